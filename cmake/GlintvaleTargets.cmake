@@ -1,0 +1,45 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Our own code builds with warnings as errors.
+function(glintvale_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+                                           -Wnon-virtual-dtor -Werror)
+endfunction()
+
+# glintvale_library(<name> SOURCES ... [DEPS ...]) makes the target
+# glintvale_<name> with the alias glintvale::<name>, including from src/.
+function(glintvale_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(glintvale_${name} STATIC ${ARG_SOURCES})
+  add_library(glintvale::${name} ALIAS glintvale_${name})
+  target_include_directories(glintvale_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(glintvale_${name} PUBLIC ${ARG_DEPS})
+  glintvale_warnings(glintvale_${name})
+endfunction()
+
+# glintvale_test(<name> SOURCES ... [DEPS ...] [GPU]) makes one GoogleTest
+# executable and registers it with CTest. GPU tests carry the label "gpu" and
+# run with Mesa's shader cache and the runtime folder in temporary places.
+function(glintvale_test name)
+  cmake_parse_arguments(ARG "GPU" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  glintvale_warnings(test_${name})
+  add_test(NAME ${name} COMMAND test_${name})
+  if(ARG_GPU)
+    set(tmp ${CMAKE_BINARY_DIR}/gpu-tmp)
+    file(MAKE_DIRECTORY ${tmp}/mesa-cache ${tmp}/runtime)
+    set_tests_properties(${name} PROPERTIES LABELS gpu
+      ENVIRONMENT "MESA_SHADER_CACHE_DIR=${tmp}/mesa-cache;XDG_RUNTIME_DIR=${tmp}/runtime")
+  endif()
+endfunction()
+
+# glintvale_bench(<name> SOURCES ... [DEPS ...]) makes one Google Benchmark
+# executable bench_<name>; benchmarks report, they never gate the tests.
+function(glintvale_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  glintvale_warnings(bench_${name})
+endfunction()
