@@ -1,0 +1,58 @@
+// Instance, adapter and device set-up on Dawn, and blocking waits.
+//
+// An adapter is asked for by backend: Vulkan to draw (a machine without a GPU
+// uses Mesa's lavapipe), Null to validate shaders without any GPU. An adapter
+// whose backend is not the one asked for is refused: Dawn hands out its Null
+// adapter when no Vulkan driver suits it, and that adapter draws nothing.
+// Devices log loss and uncaptured errors through spdlog. Knows nothing of the
+// game.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gpu/handle.hpp"
+#include "gpu/result.hpp"
+#include "gpu/webgpu.h"
+
+namespace glintvale::gpu {
+
+enum class Backend { Vulkan, Null };
+
+inline constexpr std::chrono::seconds k_request_timeout{30};
+
+// An instance that can block on futures with a timeout.
+Result<Instance> create_instance();
+
+// Blocks until `future` completes or `timeout` passes.
+WGPUWaitStatus wait(WGPUInstance instance, WGPUFuture future,
+                    std::chrono::nanoseconds timeout = k_request_timeout);
+
+Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
+                                WGPUSurface compatible_surface = nullptr);
+
+// A device whose loss and uncaptured errors are logged under `label`.
+Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::string_view label);
+
+// The backend an adapter runs on.
+WGPUBackendType backend_of(WGPUAdapter adapter);
+
+// How many errors, over the whole process, reached a device's uncaptured-error
+// callback instead of an error scope. Everything the player's text drives is
+// created inside a scope, so this stays where it was across such creations.
+std::uint64_t uncaptured_error_count();
+
+// An instance, one adapter and one device with its queue, declared in creation
+// order so that they are released in reverse.
+struct Context {
+    Instance instance;
+    Adapter adapter;
+    Device device;
+    Queue queue;
+
+    static Result<Context> create(Backend backend, std::string_view device_label);
+};
+
+}  // namespace glintvale::gpu
