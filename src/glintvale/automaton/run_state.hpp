@@ -1,0 +1,38 @@
+// The run state machine's values and the simulation clock: 144 automaton
+// steps per simulated second. Plain data: depends on nothing but the standard
+// library.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <variant>
+
+namespace glintvale::automaton {
+
+// A monotonic instant, as the frame clock reports it.
+using Instant = std::chrono::steady_clock::time_point;
+
+// Simulated time per automaton step: 1/144 s truncated to whole nanoseconds.
+inline constexpr std::chrono::nanoseconds k_step_interval{6'944'444};
+
+// The character is being simulated.
+struct Running {
+    Instant started;              // when Run was pressed
+    std::uint32_t steps = 0;      // automaton steps done since then
+    bool facing_left = false;     // walking direction; false walks towards larger x
+};
+
+// Nothing moves; Run is offered.
+struct Stopped {};
+
+// The player's shader did not compile; its error is shown instead of the level.
+struct CompileError {};
+
+// Every goal was touched.
+struct Cleared {
+    std::chrono::nanoseconds duration{0};  // simulated time: steps x k_step_interval
+};
+
+using RunState = std::variant<Running, Stopped, CompileError, Cleared>;
+
+}  // namespace glintvale::automaton
