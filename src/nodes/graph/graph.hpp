@@ -1,0 +1,124 @@
+// The player's shader graph: nodes and links kept acyclic with at most one
+// link per input, the WGSL fragment body generated from it, and the geometry
+// of the whole graph (hit test, sockets, handles, link curves).
+// Depends on nothing but the standard library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "nodes/graph/dag.hpp"
+#include "nodes/graph/elements/link.hpp"
+#include "nodes/graph/elements/literal.hpp"
+#include "nodes/graph/elements/node.hpp"
+#include "nodes/graph/elements/result.hpp"
+#include "nodes/graph/elements/spline.hpp"
+#include "nodes/graph/elements/vec2.hpp"
+
+namespace glintvale::nodes::graph {
+
+// add_link's first error: no node at the source or target, or an input index
+// not below the target's field count.
+struct InvalidLinkEnd {
+    bool operator==(const InvalidLinkEnd&) const = default;
+};
+// add_link's second error: the link would close a cycle.
+struct LinkWouldCycle {
+    Link link;  // the refused link
+    bool operator==(const LinkWouldCycle&) const = default;
+};
+using AddLinkError = std::variant<InvalidLinkEnd, LinkWouldCycle>;
+
+// A node hit by a point: which node, where it was, and which part.
+struct GraphHit {
+    NodeIndex node = 0;
+    Vec2f position;
+    HitTarget target;
+    bool operator==(const GraphHit&) const = default;
+};
+
+// One field's drawn geometry: its input socket, and its handle when no link
+// feeds the input.
+struct FieldGeometry {
+    NodeIndex node = 0;
+    FieldIndex field = 0;
+    Vec2f socket;
+    std::optional<Vec2f> handle;
+    bool operator==(const FieldGeometry&) const = default;
+};
+
+struct LinkSpline {
+    LinkIndex link = 0;
+    Spline spline;
+    bool operator==(const LinkSpline&) const = default;
+};
+
+class ShaderNodeGraph {
+public:
+    using Dag = StableDag<Node, Link>;
+
+    // A graph holding only an Output node of the given value type at (4, 0).
+    explicit ShaderNodeGraph(ValueType output_type);
+
+    // --- Building and changing -------------------------------------------
+
+    // Adds a node of value type Float with the kind's fields.
+    NodeIndex add_node(float x, float y, NodeKind kind);
+    // Adds a node made by Node::create.
+    NodeIndex insert_node(Node node);
+    // Links source into the target's input. A link already on that input is
+    // removed only once the new one is in place, so a refused link leaves the
+    // graph exactly as it was.
+    Result<LinkIndex, AddLinkError> add_link(NodeIndex source, NodeIndex target, FieldIndex input);
+    // Removes the link if that slot holds one.
+    void remove_link(LinkIndex link);
+    Status<SetLiteralError> move_node(NodeIndex node, float x, float y);
+    Status<SetLiteralError> set_literal(NodeIndex node, FieldIndex field, const Literal& literal);
+
+    // --- Reading ---------------------------------------------------------
+
+    NodeIndex output() const { return output_; }
+    const Dag& dag() const { return dag_; }
+    std::uint32_t node_count() const { return dag_.node_count(); }
+    // The node in that slot, or null.
+    const Node* node(NodeIndex node) const { return dag_.node(node); }
+    // Precondition: the node exists and field < its field count.
+    const Literal& field_literal(NodeIndex node, FieldIndex field) const;
+    // The link feeding that input and its source; none if unfed or no such node.
+    std::optional<IncomingLink> incoming_link(NodeIndex node, FieldIndex input) const;
+
+    // The WGSL fragment body: one `let` per node that feeds the output, in the
+    // order of the path-by-path traversal, then the `return` of the output's
+    // colour. Lines are joined by LF, with no final LF.
+    std::string shader() const;
+
+    // --- Geometry --------------------------------------------------------
+
+    // The first node in slot order that the point hits.
+    std::optional<GraphHit> hit(float px, float py) const;
+    // Each field of that node in field order; empty for a missing node.
+    // Stops the program on a literal other than Float.
+    std::vector<FieldGeometry> node_fields(NodeIndex node) const;
+    // node_fields of every node, in slot order.
+    std::vector<FieldGeometry> fields() const;
+    // Output socket centres of every non-Output node, in slot order.
+    std::vector<Vec2f> output_sockets() const;
+    // Every link's curve from its source's output socket to its target's input
+    // socket, in link slot order.
+    std::vector<LinkSpline> link_splines() const;
+    // A curve from the node's output socket to the point; none for a missing node.
+    std::optional<Spline> link_from(NodeIndex node, float px, float py) const;
+    // A curve from the point to the node's input socket; none for a missing node.
+    std::optional<Spline> link_to(float px, float py, NodeIndex node, FieldIndex input) const;
+
+private:
+    void append_node_fields(NodeIndex node, std::vector<FieldGeometry>& out) const;
+
+    Dag dag_;
+    NodeIndex output_ = 0;
+};
+
+}  // namespace glintvale::nodes::graph
