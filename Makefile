@@ -6,10 +6,15 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test build setup bench clean
 
-run: build
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "Glintvale needs a graphical display to open its window, and none is set (DISPLAY is empty)."; \
 	    echo "Run it from a desktop session, or under a virtual display: xvfb-run -s '-screen 0 1920x1080x24' make run"; \
+	    exit 1; \
+	fi
+	@$(MAKE) --no-print-directory build
+	@if [ ! -x $(BUILD)/glintvale ]; then \
+	    echo "This version has no game window yet: the application shell is still to come. 'make test' runs what exists."; \
 	    exit 1; \
 	fi
 	./$(BUILD)/glintvale
