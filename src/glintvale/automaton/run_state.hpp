@@ -20,17 +20,25 @@ struct Running {
     Instant started;              // when Run was pressed
     std::uint32_t steps = 0;      // automaton steps done since then
     bool facing_left = false;     // walking direction; false walks towards larger x
+
+    friend bool operator==(const Running&, const Running&) = default;
 };
 
 // Nothing moves; Run is offered.
-struct Stopped {};
+struct Stopped {
+    friend bool operator==(const Stopped&, const Stopped&) = default;
+};
 
 // The player's shader did not compile; its error is shown instead of the level.
-struct CompileError {};
+struct CompileError {
+    friend bool operator==(const CompileError&, const CompileError&) = default;
+};
 
 // Every goal was touched.
 struct Cleared {
     std::chrono::nanoseconds duration{0};  // simulated time: steps x k_step_interval
+
+    friend bool operator==(const Cleared&, const Cleared&) = default;
 };
 
 using RunState = std::variant<Running, Stopped, CompileError, Cleared>;
