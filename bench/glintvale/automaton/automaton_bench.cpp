@@ -23,7 +23,7 @@ constexpr std::uint32_t k_steps = 1'000'000;
 // the character walks, climbs, steps down and turns forever.
 class MemoryLevel : public glintvale::automaton::SampleSource,
                     public glintvale::automaton::UniformSink {
-public:
+  public:
     MemoryLevel() : solid_(std::size_t{k_side} * k_side, false) {
         for (std::uint32_t x = 0; x < k_side; ++x) {
             for (std::uint32_t y = 0; y <= 100; ++y) set(x, y);
@@ -46,7 +46,8 @@ public:
         SampleImage image{};
         for (std::uint32_t row = 0; row < 3; ++row) {
             for (std::uint32_t column = 0; column < 3; ++column) {
-                const bool solid = solid_at(std::int64_t{x_} + column - 1, std::int64_t{y_} + 1 - row);
+                const bool solid =
+                    solid_at(std::int64_t{x_} + column - 1, std::int64_t{y_} + 1 - row);
                 const std::size_t offset = (std::size_t{row} * 3 + column) * 4;
                 image[offset + 2] = solid ? 25 : 255;
                 image[offset + 3] = 255;
@@ -55,7 +56,7 @@ public:
         return image;
     }
 
-private:
+  private:
     void set(std::uint32_t x, std::uint32_t y) { solid_[std::size_t{y} * k_side + x] = true; }
 
     bool solid_at(std::int64_t x, std::int64_t y) const {

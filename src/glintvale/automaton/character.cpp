@@ -5,9 +5,12 @@ namespace glintvale::automaton {
 
 std::string_view display_name(AnimationState state) {
     switch (state) {
-        case AnimationState::Falling: return "Falling";
-        case AnimationState::Stuck: return "Stuck";
-        case AnimationState::Walking: return "Walking";
+        case AnimationState::Falling:
+            return "Falling";
+        case AnimationState::Stuck:
+            return "Stuck";
+        case AnimationState::Walking:
+            return "Walking";
     }
     return "";  // unreachable for a valid enumerator
 }

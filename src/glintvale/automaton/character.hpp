@@ -17,7 +17,7 @@ std::string_view display_name(AnimationState state);
 struct Character {
     std::uint32_t x = 0;  // level pixels, origin bottom left, y up
     std::uint32_t y = 0;
-    float size = 0.0F;    // sprite size in level units, copied from the level
+    float size = 0.0F;  // sprite size in level units, copied from the level
     AnimationState animation = AnimationState::Falling;
 
     friend bool operator==(const Character&, const Character&) = default;

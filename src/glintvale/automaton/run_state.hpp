@@ -17,9 +17,9 @@ inline constexpr std::chrono::nanoseconds k_step_interval{6'944'444};
 
 // The character is being simulated.
 struct Running {
-    Instant started;              // when Run was pressed
-    std::uint32_t steps = 0;      // automaton steps done since then
-    bool facing_left = false;     // walking direction; false walks towards larger x
+    Instant started;           // when Run was pressed
+    std::uint32_t steps = 0;   // automaton steps done since then
+    bool facing_left = false;  // walking direction; false walks towards larger x
 
     friend bool operator==(const Running&, const Running&) = default;
 };

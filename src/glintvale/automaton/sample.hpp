@@ -36,6 +36,8 @@ struct Sample {
     return Sample{image, k_sample_side, k_sample_side};
 }
 
-[[nodiscard]] inline bool is_solid(const Rgba& pixel) { return pixel[2] < 128; }
+[[nodiscard]] inline bool is_solid(const Rgba& pixel) {
+    return pixel[2] < 128;
+}
 
 }  // namespace glintvale::automaton

@@ -19,7 +19,7 @@ struct SampleError {
 using SampleResult = std::variant<SampleImage, SampleError>;
 
 class SampleSource {
-public:
+  public:
     virtual ~SampleSource() = default;
 
     // The 3 x 3 window centred on the character position and at the time last

@@ -32,20 +32,20 @@ Surroundings solid_around(const Sample& sample, int d) {
 // Rows 1 to 6: the character's own pixel is air.
 Move move_in_air(const Surroundings& s, int d) {
     using enum AnimationState;
-    if (!s.below) return {0, -1, Falling, false};        // 1: fall
+    if (!s.below) return {0, -1, Falling, false};                    // 1: fall
     if (!s.ahead && !s.ahead_below) return {d, -1, Walking, false};  // 2: step down
-    if (!s.ahead) return {d, 0, Walking, false};         // 3: walk
-    if (!s.ahead_above) return {d, +1, Walking, false};  // 4: step up
-    if (s.ahead_below) return {0, 0, Stuck, true};       // 5: wall, turn back
-    return {0, 0, Stuck, false};                         // 6: overhang, wait
+    if (!s.ahead) return {d, 0, Walking, false};                     // 3: walk
+    if (!s.ahead_above) return {d, +1, Walking, false};              // 4: step up
+    if (s.ahead_below) return {0, 0, Stuck, true};                   // 5: wall, turn back
+    return {0, 0, Stuck, false};                                     // 6: overhang, wait
 }
 
 // Rows 7 to 9: ground rose into the character's pixel.
 Move move_in_ground(const Surroundings& s, int d) {
     using enum AnimationState;
     if (s.ahead && !s.ahead_above && s.below) return {d, +1, Walking, false};  // 7: climb out
-    if (!s.above) return {0, +1, Stuck, false};  // 8: pushed up
-    return {0, 0, Stuck, false};                 // 9: buried
+    if (!s.above) return {0, +1, Stuck, false};                                // 8: pushed up
+    return {0, 0, Stuck, false};                                               // 9: buried
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace glintvale::automaton {
 
 class UniformSink {
-public:
+  public:
     virtual ~UniformSink() = default;
 
     // Called once per step, before the sample is taken: `time` is the step's

@@ -2,7 +2,7 @@
 #include "glintvale/level/level.hpp"
 
 #include <algorithm>
-#include <initializer_list>
+#include <span>
 
 #include "glintvale/level/solutions.hpp"
 
@@ -13,45 +13,42 @@ namespace {
 constexpr float k_goal_radius = 40.0F;
 constexpr float k_character_size = 0.1F;
 
-std::vector<Goal> unreached_goals(std::initializer_list<PixelPosition> centres) {
+// The catalogue: each level's start and goal centres, in goal order.
+struct Layout {
+    PixelPosition start;
+    std::span<const PixelPosition> goals;
+};
+
+// clang-format off
+constexpr PixelPosition k_ramp_goals[] = {{800, 400}, {300, 600}};
+// Cliff and Tower share this column of goals.
+constexpr PixelPosition k_goal_column[] = {{512, 200}, {512, 300}, {512, 400}, {512, 500},
+                                           {512, 600}, {512, 700}, {512, 800}, {512, 900}};
+constexpr PixelPosition k_zigzag_goals[] = {{100, 420}, {300, 580}, {500, 420}, {700, 580},
+                                            {900, 420}};
+// Roughly a circle of radius 300 around the centre; the fifth sits at y 511.
+constexpr PixelPosition k_circle_goals[] = {{812, 512}, {724, 724}, {512, 812}, {299, 724},
+                                            {212, 511}, {299, 299}, {512, 212}, {724, 299}};
+
+Layout layout_of(LevelName name) {
+    switch (name) {
+        case LevelName::Ramp:   return {{200, 800}, k_ramp_goals};
+        case LevelName::Cliff:  return {{200, 800}, k_goal_column};
+        case LevelName::Tower:  return {{200, 100}, k_goal_column};
+        case LevelName::ZigZag: return {{50, 600}, k_zigzag_goals};
+        case LevelName::Circle: return {{512, 512}, k_circle_goals};
+    }
+    return {};
+}
+// clang-format on
+
+std::vector<Goal> unreached_goals(std::span<const PixelPosition> centres) {
     std::vector<Goal> goals;
     goals.reserve(centres.size());
     for (const PixelPosition& centre : centres) {
         goals.push_back(Goal{centre.x, centre.y, k_goal_radius, false});
     }
     return goals;
-}
-
-// Cliff and Tower share this column of goals.
-std::vector<Goal> goal_column() {
-    return unreached_goals({{512, 200}, {512, 300}, {512, 400}, {512, 500},
-                            {512, 600}, {512, 700}, {512, 800}, {512, 900}});
-}
-
-std::vector<Goal> goals_of(LevelName name) {
-    switch (name) {
-        case LevelName::Ramp: return unreached_goals({{800, 400}, {300, 600}});
-        case LevelName::Cliff: return goal_column();
-        case LevelName::Tower: return goal_column();
-        case LevelName::ZigZag:
-            return unreached_goals({{100, 420}, {300, 580}, {500, 420}, {700, 580}, {900, 420}});
-        case LevelName::Circle:
-            // Roughly a circle of radius 300 around the centre; the fifth sits at y 511.
-            return unreached_goals({{812, 512}, {724, 724}, {512, 812}, {299, 724},
-                                    {212, 511}, {299, 299}, {512, 212}, {724, 299}});
-    }
-    return {};
-}
-
-PixelPosition start_of(LevelName name) {
-    switch (name) {
-        case LevelName::Ramp: return {200, 800};
-        case LevelName::Cliff: return {200, 800};
-        case LevelName::Tower: return {200, 100};
-        case LevelName::ZigZag: return {50, 600};
-        case LevelName::Circle: return {512, 512};
-    }
-    return {};
 }
 
 bool within_reach(const Goal& goal, std::uint32_t x, std::uint32_t y) {
@@ -83,7 +80,8 @@ bool Level::completed() const {
 }
 
 Level get(LevelName name) {
-    return Level{goals_of(name), solution(name), start_of(name), k_character_size};
+    const Layout layout = layout_of(name);
+    return Level{unreached_goals(layout.goals), solution(name), layout.start, k_character_size};
 }
 
 }  // namespace glintvale::level

@@ -33,9 +33,9 @@ struct Goal {
 };
 
 struct Level {
-    std::vector<Goal> goals;    // in a fixed order
-    std::string_view solution;  // a constant of the program, never copied
-    PixelPosition start;        // where the character is put on choosing or stopping
+    std::vector<Goal> goals;      // in a fixed order
+    std::string_view solution;    // a constant of the program, never copied
+    PixelPosition start;          // where the character is put on choosing or stopping
     float character_size = 0.0F;  // sprite size in level units handed to the shaders
 
     // Marks every goal whose centre is strictly closer than its radius to the

@@ -5,11 +5,16 @@ namespace glintvale::level {
 
 std::string_view display_text(LevelName name) {
     switch (name) {
-        case LevelName::Ramp: return "Ramp";
-        case LevelName::Cliff: return "Cliff";
-        case LevelName::Tower: return "Tower";
-        case LevelName::ZigZag: return "ZigZag";
-        case LevelName::Circle: return "Circle";
+        case LevelName::Ramp:
+            return "Ramp";
+        case LevelName::Cliff:
+            return "Cliff";
+        case LevelName::Tower:
+            return "Tower";
+        case LevelName::ZigZag:
+            return "ZigZag";
+        case LevelName::Circle:
+            return "Circle";
     }
     return "";  // unreachable for a valid enumerator
 }

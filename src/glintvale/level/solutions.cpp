@@ -80,11 +80,16 @@ fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {
 
 std::string_view solution(LevelName name) {
     switch (name) {
-        case LevelName::Ramp: return k_ramp;
-        case LevelName::Cliff: return k_cliff;
-        case LevelName::Tower: return k_tower;
-        case LevelName::ZigZag: return k_zigzag;
-        case LevelName::Circle: return k_circle;
+        case LevelName::Ramp:
+            return k_ramp;
+        case LevelName::Cliff:
+            return k_cliff;
+        case LevelName::Tower:
+            return k_tower;
+        case LevelName::ZigZag:
+            return k_zigzag;
+        case LevelName::Circle:
+            return k_circle;
     }
     return {};
 }

@@ -22,6 +22,7 @@ TEST_P(DurationText, ReadsAs) {
     EXPECT_EQ(format_duration(std::chrono::nanoseconds{GetParam().nanoseconds}), GetParam().text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Durations, DurationText,
     ::testing::Values(TextCase{0, "0.000ns"},
@@ -39,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{6'944'444'000, "6.944s"},  // 1000 steps
                       TextCase{29'826'159'861'958'980, "29826159.862s"},  // 2^32 - 1 steps
                       TextCase{-1'500'000, "-1.500ms"}));
+// clang-format on
 
 }  // namespace
 }  // namespace glintvale::automaton

@@ -41,7 +41,7 @@ struct Pushed {
 };
 
 class RecordingSink : public UniformSink {
-public:
+  public:
     void update_uniforms(float time, const Character& character,
                          std::span<const level::Goal> goals) override {
         Pushed pushed{time, character.x, character.y, {}};
@@ -57,7 +57,7 @@ public:
 // It samples around the position last pushed through its uniforms, as the
 // GPU sampler does.
 class GridLevel : public SampleSource, public RecordingSink {
-public:
+  public:
     explicit GridLevel(std::vector<std::string> rows) : rows_(std::move(rows)) {}
 
     SampleResult sample() override {
@@ -77,13 +77,11 @@ public:
     }
 
     // Makes a level pixel solid, as a moving level would.
-    void fill(std::uint32_t x, std::uint32_t y) {
-        rows_[rows_.size() - 1 - y][x] = '#';
-    }
+    void fill(std::uint32_t x, std::uint32_t y) { rows_[rows_.size() - 1 - y][x] = '#'; }
 
     int samples = 0;
 
-private:
+  private:
     bool solid(std::int64_t x, std::int64_t y) const {
         const auto height = static_cast<std::int64_t>(rows_.size());
         if (y < 0 || y >= height) return false;
@@ -97,7 +95,7 @@ private:
 
 // Replays the given results in order, then keeps returning the last one.
 class ScriptedSource : public SampleSource {
-public:
+  public:
     explicit ScriptedSource(std::deque<SampleResult> results) : results_(std::move(results)) {}
 
     SampleResult sample() override {
@@ -109,7 +107,7 @@ public:
 
     int samples = 0;
 
-private:
+  private:
     std::deque<SampleResult> results_;
 };
 

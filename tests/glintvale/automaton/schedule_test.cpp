@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ostream>
 #include <iostream>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +45,7 @@ TEST_P(DueSteps, CountedInFloatFromTheLastStepDone) {
     EXPECT_EQ(due_steps(k_started, c.steps_done, now), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Instants, DueSteps,
     ::testing::Values(
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"a_stall_of_an_hour", 0, 3'600'000'000'000, 518400},
         DueCase{"a_stall_of_400_days_saturates", 0, 400LL * 86400 * 1'000'000'000, k_max}),
     [](const auto& test) { return std::string{test.param.what}; });
+// clang-format on
 
 TEST(StepTime, IsTheStepNumberTimesTheIntervalInFloatSeconds) {
     EXPECT_EQ(step_time(0), 0.0F);
@@ -77,7 +79,7 @@ TEST(StepTime, IsTheStepNumberTimesTheIntervalInFloatSeconds) {
 
 // A running level with a goal list, a character and a sampler to hand.
 class Tick : public ::testing::Test {
-protected:
+  protected:
     World world(SampleSource* sampler, UniformSink& sink) {
         return World{character_, level_, sampler, sink};
     }
@@ -183,12 +185,12 @@ TEST_F(Tick, WithoutASamplerStepsCountCheckGoalsAndPushUniformsButNeverMove) {
 
 // Captures what is written to standard output while it lives.
 class CapturedStdout {
-public:
+  public:
     CapturedStdout() : previous_(std::cout.rdbuf(buffer_.rdbuf())) {}
     ~CapturedStdout() { std::cout.rdbuf(previous_); }
     std::string text() const { return buffer_.str(); }
 
-private:
+  private:
     std::ostringstream buffer_;
     std::streambuf* previous_;
 };

@@ -73,9 +73,8 @@ TEST_P(SteppingRule, TheColumnBehindIsNeverLookedAt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NineRows, SteppingRule, ::testing::ValuesIn(k_rule_cases),
-    [](const auto& test) { return std::string{test.param.what}; });
+INSTANTIATE_TEST_SUITE_P(NineRows, SteppingRule, ::testing::ValuesIn(k_rule_cases),
+                         [](const auto& test) { return std::string{test.param.what}; });
 
 }  // namespace
 }  // namespace glintvale::automaton

@@ -31,7 +31,7 @@ struct Spot {
 
 // A character in a level drawn as text, with no goals.
 class Walk : public ::testing::Test {
-protected:
+  protected:
     void start(std::vector<std::string> rows, std::uint32_t x, std::uint32_t y) {
         grid_ = std::make_unique<fixtures::GridLevel>(std::move(rows));
         character_ = Character{x, y, 0.1F, Falling};
@@ -55,6 +55,8 @@ protected:
     std::uint32_t step_number_ = 0;
 };
 
+// Level drawings keep one text row per line.
+// clang-format off
 TEST_F(Walk, FlatGroundMovesOnePixelPerStep) {
     start({"......",
            "......",
@@ -115,6 +117,8 @@ TEST_F(Walk, GroundRisingIntoTheCharacterWithAirAheadPushesItUp) {
     EXPECT_EQ(steps(2), (std::vector<Spot>{{2, 2, Stuck}, {3, 1, Walking}}));
 }
 
+// clang-format on
+
 // Moves at the edge of the unsigned range: a coordinate never wraps.
 struct EdgeCase {
     const char* what;
@@ -141,6 +145,7 @@ TEST_P(EdgeOfRange, CoordinatesSaturate) {
     EXPECT_EQ((Spot{character.x, character.y, character.animation}), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Moves, EdgeOfRange,
     ::testing::Values(
@@ -152,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"pushed_up_at_the_top_of_y", {"...", ".#.", ".#."}, false, 3, k_max,
                  {3, k_max, Stuck}}),
     [](const auto& test) { return std::string{test.param.what}; });
+// clang-format on
 
 }  // namespace
 }  // namespace glintvale::automaton

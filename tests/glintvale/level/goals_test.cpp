@@ -38,6 +38,7 @@ TEST_P(GoalReach, ReachedOnlyStrictlyInsideTheRadius) {
     EXPECT_EQ(level.goals[0].reached, c.reached);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Distances, GoalReach,
     testing::Values(ReachCase{"on_the_centre", 0, 0, true},
@@ -50,10 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ReachCase{"just_inside_diagonal", 28, 28, true},
                     ReachCase{"just_outside_diagonal", 29, 29, false}),
     [](const auto& test) { return std::string{test.param.what}; });
+// clang-format on
 
 TEST(GoalMarks, CheckMarksEveryGoalInReachAndKeepsEarlierMarks) {
-    Level level = with_goals({Goal{100, 100, 40.0F, false}, Goal{110, 100, 40.0F, false},
-                              Goal{300, 300, 40.0F, false}});
+    Level level = with_goals(
+        {Goal{100, 100, 40.0F, false}, Goal{110, 100, 40.0F, false}, Goal{300, 300, 40.0F, false}});
     level.check_goals(80, 100);
     EXPECT_TRUE(level.goals[0].reached);
     EXPECT_TRUE(level.goals[1].reached);

@@ -19,6 +19,7 @@ struct Catalogue {
     std::vector<PixelPosition> goals;
 };
 
+// clang-format off
 const std::vector<PixelPosition> k_goal_column{{512, 200}, {512, 300}, {512, 400}, {512, 500},
                                                {512, 600}, {512, 700}, {512, 800}, {512, 900}};
 
@@ -35,6 +36,7 @@ const std::vector<Catalogue>& catalogue() {
     };
     return levels;
 }
+// clang-format on
 
 TEST(LevelCatalogue, PickerListsTheFiveLevelsInOrderWithTheirTexts) {
     ASSERT_EQ(k_level_names.size(), catalogue().size());
@@ -54,7 +56,8 @@ TEST(LevelCatalogue, EachLevelHasItsStartGoalsAndCharacterSizeWithNothingReached
         EXPECT_EQ(level.solution, solution(expected.name));
         ASSERT_EQ(level.goals.size(), expected.goals.size());
         for (std::size_t i = 0; i < level.goals.size(); ++i) {
-            EXPECT_EQ(level.goals[i], (Goal{expected.goals[i].x, expected.goals[i].y, 40.0F, false}))
+            EXPECT_EQ(level.goals[i],
+                      (Goal{expected.goals[i].x, expected.goals[i].y, 40.0F, false}))
                 << "goal " << i;
         }
     }
@@ -93,8 +96,7 @@ constexpr SolutionBytes k_solution_bytes[] = {
     {LevelName::Cliff, "// Using the mix function to partition the level\n", 294,
      0x1429f3de1f00c9fbU},
     {LevelName::Tower, "// A time-based solution\n", 394, 0x287c64e664a37a44U},
-    {LevelName::ZigZag, "// To make a zigzag we can use sin or modulo\n", 266,
-     0x72c00ffe50e4dd4dU},
+    {LevelName::ZigZag, "// To make a zigzag we can use sin or modulo\n", 266, 0x72c00ffe50e4dd4dU},
     {LevelName::Circle, "//Here's a pretty complex solution!\n", 749, 0x75474f3246707f8bU},
 };
 
