@@ -14,7 +14,7 @@ namespace glintvale::automaton {
 namespace {
 
 constexpr std::int64_t k_nanoseconds_per_second = 1'000'000'000;
-constexpr std::uint32_t k_max_steps = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t k_u32_max = std::numeric_limits<std::uint32_t>::max();
 
 // Nanosecond part plus whole seconds x 1e9, every operation in float.
 float float_nanoseconds(std::chrono::nanoseconds duration) {
@@ -27,14 +27,14 @@ float float_nanoseconds(std::chrono::nanoseconds duration) {
 // Float to unsigned 32-bit: negative and NaN give 0, too large gives the maximum.
 std::uint32_t saturate_to_u32(float value) {
     if (!(value > 0.0F)) return 0;
-    if (value >= 4294967296.0F) return k_max_steps;
+    if (value >= 4294967296.0F) return k_u32_max;
     return static_cast<std::uint32_t>(value);
 }
 
-// v + delta kept within 0..2^32-1: an unsigned coordinate never wraps.
+// value + delta kept within 0..2^32-1: an unsigned coordinate never wraps.
 std::uint32_t add_clamped(std::uint32_t value, int delta) {
     const std::int64_t sum = std::int64_t{value} + delta;
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(sum, 0, k_max_steps));
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(sum, 0, k_u32_max));
 }
 
 void report_sampling_failure(const SampleError& error) {
@@ -93,7 +93,7 @@ std::optional<SampleImage> advance(RunState& run_state, Instant now, const World
     // (about 345 days) no further step becomes due.
     const std::uint32_t first = running->steps;
     const std::uint32_t due =
-        std::min(due_steps(running->started, first, now), k_max_steps - first);
+        std::min(due_steps(running->started, first, now), k_u32_max - first);
     std::optional<SampleImage> last_image;
     for (std::uint32_t done = 0; done < due; ++done) {
         auto image = perform_step(first + done + 1, running->facing_left, world);
