@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "glintvale/level/level_name.hpp"
+#include "glintvale/level/solutions.hpp"
 #include "gpu/context.hpp"
 
 namespace glintvale::assets {
@@ -116,6 +118,13 @@ TEST(CompileFragment, HeaderNamesNeedNoDeclaration) {
 TEST(CompileFragment, AFirstLineDeclarationStartsOnAFreshLine) {
     auto result = compile_fragment(std::string("const level_scale = 2.0;\n") + std::string(k_red));
     EXPECT_TRUE(result) << result.error();
+}
+
+TEST(CompileFragment, EveryLevelSolutionCompiles) {
+    for (auto name : level::k_level_names) {
+        auto result = compile_fragment(level::solution(name));
+        EXPECT_TRUE(result) << level::display_text(name) << ": " << result.error();
+    }
 }
 
 class Recompile : public ::testing::Test {
