@@ -18,15 +18,24 @@ std::atomic<std::uint64_t> g_uncaptured_errors{0};
 
 const char* backend_name(WGPUBackendType type) {
     switch (type) {
-        case WGPUBackendType_Null: return "Null";
-        case WGPUBackendType_WebGPU: return "WebGPU";
-        case WGPUBackendType_D3D11: return "D3D11";
-        case WGPUBackendType_D3D12: return "D3D12";
-        case WGPUBackendType_Metal: return "Metal";
-        case WGPUBackendType_Vulkan: return "Vulkan";
-        case WGPUBackendType_OpenGL: return "OpenGL";
-        case WGPUBackendType_OpenGLES: return "OpenGLES";
-        default: return "unknown";
+        case WGPUBackendType_Null:
+            return "Null";
+        case WGPUBackendType_WebGPU:
+            return "WebGPU";
+        case WGPUBackendType_D3D11:
+            return "D3D11";
+        case WGPUBackendType_D3D12:
+            return "D3D12";
+        case WGPUBackendType_Metal:
+            return "Metal";
+        case WGPUBackendType_Vulkan:
+            return "Vulkan";
+        case WGPUBackendType_OpenGL:
+            return "OpenGL";
+        case WGPUBackendType_OpenGLES:
+            return "OpenGLES";
+        default:
+            return "unknown";
     }
 }
 
@@ -105,7 +114,8 @@ Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
     } answer;
     WGPURequestAdapterOptions options{};
     options.featureLevel = WGPUFeatureLevel_Core;
-    options.backendType = backend == Backend::Vulkan ? WGPUBackendType_Vulkan : WGPUBackendType_Null;
+    options.backendType =
+        backend == Backend::Vulkan ? WGPUBackendType_Vulkan : WGPUBackendType_Null;
     options.compatibleSurface = compatible_surface;
 
     WGPURequestAdapterCallbackInfo callback{};
@@ -133,9 +143,9 @@ Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
     const WGPUBackendType expected = options.backendType;
     const WGPUBackendType actual = backend_of(adapter.get());
     if (actual != expected) {
-        return Error{missing_adapter_message(
-            backend, std::string("the only adapter offered runs on the ") + backend_name(actual) +
-                         " backend")};
+        return Error{
+            missing_adapter_message(backend, std::string("the only adapter offered runs on the ") +
+                                                 backend_name(actual) + " backend")};
     }
     return adapter;
 }

@@ -1,7 +1,7 @@
 #include "gpu/error_scope.hpp"
 
-#include <array>
 #include <spdlog/spdlog.h>
+#include <array>
 
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"

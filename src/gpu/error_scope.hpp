@@ -15,7 +15,7 @@
 namespace glintvale::gpu {
 
 class ErrorScope {
-public:
+  public:
     ErrorScope(WGPUInstance instance, WGPUDevice device);
     ErrorScope(const ErrorScope&) = delete;
     ErrorScope& operator=(const ErrorScope&) = delete;
@@ -26,7 +26,7 @@ public:
     // went well.
     std::vector<std::string> finish();
 
-private:
+  private:
     WGPUInstance instance_;
     WGPUDevice device_;
     bool open_ = true;

@@ -19,7 +19,7 @@ struct HandleTraits;
 
 template <typename T, typename Traits = HandleTraits<T>>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}  // NOLINT: an empty handle reads naturally as nullptr
 
@@ -57,17 +57,17 @@ public:
         if (raw_ != nullptr) Traits::release(std::exchange(raw_, nullptr));
     }
 
-private:
+  private:
     explicit Handle(T raw) : raw_(raw) {}
     T raw_ = nullptr;
 };
 
-#define GLINTVALE_GPU_HANDLE(Name)                                     \
-    template <>                                                        \
-    struct HandleTraits<WGPU##Name> {                                  \
+#define GLINTVALE_GPU_HANDLE(Name)                                        \
+    template <>                                                           \
+    struct HandleTraits<WGPU##Name> {                                     \
         static void release(WGPU##Name raw) { wgpu##Name##Release(raw); } \
         static void add_ref(WGPU##Name raw) { wgpu##Name##AddRef(raw); }  \
-    };                                                                 \
+    };                                                                    \
     using Name = Handle<WGPU##Name>
 
 GLINTVALE_GPU_HANDLE(Instance);

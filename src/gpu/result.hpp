@@ -15,9 +15,9 @@ struct Error {
 
 template <typename T>
 class [[nodiscard]] Result {
-public:
-    Result(T value) : state_(std::move(value)) {}           // NOLINT: implicit by design
-    Result(Error error) : state_(std::move(error)) {}       // NOLINT: implicit by design
+  public:
+    Result(T value) : state_(std::move(value)) {}      // NOLINT: implicit by design
+    Result(Error error) : state_(std::move(error)) {}  // NOLINT: implicit by design
 
     [[nodiscard]] bool ok() const { return std::holds_alternative<T>(state_); }
     explicit operator bool() const { return ok(); }
@@ -39,7 +39,7 @@ public:
         return std::get<Error>(state_).message;
     }
 
-private:
+  private:
     std::variant<T, Error> state_;
 };
 

@@ -25,15 +25,29 @@ extern const std::string_view sampler_vertex_wgsl;
 
 namespace glintvale::utils {
 
-std::string_view shader_header() { return assets::shader_header_wgsl; }
+std::string_view shader_header() {
+    return assets::shader_header_wgsl;
+}
 
 namespace bodies {
-std::string_view level_vertex() { return assets::level_vertex_wgsl; }
-std::string_view character_vertex() { return assets::character_vertex_wgsl; }
-std::string_view textured_fragment() { return assets::textured_fragment_wgsl; }
-std::string_view goal_vertex() { return assets::goal_vertex_wgsl; }
-std::string_view goal_fragment() { return assets::goal_fragment_wgsl; }
-std::string_view sampler_vertex() { return assets::sampler_vertex_wgsl; }
+std::string_view level_vertex() {
+    return assets::level_vertex_wgsl;
+}
+std::string_view character_vertex() {
+    return assets::character_vertex_wgsl;
+}
+std::string_view textured_fragment() {
+    return assets::textured_fragment_wgsl;
+}
+std::string_view goal_vertex() {
+    return assets::goal_vertex_wgsl;
+}
+std::string_view goal_fragment() {
+    return assets::goal_fragment_wgsl;
+}
+std::string_view sampler_vertex() {
+    return assets::sampler_vertex_wgsl;
+}
 }  // namespace bodies
 
 std::string join_with_header(std::string_view body) {
@@ -86,8 +100,9 @@ std::string pipeline_message(const std::string& raw) {
             auto end = raw.find(' ', raw.find("@binding(", at));
             binding = raw.substr(at, end == std::string::npos ? std::string::npos : end - at);
         }
-        return binding + " is not available to the level; it provides only uniforms at "
-                         "@group(0) @binding(0)";
+        return binding +
+               " is not available to the level; it provides only uniforms at "
+               "@group(0) @binding(0)";
     }
     if (contains(raw, "framebuffer output") || contains(raw, "color format")) {
         return "fs_main must return one vec4<f32> at @location(0)";
@@ -97,7 +112,7 @@ std::string pipeline_message(const std::string& raw) {
 
 // The validation device and what the trial of the level pipeline needs.
 class Validator {
-public:
+  public:
     static Validator& get() {
         static Validator validator;
         return validator;
@@ -187,7 +202,7 @@ public:
         return pipeline_message(errors.front());
     }
 
-private:
+  private:
     Validator() : context_(gpu::Context::create(gpu::Backend::Null, "Shader validation device")) {
         if (context_) build_level_layout();
     }

@@ -37,10 +37,10 @@ std::string join_with_header(std::string_view body);
 // WGSL text that has parsed and validated; a GPU shader module can be created
 // from it on any device, any number of times.
 class ValidatedShader {
-public:
+  public:
     const std::string& source() const { return source_; }
 
-private:
+  private:
     friend gpu::Result<ValidatedShader> validate_shader(std::string_view source);
     explicit ValidatedShader(std::string source) : source_(std::move(source)) {}
     std::string source_;

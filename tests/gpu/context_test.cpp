@@ -24,7 +24,7 @@ TEST(Context, NullBackendDeviceNeedsNoGpu) {
 }
 
 class ErrorScopeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto created = Context::create(Backend::Null, "Error scope device");
         ASSERT_TRUE(created) << created.error();
@@ -44,7 +44,8 @@ protected:
 
 TEST_F(ErrorScopeTest, ValidCallsLeaveTheScopeEmpty) {
     ErrorScope scope(context.instance.get(), context.device.get());
-    Buffer buffer = Buffer::adopt(create_buffer(16, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
+    Buffer buffer =
+        Buffer::adopt(create_buffer(16, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
     EXPECT_TRUE(scope.finish().empty());
 }
 
@@ -52,7 +53,8 @@ TEST_F(ErrorScopeTest, InvalidCallIsCaughtAndNeverUncaptured) {
     const auto before = uncaptured_error_count();
     ErrorScope scope(context.instance.get(), context.device.get());
     // Map-read together with uniform usage is not allowed.
-    Buffer buffer = Buffer::adopt(create_buffer(16, WGPUBufferUsage_MapRead | WGPUBufferUsage_Uniform));
+    Buffer buffer =
+        Buffer::adopt(create_buffer(16, WGPUBufferUsage_MapRead | WGPUBufferUsage_Uniform));
     const auto messages = scope.finish();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Scoped buffer"), std::string::npos) << messages[0];
@@ -61,7 +63,8 @@ TEST_F(ErrorScopeTest, InvalidCallIsCaughtAndNeverUncaptured) {
 
 TEST_F(ErrorScopeTest, ErrorOutsideAScopeReachesTheUncapturedCallback) {
     const auto before = uncaptured_error_count();
-    Buffer buffer = Buffer::adopt(create_buffer(16, WGPUBufferUsage_MapRead | WGPUBufferUsage_Uniform));
+    Buffer buffer =
+        Buffer::adopt(create_buffer(16, WGPUBufferUsage_MapRead | WGPUBufferUsage_Uniform));
     wgpuInstanceProcessEvents(context.instance.get());
     wgpuDeviceTick(context.device.get());
     EXPECT_EQ(uncaptured_error_count(), before + 1);

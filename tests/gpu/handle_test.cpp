@@ -25,7 +25,7 @@ struct FakeTraits {
 using FakeHandle = Handle<FakeObject*, FakeTraits>;
 
 class HandleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_released.clear(); }
     FakeObject object;
 };

@@ -22,11 +22,11 @@ extern const std::string_view welcome_wgsl;
 namespace glintvale::utils {
 namespace {
 
-constexpr std::uint32_t k_size = 4;          // target width and height in pixels
-constexpr std::uint32_t k_row_bytes = 256;   // copy rows are aligned to 256 bytes
+constexpr std::uint32_t k_size = 4;         // target width and height in pixels
+constexpr std::uint32_t k_row_bytes = 256;  // copy rows are aligned to 256 bytes
 
 class LevelRender : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto created = gpu::Context::create(gpu::Backend::Vulkan, "Render test device");
         ASSERT_TRUE(created) << created.error();
@@ -68,7 +68,8 @@ protected:
         const std::uint16_t indices[] = {0, 1, 2, 1, 3, 2, 0, 0};
         const float uniforms[] = {0.0f, 0.1f, 0.2f, 0.8f};
         auto vertices = buffer(WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst, sizeof quad, quad);
-        auto index = buffer(WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst, sizeof indices, indices);
+        auto index =
+            buffer(WGPUBufferUsage_Index | WGPUBufferUsage_CopyDst, sizeof indices, indices);
         auto uniform = buffer(WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst, 16, uniforms);
 
         WGPUBindGroupLayoutEntry layout_entry{};
@@ -136,10 +137,11 @@ protected:
         texture_descriptor.sampleCount = 1;
         auto texture = gpu::Texture::adopt(wgpuDeviceCreateTexture(device(), &texture_descriptor));
         auto view = gpu::TextureView::adopt(wgpuTextureCreateView(texture.get(), nullptr));
-        auto readback = buffer(WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
-                               k_row_bytes * k_size);
+        auto readback =
+            buffer(WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, k_row_bytes * k_size);
 
-        auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
+        auto encoder =
+            gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
         WGPURenderPassColorAttachment attachment{};
         attachment.view = view.get();
         attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
@@ -155,8 +157,7 @@ protected:
         wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline.get());
         wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, group.get(), 0, nullptr);
         wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, vertices.get(), 0, sizeof quad);
-        wgpuRenderPassEncoderSetIndexBuffer(pass.get(), index.get(), WGPUIndexFormat_Uint16, 0,
-                                            12);
+        wgpuRenderPassEncoderSetIndexBuffer(pass.get(), index.get(), WGPUIndexFormat_Uint16, 0, 12);
         wgpuRenderPassEncoderDrawIndexed(pass.get(), 6, 1, 0, 0, 0);
         wgpuRenderPassEncoderEnd(pass.get());
 
@@ -180,8 +181,8 @@ protected:
             *static_cast<bool*>(userdata1) = status == WGPUMapAsyncStatus_Success;
         };
         callback.userdata1 = &mapped;
-        auto future = wgpuBufferMapAsync(readback.get(), WGPUMapMode_Read, 0,
-                                         k_row_bytes * k_size, callback);
+        auto future =
+            wgpuBufferMapAsync(readback.get(), WGPUMapMode_Read, 0, k_row_bytes * k_size, callback);
         EXPECT_EQ(gpu::wait(gpu.instance.get(), future), WGPUWaitStatus_Success);
         EXPECT_TRUE(mapped);
 

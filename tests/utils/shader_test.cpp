@@ -78,15 +78,14 @@ TEST_P(BuiltInBody, ValidatesBehindTheHeader) {
     EXPECT_TRUE(result) << result.error();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllSix, BuiltInBody,
-    ::testing::Values(BuiltIn{"level_vertex", bodies::level_vertex},
-                      BuiltIn{"character_vertex", bodies::character_vertex},
-                      BuiltIn{"textured_fragment", bodies::textured_fragment},
-                      BuiltIn{"goal_vertex", bodies::goal_vertex},
-                      BuiltIn{"goal_fragment", bodies::goal_fragment},
-                      BuiltIn{"sampler_vertex", bodies::sampler_vertex}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllSix, BuiltInBody,
+                         ::testing::Values(BuiltIn{"level_vertex", bodies::level_vertex},
+                                           BuiltIn{"character_vertex", bodies::character_vertex},
+                                           BuiltIn{"textured_fragment", bodies::textured_fragment},
+                                           BuiltIn{"goal_vertex", bodies::goal_vertex},
+                                           BuiltIn{"goal_fragment", bodies::goal_fragment},
+                                           BuiltIn{"sampler_vertex", bodies::sampler_vertex}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ValidateShader, KeepsTheTextItValidated) {
     const std::string text = join_with_header(k_red);
@@ -96,8 +95,9 @@ TEST(ValidateShader, KeepsTheTextItValidated) {
 }
 
 TEST(ValidateShader, ErrorIsTheFrontEndMessageAlone) {
-    auto result = validate_shader("fn f() -> vec2<f32> {\n"
-                                  "    return vec2<f32>(1.0) + vec3<f32>(1.0);\n}\n");
+    auto result = validate_shader(
+        "fn f() -> vec2<f32> {\n"
+        "    return vec2<f32>(1.0) + vec3<f32>(1.0);\n}\n");
     ASSERT_FALSE(result);
     // No position, no label and none of the candidate overloads listed after it.
     EXPECT_EQ(result.error(), "no matching overload for 'operator + (vec2<f32>, vec3<f32>)'");
@@ -128,7 +128,7 @@ TEST(CompileFragment, EveryLevelSolutionCompiles) {
 }
 
 class Recompile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto first = compile_fragment(k_red);
         ASSERT_TRUE(first) << first.error();
@@ -139,8 +139,9 @@ protected:
 
 TEST_F(Recompile, SyntaxErrorLeavesModuleAndVersionAlone) {
     const std::string before = shader->module.source();
-    auto error = recompile(*shader, "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) "
-                                    "vec4<f32> {\n    let x = 1\n    return vec4<f32>(1.0);\n}\n");
+    auto error = recompile(*shader,
+                           "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) "
+                           "vec4<f32> {\n    let x = 1\n    return vec4<f32>(1.0);\n}\n");
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(*error, "expected ';' for variable declaration");
     EXPECT_EQ(error->find_first_of("0123456789"), std::string::npos) << "no line or column";
@@ -169,7 +170,9 @@ struct BrokenText {
     const char* expected;  // a part of the error text; empty to accept any
 };
 
-void PrintTo(const BrokenText& broken, std::ostream* out) { *out << broken.name; }
+void PrintTo(const BrokenText& broken, std::ostream* out) {
+    *out << broken.name;
+}
 
 std::vector<BrokenText> broken_texts() {
     const std::string fs = "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n";
@@ -182,8 +185,7 @@ std::vector<BrokenText> broken_texts() {
     return {
         {"Empty", "", "fs_main"},
         {"OnlyComments", "// nothing here\n", "fs_main"},
-        {"MissingSemicolon", fs + "    let x = 1\n    return vec4<f32>(1.0);\n}\n",
-         "expected ';'"},
+        {"MissingSemicolon", fs + "    let x = 1\n    return vec4<f32>(1.0);\n}\n", "expected ';'"},
         {"UnclosedBrace", fs + "    return vec4<f32>(1.0);\n", "expected '}'"},
         {"UnknownIdentifier", fs + "    return colour;\n}\n", "unresolved value 'colour'"},
         {"VectorSizeMismatch", fs + "    return vec4<f32>(in.xy) + vec3<f32>(1.0);\n}\n",
@@ -229,8 +231,9 @@ std::vector<BrokenText> broken_texts() {
         {"UnterminatedBlockComment", "/* never closed\n" + std::string(k_red),
          "unterminated block comment"},
         {"InfiniteRecursion", "fn f() -> f32 { return f(); }\n" + std::string(k_red), "f"},
-        {"DeeplyNested", fs + "    return vec4<f32>(" + std::string(2000, '(') + "1.0" +
-                             std::string(2000, ')') + ");\n}\n",
+        {"DeeplyNested",
+         fs + "    return vec4<f32>(" + std::string(2000, '(') + "1.0" + std::string(2000, ')') +
+             ");\n}\n",
          ""},
     };
 }
