@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "gpu/handle.hpp"
 #include "gpu/result.hpp"
 
 namespace glintvale::utils {
@@ -49,6 +50,11 @@ class ValidatedShader {
 // Parses and validates `source`; on failure the front end's first error
 // message alone, without position, label or notes.
 gpu::Result<ValidatedShader> validate_shader(std::string_view source);
+
+// A GPU shader module made from `shader` on `device`; errors go to the
+// caller's error scope.
+gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
+                                       std::string_view label);
 
 // A validated shader with a counter that rises with every successful compile
 // of the player's shader. Built-in shaders are always version 0.

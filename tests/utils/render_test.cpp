@@ -35,16 +35,6 @@ class LevelRender : public ::testing::Test {
 
     WGPUDevice device() const { return gpu.device.get(); }
 
-    gpu::ShaderModule module(const ValidatedShader& shader, const char* label) {
-        WGPUShaderSourceWGSL wgsl{};
-        wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-        wgsl.code = gpu::view(shader.source());
-        WGPUShaderModuleDescriptor descriptor{};
-        descriptor.nextInChain = &wgsl.chain;
-        descriptor.label = gpu::view(label);
-        return gpu::ShaderModule::adopt(wgpuDeviceCreateShaderModule(device(), &descriptor));
-    }
-
     gpu::Buffer buffer(WGPUBufferUsage usage, std::uint64_t size, const void* data = nullptr) {
         WGPUBufferDescriptor descriptor{};
         descriptor.label = gpu::view("Render test buffer");
@@ -61,8 +51,8 @@ class LevelRender : public ::testing::Test {
         gpu::ErrorScope scope(gpu.instance.get(), device());
         auto vertex_shader = validate_shader(join_with_header(bodies::level_vertex()));
         EXPECT_TRUE(vertex_shader);
-        auto vertex = module(vertex_shader.value(), "Level Vert Shader");
-        auto fragment = module(fragment_shader, "Level Frag Shader");
+        auto vertex = create_shader_module(device(), vertex_shader.value(), "Level Vert Shader");
+        auto fragment = create_shader_module(device(), fragment_shader, "Level Frag Shader");
 
         const float quad[] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1};
         const std::uint16_t indices[] = {0, 1, 2, 1, 3, 2, 0, 0};
