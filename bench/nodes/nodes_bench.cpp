@@ -39,7 +39,8 @@ graph::ShaderNodeGraph dense_graph() {
         const NodeIndex node = g.add_node(at.x, at.y, kinds[i % 4]);
         const auto fields = g.node(node)->fields.size();
         for (std::size_t in = 0; in < fields; ++in) {
-            (void)g.add_link(nodes[nodes.size() - 1 - in], node, static_cast<graph::FieldIndex>(in));
+            (void)g.add_link(nodes[nodes.size() - 1 - in], node,
+                             static_cast<graph::FieldIndex>(in));
         }
         nodes.push_back(node);
     }

@@ -29,7 +29,8 @@ graph::ShaderNodeGraph starting_graph() {
     using namespace graph;
     ShaderNodeGraph graph{ValueType::Float};
     graph.insert_node(Node::create(-2.0f, 2.0f, ValueType::Float, Input{"in.xy.x"}));
-    const NodeIndex y = graph.insert_node(Node::create(-2.0f, 0.0f, ValueType::Float, Input{"in.xy.y"}));
+    const NodeIndex y =
+        graph.insert_node(Node::create(-2.0f, 0.0f, ValueType::Float, Input{"in.xy.y"}));
     graph.insert_node(Node::create(-2.0f, -2.0f, ValueType::Float, Input{"uniforms.time"}));
     const NodeIndex step = graph.insert_node(Node::create(1.0f, 0.0f, ValueType::Float, Step{}));
     if (!graph.set_literal(step, 1, Literal::scalar(0.5f))) fatal("Where did my node go?");
@@ -118,24 +119,26 @@ std::optional<EditorEvent> NodeEditor::on(const LeftPressed&) {
 
 void NodeEditor::press_on_node(const Hovering& hovering) {
     const graph::NodeIndex node = hovering.node;
-    std::visit(
-        Overloaded{
-            [&](const graph::Grab&) { state_ = MovingNode{mouse_, hovering.node_position, node}; },
-            [&](const graph::InputSocket& socket) {
-                if (const auto fed = graph_.incoming_link(node, socket.input)) {
-                    state_ = MovingLink{fed->link, fed->source};
-                } else {
-                    state_ = LinkingFromInput{node, socket.input};
-                }
-            },
-            [&](const graph::OutputSocket&) { state_ = LinkingFromOutput{node}; },
-            [&](const graph::Handle& handle) {
-                const graph::Literal& literal = graph_.field_literal(node, handle.field);
-                if (literal.type != graph::ValueType::Float) graph::fatal("not yet implemented");
-                state_ = DraggingHandle{mouse_, node, literal.values[0], handle.field};
-            },
-        },
-        hovering.target);
+    std::visit(Overloaded{
+                   [&](const graph::Grab&) {
+                       state_ = MovingNode{mouse_, hovering.node_position, node};
+                   },
+                   [&](const graph::InputSocket& socket) {
+                       if (const auto fed = graph_.incoming_link(node, socket.input)) {
+                           state_ = MovingLink{fed->link, fed->source};
+                       } else {
+                           state_ = LinkingFromInput{node, socket.input};
+                       }
+                   },
+                   [&](const graph::OutputSocket&) { state_ = LinkingFromOutput{node}; },
+                   [&](const graph::Handle& handle) {
+                       const graph::Literal& literal = graph_.field_literal(node, handle.field);
+                       if (literal.type != graph::ValueType::Float)
+                           graph::fatal("not yet implemented");
+                       state_ = DraggingHandle{mouse_, node, literal.values[0], handle.field};
+                   },
+               },
+               hovering.target);
 }
 
 std::optional<EditorEvent> NodeEditor::on(const LeftReleased& action) {

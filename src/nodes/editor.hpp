@@ -111,7 +111,7 @@ struct LinkRefused {
 using EditorEvent = std::variant<ShaderChanged, LinkRefused>;
 
 class NodeEditor {
-public:
+  public:
     static constexpr float k_min_zoom = 0.2f;
     static constexpr float k_start_zoom = 5.0f;
 
@@ -124,10 +124,10 @@ public:
 
     const EditorState& state() const { return state_; }
     const graph::ShaderNodeGraph& graph() const { return graph_; }
-    graph::Vec2f pan() const { return pan_; }          // clip units
-    graph::Vec2f mouse() const { return mouse_; }      // half-height units
+    graph::Vec2f pan() const { return pan_; }      // clip units
+    graph::Vec2f mouse() const { return mouse_; }  // half-height units
     std::optional<graph::Vec2f> panning() const { return panning_; }
-    float zoom() const { return zoom_; }                // half-width of the view, world units
+    float zoom() const { return zoom_; }  // half-width of the view, world units
     bool mouse_in_bounds() const { return mouse_in_bounds_; }
 
     // The stored mouse position in world units; the inverse of the drawing
@@ -142,7 +142,7 @@ public:
     // The graph's generated WGSL body.
     std::string shader() const { return graph_.shader(); }
 
-private:
+  private:
     std::optional<EditorEvent> on(const MouseMoved& action);
     std::optional<EditorEvent> on(const LeftPressed& action);
     std::optional<EditorEvent> on(const LeftReleased& action);

@@ -9,7 +9,7 @@
 namespace glintvale::nodes::testing {
 
 class EditorDriver {
-public:
+  public:
     explicit EditorDriver(float height_over_width = 0.5f, NodeEditor start = NodeEditor{})
         : editor(std::move(start)), hw(height_over_width) {}
 

@@ -22,7 +22,7 @@ const std::string k_header =
     "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n";
 
 class ActionSource {
-public:
+  public:
     explicit ActionSource(unsigned seed) : rng_(seed) {}
 
     float height_over_width() {
@@ -46,9 +46,11 @@ public:
         return Scrolled{below(2) == 0, 0.0f, uniform(-2.0f, 2.0f)};
     }
 
-private:
+  private:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+    float uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng_);
+    }
 
     // A move onto a part of a random node, or onto a radial menu entry.
     MouseMoved aimed_move(const testing::EditorDriver& driver) {
@@ -63,7 +65,8 @@ private:
                 part = 2;
             }
         }
-        Vec2f world = menu && part == 4 ? menu_entry(*menu) : node_part(driver.editor.graph(), part);
+        Vec2f world =
+            menu && part == 4 ? menu_entry(*menu) : node_part(driver.editor.graph(), part);
         world = world + Vec2f{uniform(-0.05f, 0.05f), uniform(-0.05f, 0.05f)};
         const Vec2f mouse = driver.mouse_for(world);
         return MouseMoved{below(20) != 0, mouse.x, mouse.y, driver.hw};
@@ -79,14 +82,17 @@ private:
     Vec2f node_part(const graph::ShaderNodeGraph& graph, int part) {
         const graph::Node* node = nullptr;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            node = graph.node(static_cast<graph::NodeIndex>(below(static_cast<int>(graph.node_count()))));
-            const bool has_part = part == 1 ? !node->is_output() : part < 2 || !node->fields.empty();
+            node = graph.node(
+                static_cast<graph::NodeIndex>(below(static_cast<int>(graph.node_count()))));
+            const bool has_part =
+                part == 1 ? !node->is_output() : part < 2 || !node->fields.empty();
             if (has_part) break;
         }
         if (part == 0) return node->position + Vec2f{uniform(-0.9f, 0.9f), 0.8f};
         if (part == 1) return node->position + Vec2f{1.1f, 0.3f};
         if (node->fields.empty()) return node->position;
-        const auto field = static_cast<graph::FieldIndex>(below(static_cast<int>(node->fields.size())));
+        const auto field =
+            static_cast<graph::FieldIndex>(below(static_cast<int>(node->fields.size())));
         if (part == 3) return node->handle_position(field).value_or(node->position);
         return node->input_position(field);
     }

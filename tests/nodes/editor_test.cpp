@@ -15,8 +15,7 @@ namespace {
 using graph::Vec2f;
 using testing::EditorDriver;
 
-const std::string k_header =
-    "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {";
+const std::string k_header = "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {";
 
 // The starting graph's nodes and the world points of their parts.
 constexpr graph::NodeIndex k_output = 0, k_in_x = 1, k_in_y = 2, k_time = 3, k_step = 4;
@@ -35,7 +34,8 @@ std::vector<LinkRow> links_of(const NodeEditor& editor) {
     std::vector<LinkRow> rows;
     const auto& dag = editor.graph().dag();
     for (const graph::LinkIndex link : dag.link_indices()) {
-        rows.emplace_back(dag.link(link)->source, dag.link(link)->target, dag.link(link)->weight.input);
+        rows.emplace_back(dag.link(link)->source, dag.link(link)->target,
+                          dag.link(link)->weight.input);
     }
     return rows;
 }
@@ -138,16 +138,15 @@ TEST_P(RadialMenuChoice, FollowsThePointerAndAddsTheChosenNodeAtTheCentre) {
     EXPECT_EQ(driver.editor.shader(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, RadialMenuChoice,
-    ::testing::Values(MenuCase{"Right", {1.0f, 0.0f}, graph::Add{}},
-                      MenuCase{"Up", {0.0f, 1.0f}, graph::Mult{}},
-                      MenuCase{"Left", {-1.0f, 0.0f}, graph::Step{}},
-                      MenuCase{"NearLeftEdge", {-1.38f, 0.0f}, graph::Step{}},
-                      MenuCase{"Down", {0.0f, -1.0f}, std::nullopt},
-                      MenuCase{"Centre", {0.0f, 0.0f}, std::nullopt},
-                      MenuCase{"BeyondRight", {1.42f, 0.0f}, std::nullopt}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Offsets, RadialMenuChoice,
+                         ::testing::Values(MenuCase{"Right", {1.0f, 0.0f}, graph::Add{}},
+                                           MenuCase{"Up", {0.0f, 1.0f}, graph::Mult{}},
+                                           MenuCase{"Left", {-1.0f, 0.0f}, graph::Step{}},
+                                           MenuCase{"NearLeftEdge", {-1.38f, 0.0f}, graph::Step{}},
+                                           MenuCase{"Down", {0.0f, -1.0f}, std::nullopt},
+                                           MenuCase{"Centre", {0.0f, 0.0f}, std::nullopt},
+                                           MenuCase{"BeyondRight", {1.42f, 0.0f}, std::nullopt}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(RadialMenuChoice, ASecondRightPressClosesTheMenu) {
     EditorDriver driver;
@@ -194,8 +193,7 @@ class DraggingHandleTo : public ::testing::TestWithParam<HandleCase> {};
 TEST_P(DraggingHandleTo, SetsTheLiteralWithinMinusOneToOne) {
     EditorDriver driver;
     driver.move_to(k_step_signal_handle);
-    EXPECT_EQ(driver.editor.state(),
-              EditorState{(Hovering{k_step, {1, 0}, graph::Handle{1}})});
+    EXPECT_EQ(driver.editor.state(), EditorState{(Hovering{k_step, {1, 0}, graph::Handle{1}})});
     driver.press_left();
     EXPECT_EQ(driver.move_mouse(driver.editor.mouse() + Vec2f{GetParam().mouse_dx, 0.0f}),
               std::nullopt);
@@ -206,13 +204,12 @@ TEST_P(DraggingHandleTo, SetsTheLiteralWithinMinusOneToOne) {
 }
 
 // From 0.5: v = 0.5 * (dx * 5) / 0.7 + 0.5.
-INSTANTIATE_TEST_SUITE_P(
-    Drags, DraggingHandleTo,
-    ::testing::Values(HandleCase{"SlightlyLeft", -0.07f, 0.25f},
-                      HandleCase{"NotMoved", 0.0f, 0.5f},
-                      HandleCase{"FarRight", 10.0f, 1.0f},
-                      HandleCase{"FarLeft", -10.0f, -1.0f}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Drags, DraggingHandleTo,
+                         ::testing::Values(HandleCase{"SlightlyLeft", -0.07f, 0.25f},
+                                           HandleCase{"NotMoved", 0.0f, 0.5f},
+                                           HandleCase{"FarRight", 10.0f, 1.0f},
+                                           HandleCase{"FarLeft", -10.0f, -1.0f}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(DraggingHandle, ARightPressMidDragReportsTheChangedLiteral) {
     EditorDriver driver;
@@ -288,10 +285,10 @@ TEST(LinkingFromInput, DroppingOnAnOutputSocketLinksIt) {
 
 TEST(Linking, DropsWithoutAMatchingSocketChangeNothing) {
     const std::vector<std::pair<Vec2f, Vec2f>> drags{
-        {k_step_output, {-2.0f, 0.0f}},          // onto the in.xy.y node: no inputs
-        {k_step_output, k_empty},                 // onto nothing
-        {k_step_signal, {4.0f + 1.1f, 0.3f}},     // the output node has no output socket
-        {k_step_signal, k_step_threshold}};       // an input onto an input
+        {k_step_output, {-2.0f, 0.0f}},        // onto the in.xy.y node: no inputs
+        {k_step_output, k_empty},              // onto nothing
+        {k_step_signal, {4.0f + 1.1f, 0.3f}},  // the output node has no output socket
+        {k_step_signal, k_step_threshold}};    // an input onto an input
     for (const auto& [from, to] : drags) {
         EditorDriver driver;
         EXPECT_EQ(driver.drag(from, to), std::nullopt);
@@ -329,14 +326,14 @@ TEST_P(Zoom, FollowsLineScrollsDownToItsFloor) {
     EXPECT_FLOAT_EQ(editor.zoom(), GetParam().zoom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scrolls, Zoom,
-    ::testing::Values(ScrollCase{"OneLineUp", {true, 0.0f, 1.0f}, 1, 4.5f},
-                      ScrollCase{"TwoLinesDown", {true, 0.0f, -2.0f}, 1, 6.0f},
-                      ScrollCase{"FarUp", {true, 0.0f, 1.0f}, 40, 0.2f},
-                      ScrollCase{"OneHugeTurn", {true, 0.0f, 1000.0f}, 1, 0.2f},
-                      ScrollCase{"Pixels", {false, 3.0f, 30.0f}, 5, 5.0f}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scrolls, Zoom,
+                         ::testing::Values(ScrollCase{"OneLineUp", {true, 0.0f, 1.0f}, 1, 4.5f},
+                                           ScrollCase{"TwoLinesDown", {true, 0.0f, -2.0f}, 1, 6.0f},
+                                           ScrollCase{"FarUp", {true, 0.0f, 1.0f}, 40, 0.2f},
+                                           ScrollCase{
+                                               "OneHugeTurn", {true, 0.0f, 1000.0f}, 1, 0.2f},
+                                           ScrollCase{"Pixels", {false, 3.0f, 30.0f}, 5, 5.0f}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(LeftPressed, DoesNothingOverEmptySpace) {
     EditorDriver driver;

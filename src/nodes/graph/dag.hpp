@@ -17,7 +17,7 @@ namespace glintvale::nodes::graph {
 
 template <class N, class E>
 class StableDag {
-public:
+  public:
     struct LinkSlot {
         NodeIndex source = 0;
         NodeIndex target = 0;
@@ -102,7 +102,7 @@ public:
                });
     }
 
-private:
+  private:
     struct NodeSlot {
         N weight;
         std::vector<LinkIndex> incoming;  // in the order added

@@ -18,7 +18,9 @@ NodeIndex ShaderNodeGraph::add_node(float x, float y, NodeKind kind) {
     return dag_.add_node(Node::create(x, y, ValueType::Float, std::move(kind)));
 }
 
-NodeIndex ShaderNodeGraph::insert_node(Node node) { return dag_.add_node(std::move(node)); }
+NodeIndex ShaderNodeGraph::insert_node(Node node) {
+    return dag_.add_node(std::move(node));
+}
 
 Result<LinkIndex, AddLinkError> ShaderNodeGraph::add_link(NodeIndex source, NodeIndex target,
                                                           FieldIndex input) {
@@ -36,7 +38,9 @@ Result<LinkIndex, AddLinkError> ShaderNodeGraph::add_link(NodeIndex source, Node
     return *added;
 }
 
-void ShaderNodeGraph::remove_link(LinkIndex link) { dag_.remove_link(link); }
+void ShaderNodeGraph::remove_link(LinkIndex link) {
+    dag_.remove_link(link);
+}
 
 Status<SetLiteralError> ShaderNodeGraph::move_node(NodeIndex node, float x, float y) {
     Node* moved = dag_.node(node);
@@ -58,8 +62,7 @@ const Literal& ShaderNodeGraph::field_literal(NodeIndex node, FieldIndex field) 
     return read->fields[field].literal;
 }
 
-std::optional<IncomingLink> ShaderNodeGraph::incoming_link(NodeIndex node,
-                                                           FieldIndex input) const {
+std::optional<IncomingLink> ShaderNodeGraph::incoming_link(NodeIndex node, FieldIndex input) const {
     if (!dag_.contains_node(node)) return std::nullopt;
     for (const IncomingLink incoming : dag_.incoming(node)) {
         if (dag_.link(incoming.link)->weight.input == input) return incoming;

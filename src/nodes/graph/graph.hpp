@@ -57,7 +57,7 @@ struct LinkSpline {
 };
 
 class ShaderNodeGraph {
-public:
+  public:
     using Dag = StableDag<Node, Link>;
 
     // A graph holding only an Output node of the given value type at (4, 0).
@@ -114,7 +114,7 @@ public:
     // A curve from the point to the node's input socket; none for a missing node.
     std::optional<Spline> link_to(float px, float py, NodeIndex node, FieldIndex input) const;
 
-private:
+  private:
     void append_node_fields(NodeIndex node, std::vector<FieldGeometry>& out) const;
 
     Dag dag_;

@@ -80,7 +80,7 @@ std::vector<std::string> arguments_of(const Node& node, std::span<const Expressi
 }
 
 class Emitter {
-public:
+  public:
     explicit Emitter(const Dag& dag) : dag_(dag), names_(dag.node_count()) {}
 
     void emit(NodeIndex index, std::string& text) {
@@ -102,7 +102,7 @@ public:
         text += ';';
     }
 
-private:
+  private:
     const Dag& dag_;
     std::vector<std::string> names_;  // empty until the node is emitted
     std::uint32_t counter_ = 0;

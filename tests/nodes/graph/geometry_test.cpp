@@ -37,23 +37,22 @@ TEST_P(NodeHit, FindsThePartUnderThePoint) {
 // Field 1, when present, holds 0.5: its handle is centred at (0.35, -0.2).
 INSTANTIATE_TEST_SUITE_P(
     Points, NodeHit,
-    ::testing::Values(
-        HitCase{"OutputSocket", Add{}, 1.1f, 0.3f, OutputSocket{}},
-        HitCase{"OutputSocketEdge", Add{}, 1.1f, 0.39f, OutputSocket{}},
-        HitCase{"NoOutputSocketOnOutput", Output{}, 1.1f, 0.3f, std::nullopt},
-        HitCase{"GrabStrip", Add{}, 0.0f, 0.8f, Grab{}},
-        HitCase{"GrabWinsOverSocketAbove", Add{}, 0.95f, 0.6f, Grab{}},
-        HitCase{"BesideGrabStrip", Add{}, 1.05f, 0.8f, std::nullopt},
-        HitCase{"OutsideHitBox", Add{}, 1.25f, 0.3f, std::nullopt},
-        HitCase{"BelowHitBox", Add{}, 0.0f, -1.0f, std::nullopt},
-        HitCase{"FirstInput", Add{}, -1.1f, 0.2f, InputSocket{0}},
-        HitCase{"ThirdInput", Add{}, -1.1f, -0.6f, InputSocket{2}},
-        HitCase{"NoThirdInputOnSub", Sub{}, -1.1f, -0.6f, std::nullopt},
-        HitCase{"InputNodeHasNoInputs", Input{"in.xy.x"}, -1.1f, 0.2f, std::nullopt},
-        HitCase{"HandleAtZero", Add{}, 0.0f, 0.2f, Handle{0}},
-        HitCase{"HandleRightEdge", Step{}, 0.35f + 0.24f, -0.2f, Handle{1}},
-        HitCase{"PastHandleLeftEdge", Step{}, 0.35f - 0.21f, -0.2f, std::nullopt},
-        HitCase{"PastHandleTop", Step{}, 0.35f, -0.2f + 0.16f, std::nullopt}),
+    ::testing::Values(HitCase{"OutputSocket", Add{}, 1.1f, 0.3f, OutputSocket{}},
+                      HitCase{"OutputSocketEdge", Add{}, 1.1f, 0.39f, OutputSocket{}},
+                      HitCase{"NoOutputSocketOnOutput", Output{}, 1.1f, 0.3f, std::nullopt},
+                      HitCase{"GrabStrip", Add{}, 0.0f, 0.8f, Grab{}},
+                      HitCase{"GrabWinsOverSocketAbove", Add{}, 0.95f, 0.6f, Grab{}},
+                      HitCase{"BesideGrabStrip", Add{}, 1.05f, 0.8f, std::nullopt},
+                      HitCase{"OutsideHitBox", Add{}, 1.25f, 0.3f, std::nullopt},
+                      HitCase{"BelowHitBox", Add{}, 0.0f, -1.0f, std::nullopt},
+                      HitCase{"FirstInput", Add{}, -1.1f, 0.2f, InputSocket{0}},
+                      HitCase{"ThirdInput", Add{}, -1.1f, -0.6f, InputSocket{2}},
+                      HitCase{"NoThirdInputOnSub", Sub{}, -1.1f, -0.6f, std::nullopt},
+                      HitCase{"InputNodeHasNoInputs", Input{"in.xy.x"}, -1.1f, 0.2f, std::nullopt},
+                      HitCase{"HandleAtZero", Add{}, 0.0f, 0.2f, Handle{0}},
+                      HitCase{"HandleRightEdge", Step{}, 0.35f + 0.24f, -0.2f, Handle{1}},
+                      HitCase{"PastHandleLeftEdge", Step{}, 0.35f - 0.21f, -0.2f, std::nullopt},
+                      HitCase{"PastHandleTop", Step{}, 0.35f, -0.2f + 0.16f, std::nullopt}),
     [](const auto& test) { return test.param.name; });
 
 TEST(NodeGeometry, VectorLiteralsHaveNoHandle) {
@@ -64,7 +63,7 @@ TEST(NodeGeometry, VectorLiteralsHaveNoHandle) {
 }
 
 class GraphGeometry : public ::testing::Test {
-protected:
+  protected:
     ShaderNodeGraph graph{ValueType::Float};
     NodeIndex x = graph.insert_node(Node::create(-2, 0, ValueType::Float, Input{"in.xy.x"}));
     NodeIndex step = graph.add_node(1, 0, Step{});

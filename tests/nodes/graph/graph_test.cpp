@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // in.xy.x (1), in.xy.y (2), Add (3), Mult (4) beside the Float output (0).
 class SmallGraph : public ::testing::Test {
-protected:
+  protected:
     ShaderNodeGraph graph{ValueType::Float};
     NodeIndex x = graph.insert_node(Node::create(0, 0, ValueType::Float, Input{"in.xy.x"}));
     NodeIndex y = graph.insert_node(Node::create(0, 3, ValueType::Float, Input{"in.xy.y"}));
@@ -167,16 +167,19 @@ TEST_P(SetLiteral, ConvertsOrRefusesByTheNodesValueType) {
 INSTANTIATE_TEST_SUITE_P(
     Conversions, SetLiteral,
     ::testing::Values(
-        LiteralCase{"FloatOnFloat", ValueType::Float, Literal::scalar(-0.3f), {},
-                    Literal::scalar(-0.3f)},
-        LiteralCase{"FloatOnVec2", ValueType::Vec2, Literal::scalar(2.0f), {},
-                    Literal::vec2(2.0f, 2.0f)},
-        LiteralCase{"FloatOnVec3", ValueType::Vec3, Literal::scalar(0.5f), {},
+        LiteralCase{
+            "FloatOnFloat", ValueType::Float, Literal::scalar(-0.3f), {}, Literal::scalar(-0.3f)},
+        LiteralCase{
+            "FloatOnVec2", ValueType::Vec2, Literal::scalar(2.0f), {}, Literal::vec2(2.0f, 2.0f)},
+        LiteralCase{"FloatOnVec3",
+                    ValueType::Vec3,
+                    Literal::scalar(0.5f),
+                    {},
                     Literal::vec3(0.5f, 0.5f, 0.5f)},
-        LiteralCase{"FloatOnVec4", ValueType::Vec4, Literal::scalar(1.0f), {},
-                    Literal::vec4(1, 1, 1, 1)},
-        LiteralCase{"Vec3OnVec3", ValueType::Vec3, Literal::vec3(1, 2, 3), {},
-                    Literal::vec3(1, 2, 3)},
+        LiteralCase{
+            "FloatOnVec4", ValueType::Vec4, Literal::scalar(1.0f), {}, Literal::vec4(1, 1, 1, 1)},
+        LiteralCase{
+            "Vec3OnVec3", ValueType::Vec3, Literal::vec3(1, 2, 3), {}, Literal::vec3(1, 2, 3)},
         LiteralCase{"Vec2OnVec3", ValueType::Vec3, Literal::vec2(1, 2),
                     SetLiteralError::InputTypeError, Literal::vec3(0, 0, 0)},
         LiteralCase{"Vec4OnFloat", ValueType::Float, Literal::vec4(1, 2, 3, 4),

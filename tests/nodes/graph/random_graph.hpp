@@ -11,14 +11,14 @@
 namespace glintvale::nodes::graph::testing {
 
 struct RandomGraphOptions {
-    int max_nodes = 8;             // besides the output node
+    int max_nodes = 8;  // besides the output node
     int max_link_attempts = 8;
-    bool float_only = false;       // Float nodes and output, f32 inputs only
+    bool float_only = false;  // Float nodes and output, f32 inputs only
 };
 
 inline ShaderNodeGraph random_graph(std::mt19937& rng, const RandomGraphOptions& options = {}) {
     auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    static constexpr std::array<float, 8> k_values{0.0f,   1.0f,  0.5f,   -0.25f,
+    static constexpr std::array<float, 8> k_values{0.0f,   1.0f,   0.5f,  -0.25f,
                                                    0.125f, 0.375f, -1.0f, 0.005f};
     static constexpr std::array<const char*, 4> k_inputs{"in.xy.x", "in.xy.y", "uniforms.time",
                                                          "uniforms.character_size"};
@@ -30,11 +30,21 @@ inline ShaderNodeGraph random_graph(std::mt19937& rng, const RandomGraphOptions&
     for (int i = 0; i < nodes; ++i) {
         NodeKind kind;
         switch (below(5)) {
-            case 0: kind = Add{}; break;
-            case 1: kind = Mult{}; break;
-            case 2: kind = Sub{}; break;
-            case 3: kind = Step{}; break;
-            default: kind = Input{k_inputs[static_cast<std::size_t>(below(4))]}; break;
+            case 0:
+                kind = Add{};
+                break;
+            case 1:
+                kind = Mult{};
+                break;
+            case 2:
+                kind = Sub{};
+                break;
+            case 3:
+                kind = Step{};
+                break;
+            default:
+                kind = Input{k_inputs[static_cast<std::size_t>(below(4))]};
+                break;
         }
         graph.insert_node(Node::create(static_cast<float>(below(9) - 4),
                                        static_cast<float>(below(9) - 4), value_type(), kind));

@@ -12,8 +12,7 @@
 namespace glintvale::nodes::graph {
 namespace {
 
-const std::string k_header =
-    "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {";
+const std::string k_header = "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {";
 
 struct FormatCase {
     Literal literal;
@@ -28,23 +27,21 @@ TEST_P(LiteralFormat, HasTwoDecimalsRoundedFromTheExactValueTiesToEven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Literals, LiteralFormat,
-    ::testing::Values(FormatCase{Literal::scalar(0.5f), "0.50"},
-                      FormatCase{Literal::scalar(1.0f), "1.00"},
-                      FormatCase{Literal::scalar(-0.25f), "-0.25"},
-                      FormatCase{Literal::scalar(0.125f), "0.12"},
-                      FormatCase{Literal::scalar(0.375f), "0.38"},
-                      FormatCase{Literal::scalar(-0.625f), "-0.62"},
-                      // 2.675f is 2.67499995..., 0.005f is 0.00499999989...
-                      FormatCase{Literal::scalar(2.675f), "2.67"},
-                      FormatCase{Literal::scalar(0.005f), "0.00"},
-                      FormatCase{Literal::scalar(123456.0f), "123456.00"},
-                      FormatCase{Literal::scalar(1e20f), "100000002004087734272.00"},
-                      FormatCase{Literal::vec2(1.0f, 0.5f), "vec2<f32>(1.00,0.50)"},
-                      FormatCase{Literal::vec3(0.0f, -1.0f, 0.125f), "vec3<f32>(0.00,-1.00,0.12)"},
-                      FormatCase{Literal::vec4(0.0f, 0.0f, 0.0f, 0.0f),
-                                 "vec4<f32>(0.00,0.00,0.00,0.00)"}));
+    ::testing::Values(
+        FormatCase{Literal::scalar(0.5f), "0.50"}, FormatCase{Literal::scalar(1.0f), "1.00"},
+        FormatCase{Literal::scalar(-0.25f), "-0.25"}, FormatCase{Literal::scalar(0.125f), "0.12"},
+        FormatCase{Literal::scalar(0.375f), "0.38"}, FormatCase{Literal::scalar(-0.625f), "-0.62"},
+        // 2.675f is 2.67499995..., 0.005f is 0.00499999989...
+        FormatCase{Literal::scalar(2.675f), "2.67"}, FormatCase{Literal::scalar(0.005f), "0.00"},
+        FormatCase{Literal::scalar(123456.0f), "123456.00"},
+        FormatCase{Literal::scalar(1e20f), "100000002004087734272.00"},
+        FormatCase{Literal::vec2(1.0f, 0.5f), "vec2<f32>(1.00,0.50)"},
+        FormatCase{Literal::vec3(0.0f, -1.0f, 0.125f), "vec3<f32>(0.00,-1.00,0.12)"},
+        FormatCase{Literal::vec4(0.0f, 0.0f, 0.0f, 0.0f), "vec4<f32>(0.00,0.00,0.00,0.00)"}));
 
-TEST(Shader, HeaderIsTheTwoFixedLines) { EXPECT_EQ(k_header.size(), 66u); }
+TEST(Shader, HeaderIsTheTwoFixedLines) {
+    EXPECT_EQ(k_header.size(), 66u);
+}
 
 TEST(Shader, UnlinkedOutputReturnsItsLiteral) {
     EXPECT_EQ(ShaderNodeGraph{ValueType::Float}.shader(),
@@ -71,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{ValueType::Vec4, "vec4<f32>(0.00,0.00,0.00,0.00)"}));
 
 class ShaderOfGraph : public ::testing::Test {
-protected:
+  protected:
     NodeIndex input(const char* expression, float y) {
         return graph.insert_node(Node::create(-2, y, ValueType::Float, Input{expression}));
     }

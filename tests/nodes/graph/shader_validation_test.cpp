@@ -20,8 +20,8 @@ namespace {
 
 TEST(GeneratedShaderValidation, RandomFloatGraphsCompile) {
     std::mt19937 rng{7};
-    const testing::RandomGraphOptions options{.max_nodes = 10, .max_link_attempts = 8,
-                                              .float_only = true};
+    const testing::RandomGraphOptions options{
+        .max_nodes = 10, .max_link_attempts = 8, .float_only = true};
     for (int i = 0; i < 400; ++i) {
         const ShaderNodeGraph graph = testing::random_graph(rng, options);
         ASSERT_TRUE(compiles(graph.shader())) << "graph " << i;

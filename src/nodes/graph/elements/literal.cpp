@@ -6,14 +6,20 @@
 
 namespace glintvale::nodes::graph {
 
-std::size_t component_count(ValueType type) { return static_cast<std::size_t>(type) + 1; }
+std::size_t component_count(ValueType type) {
+    return static_cast<std::size_t>(type) + 1;
+}
 
 std::string_view wgsl_type(ValueType type) {
     switch (type) {
-        case ValueType::Float: return "f32";
-        case ValueType::Vec2: return "vec2<f32>";
-        case ValueType::Vec3: return "vec3<f32>";
-        case ValueType::Vec4: return "vec4<f32>";
+        case ValueType::Float:
+            return "f32";
+        case ValueType::Vec2:
+            return "vec2<f32>";
+        case ValueType::Vec3:
+            return "vec3<f32>";
+        case ValueType::Vec4:
+            return "vec4<f32>";
     }
     return "f32";
 }

@@ -31,8 +31,12 @@ std::vector<Field> creation_fields(const NodeKind& kind, ValueType type) {
     return std::visit(Overloaded{
                           [&](const Add&) { return unlabelled(3, zero); },
                           [&](const Mult&) { return unlabelled(3, one); },
-                          [&](const Sub&) { return labelled({"+", "-"}, zero); },
-                          [&](const Step&) { return labelled({"threshold", "signal"}, zero); },
+                          [&](const Sub&) {
+                              return labelled({"+", "-"}, zero);
+                          },
+                          [&](const Step&) {
+                              return labelled({"threshold", "signal"}, zero);
+                          },
                           [&](const Input&) { return std::vector<Field>{}; },
                           [&](const Output&) { return labelled({"output"}, zero); },
                       },
@@ -51,10 +55,18 @@ void append_joined(std::span<const std::string> arguments, std::string_view sepa
 // green, a Vec3 the colour itself.
 void append_output(ValueType type, const std::string& value, std::string& text) {
     switch (type) {
-        case ValueType::Float: text += "vec4(vec3(" + value + "),1.0)"; return;
-        case ValueType::Vec2: text += "vec4(" + value + ",0.0,1.0)"; return;
-        case ValueType::Vec3: text += "vec4(" + value + ",1.0)"; return;
-        case ValueType::Vec4: text += value; return;
+        case ValueType::Float:
+            text += "vec4(vec3(" + value + "),1.0)";
+            return;
+        case ValueType::Vec2:
+            text += "vec4(" + value + ",0.0,1.0)";
+            return;
+        case ValueType::Vec3:
+            text += "vec4(" + value + ",1.0)";
+            return;
+        case ValueType::Vec4:
+            text += value;
+            return;
     }
 }
 
@@ -62,8 +74,10 @@ void append_output(ValueType type, const std::string& value, std::string& text) 
 
 std::string_view to_string(SetLiteralError error) {
     switch (error) {
-        case SetLiteralError::NodeDoesNotExistError: return "NodeDoesNotExistError";
-        case SetLiteralError::InputTypeError: return "InputTypeError";
+        case SetLiteralError::NodeDoesNotExistError:
+            return "NodeDoesNotExistError";
+        case SetLiteralError::InputTypeError:
+            return "InputTypeError";
     }
     return "InputTypeError";
 }
@@ -90,8 +104,7 @@ Status<SetLiteralError> Node::set_field(FieldIndex field, const Literal& literal
     return SetLiteralError::InputTypeError;
 }
 
-void Node::extend_with_expression(std::span<const std::string> arguments,
-                                  std::string& text) const {
+void Node::extend_with_expression(std::span<const std::string> arguments, std::string& text) const {
     if (arguments.size() != fields.size()) {
         fatal("extend_with_expression: one argument per field is required");
     }

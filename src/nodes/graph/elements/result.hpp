@@ -15,7 +15,7 @@ struct Ok {
 
 template <class T, class E>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : content_(std::in_place_index<0>, std::move(value)) {}
     Result(E error) : content_(std::in_place_index<1>, std::move(error)) {}
 
@@ -27,7 +27,7 @@ public:
 
     bool operator==(const Result&) const = default;
 
-private:
+  private:
     std::variant<T, E> content_;
 };
 

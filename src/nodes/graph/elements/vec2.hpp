@@ -11,9 +11,17 @@ struct Vec2f {
     bool operator==(const Vec2f&) const = default;
 };
 
-constexpr Vec2f operator+(Vec2f a, Vec2f b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vec2f operator-(Vec2f a, Vec2f b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vec2f operator*(float s, Vec2f a) { return {s * a.x, s * a.y}; }
-constexpr float dot(Vec2f a, Vec2f b) { return a.x * b.x + a.y * b.y; }
+constexpr Vec2f operator+(Vec2f a, Vec2f b) {
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vec2f operator-(Vec2f a, Vec2f b) {
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vec2f operator*(float s, Vec2f a) {
+    return {s * a.x, s * a.y};
+}
+constexpr float dot(Vec2f a, Vec2f b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 }  // namespace glintvale::nodes::graph
