@@ -77,7 +77,7 @@ class ActionSource {
         return menu.position + k_entries[below(3)];
     }
 
-    // Part 0: the grab strip, 1: the output socket, 2: an input socket,
+    // `part` 0: the grab strip, 1: the output socket, 2: an input socket,
     // 3: a handle, of a random node that has such a part where possible.
     Vec2f node_part(const graph::ShaderNodeGraph& graph, int part) {
         const graph::Node* node = nullptr;

@@ -2,6 +2,8 @@
 // Depends on nothing but the standard library.
 #pragma once
 
+#include <ostream>
+
 namespace glintvale::nodes::graph {
 
 struct Vec2f {
@@ -22,6 +24,10 @@ constexpr Vec2f operator*(float s, Vec2f a) {
 }
 constexpr float dot(Vec2f a, Vec2f b) {
     return a.x * b.x + a.y * b.y;
+}
+
+inline std::ostream& operator<<(std::ostream& out, Vec2f v) {
+    return out << '(' << v.x << ", " << v.y << ')';
 }
 
 }  // namespace glintvale::nodes::graph
