@@ -117,7 +117,8 @@ std::optional<EditorEvent> NodeEditor::on(const LeftPressed&) {
     return std::nullopt;
 }
 
-void NodeEditor::press_on_node(const Hovering& hovering) {
+// Takes the hover by value: the visit below replaces the state it came from.
+void NodeEditor::press_on_node(const Hovering hovering) {
     const graph::NodeIndex node = hovering.node;
     std::visit(Overloaded{
                    [&](const graph::Grab&) {
@@ -133,8 +134,9 @@ void NodeEditor::press_on_node(const Hovering& hovering) {
                    [&](const graph::OutputSocket&) { state_ = LinkingFromOutput{node}; },
                    [&](const graph::Handle& handle) {
                        const graph::Literal& literal = graph_.field_literal(node, handle.field);
-                       if (literal.type != graph::ValueType::Float)
+                       if (literal.type != graph::ValueType::Float) {
                            graph::fatal("not yet implemented");
+                       }
                        state_ = DraggingHandle{mouse_, node, literal.values[0], handle.field};
                    },
                },

@@ -151,7 +151,7 @@ class NodeEditor {
     std::optional<EditorEvent> on(const RightPressed& action);
     std::optional<EditorEvent> on(const Scrolled& action);
 
-    void press_on_node(const Hovering& hovering);
+    void press_on_node(Hovering hovering);
     void drag(float height_over_width);
     std::optional<EditorEvent> drop(const EditorState& released, graph::Vec2f world);
     std::optional<EditorEvent> link_result(
