@@ -115,6 +115,12 @@ TEST_F(GraphGeometry, DraggedLinksEndAtThePointer) {
     EXPECT_EQ(graph.link_to(0, 0, graph.node_count(), 0), std::nullopt);
 }
 
+TEST(GraphGeometryDeathTest, VectorLiteralFieldsStopTheProgram) {
+    ShaderNodeGraph graph{ValueType::Float};
+    graph.insert_node(Node::create(0, 0, ValueType::Vec2, Sub{}));
+    EXPECT_DEATH((void)graph.fields(), "not yet implemented");
+}
+
 void expect_near(Vec2f actual, Vec2f expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
