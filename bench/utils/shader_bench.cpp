@@ -24,6 +24,20 @@ void BM_ValidateShader(benchmark::State& state) {
 }
 BENCHMARK(BM_ValidateShader)->Unit(benchmark::kMicrosecond);
 
+void BM_TrialLevelPipeline(benchmark::State& state) {
+    auto fragment = utils::validate_shader(utils::join_with_header(assets::welcome_wgsl));
+    if (!fragment) {
+        state.SkipWithError(fragment.error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        auto error = utils::check_level_pipeline(fragment.value());
+        if (error) state.SkipWithError(error->c_str());
+        benchmark::DoNotOptimize(error);
+    }
+}
+BENCHMARK(BM_TrialLevelPipeline)->Unit(benchmark::kMicrosecond);
+
 void BM_CompileFragmentWithTrialPipeline(benchmark::State& state) {
     for (auto _ : state) {
         auto result = utils::compile_fragment(assets::welcome_wgsl);

@@ -267,17 +267,24 @@ gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
     return ValidatedShader(std::string(source));
 }
 
+std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment) {
+    Validator& validator = Validator::get();
+    std::lock_guard lock(validator.mutex);
+    if (!validator.context()) {
+        return "Shaders cannot be checked: " + validator.context().error();
+    }
+    const auto& context = validator.context().value();
+    gpu::ErrorScope scope(context.instance.get(), context.device.get());
+    gpu::ShaderModule module = validator.create_module(fragment.source(), "Frag Shader");
+    auto error = validator.try_level_pipeline(module.get());
+    (void)scope.finish();
+    return error;
+}
+
 gpu::Result<ValidatedShader> compile_fragment(std::string_view body) {
     auto validated = validate_shader(join_with_header(body));
     if (!validated) return validated;
-    Validator& validator = Validator::get();
-    std::lock_guard lock(validator.mutex);
-    const auto& context = validator.context().value();
-    gpu::ErrorScope scope(context.instance.get(), context.device.get());
-    gpu::ShaderModule module = validator.create_module(validated.value().source(), "Frag Shader");
-    auto error = validator.try_level_pipeline(module.get());
-    (void)scope.finish();
-    if (error) return gpu::Error{std::move(*error)};
+    if (auto error = check_level_pipeline(validated.value())) return gpu::Error{std::move(*error)};
     return validated;
 }
 

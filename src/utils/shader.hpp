@@ -63,6 +63,10 @@ struct VersionedShader {
     std::uint32_t version = 0;
 };
 
+// Builds a trial of the level's render pipeline with `fragment` as its
+// fragment stage; the player's error text when it cannot be built.
+std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment);
+
 // The player's fragment text joined behind the header, validated, and checked
 // to form the level's render pipeline (an fs_main taking VertexOutput and
 // writing one colour, bindings that the level's layout has).
