@@ -21,36 +21,31 @@ libvulkan1 xvfb xauth imagemagick"
 
 say() { printf 'setup: %s\n' "$*"; }
 
-# Runs a command as root: directly, through sudo, or prints it and stops.
+# How commands run as root here: directly, through sudo, or not at all.
+if [ "$(id -u)" = 0 ]; then
+    root=""
+elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+    root="sudo"
+else
+    root="none"
+fi
+
+# Runs a shell command line as root, or prints it and stops.
 as_root() {
-    if [ "$(id -u)" = 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-        sudo "$@"
-    elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
-        sudo "$@"
-    else
-        say "this needs root; please run:"
-        printf '    %s\n' "$*"
+    if [ "$root" = none ]; then
+        say "this needs root; run this as root, then run this command again:"
+        printf '    %s\n' "$1"
         exit 1
     fi
+    $root sh -c "$1"
 }
 
 installed() { # package -> true when dpkg has it installed
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-apt_updated=""
-apt_update() {
-    if [ -z "$apt_updated" ]; then
-        as_root apt-get update -q
-        apt_updated=1
-    fi
-}
-
 apt_install() {
-    apt_update
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$@"
+    as_root "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*"
 }
 
 # --- Debian packages -------------------------------------------------------
@@ -106,11 +101,8 @@ add_backports() {
         exit 1
     fi
     say "adding bookworm-backports from $uris"
-    printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: %s\n' \
-        "$uris" "$keyring" >/tmp/glintvale-backports.sources
-    as_root cp /tmp/glintvale-backports.sources "$target"
-    rm -f /tmp/glintvale-backports.sources
-    apt_updated=""
+    as_root "printf '%s\\n' 'Types: deb' 'URIs: $uris' 'Suites: bookworm-backports' \
+'Components: main' 'Signed-By: $keyring' > $target && apt-get update -q"
 }
 
 if ! hardware_icd && ! mesa_is_recent; then
