@@ -262,7 +262,10 @@ gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
     gpu::ErrorScope scope(context.instance.get(), context.device.get());
     gpu::ShaderModule module = validator.create_module(source, "Validated shader");
     auto error = validator.first_error(module.get());
-    (void)scope.finish();  // the compilation info already holds the front end's message
+    // The compilation info holds the front end's own message; the scope's
+    // errors speak only when the front end gave none.
+    auto scoped = scope.finish();
+    if (!error && !scoped.empty()) error = without_object_names(first_line(scoped.front()));
     if (error) return gpu::Error{std::move(*error)};
     return ValidatedShader(std::string(source));
 }
@@ -277,7 +280,8 @@ std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment)
     gpu::ErrorScope scope(context.instance.get(), context.device.get());
     gpu::ShaderModule module = validator.create_module(fragment.source(), "Frag Shader");
     auto error = validator.try_level_pipeline(module.get());
-    (void)scope.finish();
+    auto scoped = scope.finish();
+    if (!error && !scoped.empty()) error = without_object_names(first_line(scoped.front()));
     return error;
 }
 
