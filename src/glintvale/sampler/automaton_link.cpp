@@ -2,7 +2,7 @@
 #include "glintvale/sampler/automaton_link.hpp"
 
 #include <algorithm>
-#include <utility>
+#include <string>
 
 namespace glintvale::sampler {
 
@@ -22,8 +22,8 @@ automaton::SampleResult to_sample_result(SampleOutcome outcome) {
     const auto& bytes = std::get<SampleBytes>(outcome);
     automaton::SampleImage image{};
     if (bytes.size() != image.size()) {
-        return automaton::SampleError{
-            to_string(SurfaceError{quadpipeline::SurfaceErrorKind::Outdated})};
+        return automaton::SampleError{"the sampler returned " + std::to_string(bytes.size()) +
+                                      " bytes instead of " + std::to_string(image.size())};
     }
     std::copy(bytes.begin(), bytes.end(), image.begin());
     return image;

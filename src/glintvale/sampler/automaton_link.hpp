@@ -20,8 +20,8 @@ inline constexpr float k_level_resolution = 1024.0F;
 quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& character);
 
 // The sampler's bytes as the automaton's 3 x 3 image; errors in their
-// display form. Bytes of another length than 36 are a surface error of
-// kind Outdated (only a sampler of another side produces them).
+// display form. Only a sampler of another side than 3 returns another length
+// than 36 bytes; that comes back as an error saying so.
 automaton::SampleResult to_sample_result(SampleOutcome outcome);
 
 // Answers the automaton's samples with a borrowed Sampler.
