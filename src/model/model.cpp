@@ -86,13 +86,16 @@ std::optional<Elements> elements_of(const tinygltf::Model& document, int index) 
     const std::size_t element_size = static_cast<std::size_t>(component_size) * components;
     const std::size_t stride = view.byteStride == 0 ? element_size : view.byteStride;
     if (stride < element_size || view.byteOffset > buffer.size() ||
-        view.byteLength > buffer.size() - view.byteOffset || accessor.count > view.byteLength) {
+        view.byteLength > buffer.size() - view.byteOffset ||
+        accessor.byteOffset > view.byteLength) {
         return {};
     }
-    if (accessor.count > 0) {
-        const std::size_t last_end =
-            accessor.byteOffset + (accessor.count - 1) * stride + element_size;
-        if (accessor.byteOffset > view.byteLength || last_end > view.byteLength) return {};
+    // The last element must end inside the view; written with a division so
+    // that no figure from the file can make the sum wrap.
+    const std::size_t room = view.byteLength - accessor.byteOffset;
+    if (accessor.count > 0 &&
+        (element_size > room || accessor.count - 1 > (room - element_size) / stride)) {
+        return {};
     }
     elements.data = buffer.data() + view.byteOffset + accessor.byteOffset;
     elements.stride = stride;
