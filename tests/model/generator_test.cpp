@@ -2,6 +2,8 @@
 // generator into a temporary folder and compare every file byte for byte.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>  // mkdtemp
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +25,9 @@ TEST(ModelGenerator, CommittedModelsMatchAFreshGeneration) {
     const std::string python = GLINTVALE_PYTHON;
     if (python.empty()) GTEST_SKIP() << "python3 is not installed";
     const fs::path source = GLINTVALE_SOURCE_DIR;
-    const fs::path out =
-        fs::temp_directory_path() /
-        ("glintvale-models-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + std::to_string(std::rand()));
-    fs::remove_all(out);
+    std::string folder = (fs::temp_directory_path() / "glintvale-models-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const fs::path out = folder;
     const std::string command = "\"" + python + "\" \"" +
                                 (source / "tools" / "gen_models.py").string() + "\" --out \"" +
                                 out.string() + "\"";
