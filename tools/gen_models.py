@@ -195,6 +195,10 @@ def sweep_arc(mesh, profile, angle0, angle1, colour):
     +z), with flat end caps."""
     steps = max(2, int(round(abs(angle1 - angle0) / (2 * math.pi) * ARC_SEGMENTS * 3)))
     angles = [angle0 + (angle1 - angle0) * i / steps for i in range(steps + 1)]
+    # Keep the arc's outermost points (straight left, up, right) exact.
+    extremes = [k * math.pi / 2 for k in range(1, 5) if angle0 < k * math.pi / 2 < angle1]
+    angles = sorted(set(angles + extremes))
+    steps = len(angles) - 1
     for k, p in enumerate(profile):
         q = profile[(k + 1) % len(profile)]
         nr, ny = profile_normal(p, q)
