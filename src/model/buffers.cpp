@@ -1,5 +1,6 @@
 // create_buffers: two buffers mapped at creation, filled and unmapped, so no
-// queue write (and its size rules) is involved.
+// queue write (and its size rules) is involved. Uses the GPU layer; knows
+// nothing of the node pipeline that draws the buffers.
 #include "model/buffers.hpp"
 
 #include <cstring>

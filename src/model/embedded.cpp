@@ -1,4 +1,5 @@
 // The embedded model table; the bytes come from assets/models/ at build time.
+// Pure data: no reader, no GPU.
 #include "model/embedded.hpp"
 
 #include <string_view>

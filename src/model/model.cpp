@@ -2,6 +2,7 @@
 // GLB and copies its binary chunk into a buffer; everything after that, the
 // accessor walk with its bounds checks and format conversions, is done here.
 // The reader never touches the file system and never decodes an image.
+// Must not depend on the GPU layer.
 #include "model/model.hpp"
 
 #include <tiny_gltf.h>
