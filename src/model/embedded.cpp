@@ -1,0 +1,47 @@
+// The embedded model table; the bytes come from assets/models/ at build time.
+// Pure data: no reader, no GPU.
+#include "model/embedded.hpp"
+
+#include <string_view>
+
+namespace glintvale::assets {
+extern const std::string_view node_glb;
+extern const std::string_view link_glb;
+extern const std::string_view handle_glb;
+extern const std::string_view step_node_glb;
+extern const std::string_view add_node_glb;
+extern const std::string_view multiply_node_glb;
+extern const std::string_view in_x_node_glb;
+extern const std::string_view in_y_node_glb;
+extern const std::string_view in_t_node_glb;
+extern const std::string_view out_node_glb;
+extern const std::string_view radial_menu_glb;
+}  // namespace glintvale::assets
+
+namespace glintvale::model {
+namespace {
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+const std::array<EmbeddedModel, k_embedded_model_count>& embedded_models() {
+    static const std::array<EmbeddedModel, k_embedded_model_count> models{{
+        {"Node", as_bytes(assets::node_glb)},
+        {"Link", as_bytes(assets::link_glb)},
+        {"Handle", as_bytes(assets::handle_glb)},
+        {"Step Node", as_bytes(assets::step_node_glb)},
+        {"Add Node", as_bytes(assets::add_node_glb)},
+        {"Multiply Node", as_bytes(assets::multiply_node_glb)},
+        {"In X Node", as_bytes(assets::in_x_node_glb)},
+        {"In Y Node", as_bytes(assets::in_y_node_glb)},
+        {"In T Node", as_bytes(assets::in_t_node_glb)},
+        {"Out Node", as_bytes(assets::out_node_glb)},
+        {"Radial Menu", as_bytes(assets::radial_menu_glb)},
+    }};
+    return models;
+}
+
+}  // namespace glintvale::model
