@@ -58,6 +58,7 @@ FUNCTIONS = [
     ("buffer", "get const mapped range"),
     ("buffer", "get mapped range"),
     ("buffer", "get size"),
+    ("buffer", "get usage"),
     ("buffer", "unmap"),
     ("buffer", "destroy"),
     ("texture", "create view"),

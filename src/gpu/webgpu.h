@@ -1984,6 +1984,7 @@ WGPUFuture wgpuBufferMapAsync(WGPUBuffer buffer, WGPUMapMode mode, size_t offset
 void const * wgpuBufferGetConstMappedRange(WGPUBuffer buffer, size_t offset, size_t size);
 void * wgpuBufferGetMappedRange(WGPUBuffer buffer, size_t offset, size_t size);
 uint64_t wgpuBufferGetSize(WGPUBuffer buffer);
+WGPUBufferUsage wgpuBufferGetUsage(WGPUBuffer buffer);
 void wgpuBufferUnmap(WGPUBuffer buffer);
 void wgpuBufferDestroy(WGPUBuffer buffer);
 WGPUTextureView wgpuTextureCreateView(WGPUTexture texture, WGPUTextureViewDescriptor const * descriptor);

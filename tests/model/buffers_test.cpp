@@ -11,9 +11,6 @@
 #include "model/buffers.hpp"
 #include "model/embedded.hpp"
 
-// Dawn exports this query, but the GPU layer's declarations do not list it.
-extern "C" WGPUBufferUsage wgpuBufferGetUsage(WGPUBuffer buffer);
-
 namespace glintvale::model {
 namespace {
 
