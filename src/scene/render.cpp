@@ -1,9 +1,10 @@
 // The prepare and render steps of a scene snapshot.
 #include "scene/render.hpp"
 
-#include <cstdlib>
 #include <iostream>
 #include <utility>
+
+#include "scene/fatal.hpp"
 
 namespace glintvale::scene {
 
@@ -98,11 +99,6 @@ void render_or_die(const std::optional<quadpipeline::QuadPipeline>& pipeline,
 }
 
 }  // namespace
-
-void fatal(std::string_view message) {
-    std::cerr << message << std::endl;
-    std::abort();
-}
 
 std::optional<std::string> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
                                    WGPUTextureFormat format, ScenePipelines& pipelines) {

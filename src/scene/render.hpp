@@ -57,7 +57,4 @@ std::optional<std::string> prepare(const Primitive& primitive, const quadpipelin
 void render(const ScenePipelines& pipelines, WGPUCommandEncoder encoder, WGPUTextureView target,
             ClipBounds bounds);
 
-// A broken invariant or built-in resource: prints `message` and ends.
-[[noreturn]] void fatal(std::string_view message);
-
 }  // namespace glintvale::scene

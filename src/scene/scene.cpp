@@ -2,10 +2,10 @@
 // snapshot.
 #include "scene/scene.hpp"
 
-#include <cstdlib>
 #include <iostream>
 #include <utility>
 
+#include "scene/fatal.hpp"
 #include "scene/sprite.hpp"
 
 namespace glintvale::scene {
@@ -18,8 +18,8 @@ SharedImage decode_character_sprite() {
     const std::string_view png = character_png();
     auto decoded = decode_png({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
     if (!decoded) {
-        std::cerr << "Character sprite is invalid! " << decoded.error() << std::endl;
-        std::abort();
+        std::cerr << decoded.error() << std::endl;
+        fatal("Character sprite is invalid!");
     }
     return std::make_shared<const quadpipeline::TextureImage>(std::move(decoded).value());
 }
