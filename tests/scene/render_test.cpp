@@ -129,14 +129,15 @@ TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
             for (std::uint32_t column = 0; column < c.width; ++column) {
                 const bool inside = column >= c.bounds.x && column < c.bounds.x + c.bounds.width &&
                                     row >= c.bounds.y && row < c.bounds.y + c.bounds.height;
-                const float x = (static_cast<float>(column - c.bounds.x) + 0.5F) /
-                                static_cast<float>(c.bounds.width);
-                const float y = 1.0F - (static_cast<float>(row - c.bounds.y) + 0.5F) /
-                                           static_cast<float>(c.bounds.height);
-                const Rgba expected =
-                    inside ? Rgba{static_cast<std::uint8_t>(x * 255.0F + 0.5F),
-                                  static_cast<std::uint8_t>(y * 255.0F + 0.5F), 255, 255}
-                           : k_black;
+                Rgba expected = k_black;
+                if (inside) {
+                    const float x = (static_cast<float>(column - c.bounds.x) + 0.5F) /
+                                    static_cast<float>(c.bounds.width);
+                    const float y = 1.0F - (static_cast<float>(row - c.bounds.y) + 0.5F) /
+                                               static_cast<float>(c.bounds.height);
+                    expected = {static_cast<std::uint8_t>(x * 255.0F + 0.5F),
+                                static_cast<std::uint8_t>(y * 255.0F + 0.5F), 255, 255};
+                }
                 if (!near(at(pixels, column, row), expected, 2) && ++wrong <= 3) {
                     ADD_FAILURE() << "column " << column << " row " << row << ": "
                                   << describe(at(pixels, column, row)) << " not "
@@ -174,8 +175,8 @@ TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
     ASSERT_TRUE(helper_only);
     const struct {
         const char* name;
-        std::string recompiled;  // empty: skip the compile, hand the shader to prepare
-        bool straight_to_prepare;
+        std::string recompiled;    // the text handed to recompile
+        bool straight_to_prepare;  // no compile: a shader the device refuses goes to prepare
     } cases[] = {
         {"syntax error", "fn broken(", false},
         {"no fs_main", "fn helper() -> f32 {\n    return 1.0;\n}\n", false},
