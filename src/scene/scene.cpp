@@ -1,0 +1,116 @@
+// Scene creation, recompiles and updates between frames, and the per-frame
+// snapshot.
+#include "scene/scene.hpp"
+
+#include <iostream>
+#include <utility>
+
+#include "scene/fatal.hpp"
+#include "scene/sprite.hpp"
+
+namespace glintvale::scene {
+
+namespace {
+
+// The sprite is a constant of the program: when it does not decode, nothing
+// sensible is left to draw.
+SharedImage decode_character_sprite() {
+    const std::string_view png = character_png();
+    auto decoded = decode_png({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+    if (!decoded) {
+        std::cerr << decoded.error() << std::endl;
+        fatal("Character sprite is invalid!");
+    }
+    return std::make_shared<const quadpipeline::TextureImage>(std::move(decoded).value());
+}
+
+gpu::Result<utils::ValidatedShader> built_in(std::string_view body) {
+    return utils::validate_shader(utils::join_with_header(body));
+}
+
+}  // namespace
+
+quadpipeline::QuadInstance goal_instance(const GoalMark& goal) {
+    const float* colour = goal.reached ? k_reached_colour : k_unreached_colour;
+    return quadpipeline::QuadInstance{
+        {static_cast<float>(goal.x) / k_level_resolution,
+         static_cast<float>(goal.y) / k_level_resolution},
+        goal.radius / k_level_resolution,
+        {colour[0], colour[1], colour[2]},
+    };
+}
+
+std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark> goals) {
+    std::vector<quadpipeline::QuadInstance> instances;
+    instances.reserve(goals.size());
+    for (const GoalMark& goal : goals) instances.push_back(goal_instance(goal));
+    return instances;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+gpu::Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::string_view fragment,
+                                 std::vector<quadpipeline::QuadInstance> goal_instances) {
+    SharedImage sprite = decode_character_sprite();
+
+    auto level_vertex = built_in(utils::bodies::level_vertex());
+    if (!level_vertex) return gpu::Error{level_vertex.error()};
+    // The player's text is checked exactly as a recompile checks it, so that
+    // a starting shader which validates but cannot draw is refused here too.
+    auto player = utils::compile_fragment(fragment);
+    if (!player) return gpu::Error{player.error()};
+    auto character_vertex = built_in(utils::bodies::character_vertex());
+    if (!character_vertex) return gpu::Error{character_vertex.error()};
+    auto textured = built_in(utils::bodies::textured_fragment());
+    if (!textured) return gpu::Error{textured.error()};
+    auto goal_vertex = built_in(utils::bodies::goal_vertex());
+    if (!goal_vertex) return gpu::Error{goal_vertex.error()};
+    auto goal_fragment = built_in(utils::bodies::goal_fragment());
+    if (!goal_fragment) return gpu::Error{goal_fragment.error()};
+
+    return Scene(utils::VersionedShader{std::move(player).value(), 0},
+                 std::move(level_vertex).value(),
+                 Shaders{std::move(character_vertex).value(), std::move(textured).value()},
+                 Shaders{std::move(goal_vertex).value(), std::move(goal_fragment).value()},
+                 std::move(sprite), uniforms, std::move(goal_instances));
+}
+
+Scene::Scene(utils::VersionedShader frag_shader, utils::ValidatedShader vert_shader,
+             Shaders character_shaders, Shaders goal_shaders, SharedImage character_texture,
+             quadpipeline::Uniforms uniforms,
+             std::vector<quadpipeline::QuadInstance> goal_instances)
+    : frag_shader_(std::move(frag_shader)),
+      vert_shader_(std::move(vert_shader)),
+      character_shaders_(std::move(character_shaders)),
+      goal_shaders_(std::move(goal_shaders)),
+      goal_instances_(std::move(goal_instances)),
+      character_texture_(std::move(character_texture)),
+      uniforms_(uniforms) {}
+
+// ---------------------------------------------------------------------------
+// Changes between frames
+
+std::optional<std::string> Scene::recompile(std::string_view fragment) {
+    return utils::recompile(frag_shader_, fragment);
+}
+
+void Scene::update_uniforms(const quadpipeline::Uniforms& uniforms,
+                            std::span<const quadpipeline::QuadInstance> goal_instances) {
+    uniforms_ = uniforms;
+    goal_instances_.assign(goal_instances.begin(), goal_instances.end());
+}
+
+Primitive Scene::primitive() const {
+    return Primitive{
+        .uniforms = uniforms_,
+        .vert_shader = vert_shader_,
+        .frag_shader = frag_shader_,
+        .character_shaders = character_shaders_,
+        .goal_shaders = goal_shaders_,
+        .character_texture = character_texture_,
+        .goal_instances = goal_instances_,
+    };
+}
+
+}  // namespace glintvale::scene

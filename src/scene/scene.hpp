@@ -1,0 +1,110 @@
+// The scene: what the player sees of a level. The player's shader is drawn
+// over the whole scene area, the character sprite over it, and one ring per
+// goal over both.
+//
+// `Scene` holds the validated shaders, the decoded sprite, the uniforms and
+// the goal rings; the application changes it only between frames. Each frame
+// it is copied into a `Primitive`, whose prepare and render steps (render.hpp)
+// draw it with three quad pipelines kept across frames. Knows the GPU layer,
+// shader validation and the quad pipeline; nothing of the game's rules or GUI.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gpu/result.hpp"
+#include "quadpipeline/quad_pipeline.hpp"
+#include "quadpipeline/uniforms.hpp"
+#include "utils/shader.hpp"
+
+namespace glintvale::scene {
+
+// A vertex and a fragment shader drawn together.
+struct Shaders {
+    utils::ValidatedShader vert;
+    utils::ValidatedShader frag;
+};
+
+// The decoded sprite: immutable, shared by the scene and every primitive.
+using SharedImage = std::shared_ptr<const quadpipeline::TextureImage>;
+
+// What the scene needs from a goal: its centre and radius in level pixels
+// (1024 x 1024, y up) and whether the character has touched it.
+struct GoalMark {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    float radius = 0.0F;
+    bool reached = false;
+};
+
+inline constexpr float k_level_resolution = 1024.0F;
+inline constexpr float k_unreached_colour[3] = {1.0F, 0.0F, 0.0F};
+inline constexpr float k_reached_colour[3] = {0.2F, 1.0F, 0.0F};
+
+// The ring of one goal: centre and radius in level units (the ring's outer
+// edge lies on the radius), red until reached, then green.
+quadpipeline::QuadInstance goal_instance(const GoalMark& goal);
+std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark> goals);
+
+// One frame's copy of the scene. The shaders and rings are copies; the
+// sprite is shared.
+struct Primitive {
+    quadpipeline::Uniforms uniforms;
+    utils::ValidatedShader vert_shader;
+    utils::VersionedShader frag_shader;
+    Shaders character_shaders;
+    Shaders goal_shaders;
+    SharedImage character_texture;
+    std::vector<quadpipeline::QuadInstance> goal_instances;
+};
+
+class Scene {
+  public:
+    // Validates the built-in shaders and the player's `fragment` (its text
+    // without the header) in drawing order: level vertex, player's fragment,
+    // character vertex, textured fragment, goal vertex, goal ring fragment.
+    // The first failure's text comes back. The player's shader gets version 0.
+    // A sprite that does not decode stops the program.
+    static gpu::Result<Scene> create(const quadpipeline::Uniforms& uniforms,
+                                     std::string_view fragment,
+                                     std::vector<quadpipeline::QuadInstance> goal_instances);
+
+    // Compiles the player's text behind the header. On success the fragment
+    // shader is replaced and its version rises by one; on failure the error
+    // text comes back and the scene keeps the shader it had.
+    std::optional<std::string> recompile(std::string_view fragment);
+
+    // Replaces the uniforms and the rings (the list takes the given length).
+    void update_uniforms(const quadpipeline::Uniforms& uniforms,
+                         std::span<const quadpipeline::QuadInstance> goal_instances);
+
+    // A snapshot of everything a frame draws.
+    [[nodiscard]] Primitive primitive() const;
+
+    [[nodiscard]] const utils::VersionedShader& frag_shader() const { return frag_shader_; }
+    [[nodiscard]] const quadpipeline::Uniforms& uniforms() const { return uniforms_; }
+    [[nodiscard]] const std::vector<quadpipeline::QuadInstance>& goal_instances() const {
+        return goal_instances_;
+    }
+    [[nodiscard]] const SharedImage& character_texture() const { return character_texture_; }
+
+  private:
+    Scene(utils::VersionedShader frag_shader, utils::ValidatedShader vert_shader,
+          Shaders character_shaders, Shaders goal_shaders, SharedImage character_texture,
+          quadpipeline::Uniforms uniforms, std::vector<quadpipeline::QuadInstance> goal_instances);
+
+    utils::VersionedShader frag_shader_;
+    utils::ValidatedShader vert_shader_;
+    Shaders character_shaders_;
+    Shaders goal_shaders_;
+    std::vector<quadpipeline::QuadInstance> goal_instances_;
+    SharedImage character_texture_;
+    quadpipeline::Uniforms uniforms_;
+};
+
+}  // namespace glintvale::scene

@@ -1,0 +1,295 @@
+// Scene frames on the real Vulkan device (lavapipe on a machine without a
+// GPU), drawn offscreen and read back: the level over the viewport and
+// stretched with it, the last good shader after a failed compile, one rebuild
+// after several compiles, the rings' colours and counts, the sprite's
+// orientation, and no error reaching the device's uncaptured-error callback.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gpu/context.hpp"
+#include "scene/offscreen.hpp"
+#include "scene/render.hpp"
+#include "scene/scene.hpp"
+#include "utils/shader.hpp"
+
+namespace glintvale::scene {
+namespace {
+
+using testing::Offscreen;
+using testing::Rgba;
+
+constexpr Rgba k_black{0, 0, 0, 255};
+constexpr Rgba k_white{255, 255, 255, 255};
+constexpr Rgba k_red{255, 0, 0, 255};
+constexpr Rgba k_green{51, 255, 0, 255};  // (0.2, 1, 0)
+
+std::string returning(std::string_view colour) {
+    return "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n    return " +
+           std::string(colour) + ";\n}\n";
+}
+
+// No sprite: a character of size 0 covers no pixel.
+constexpr quadpipeline::Uniforms k_no_character{0.0F, 0.0F, 0.5F, 0.5F};
+// A goal whose ring covers no pixel.
+constexpr GoalMark k_no_goal{0, 0, 0.0F, false};
+
+bool near(const Rgba& actual, const Rgba& expected, int tolerance = 3) {
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+        if (std::abs(int{actual[channel]} - int{expected[channel]}) > tolerance) return false;
+    }
+    return true;
+}
+
+std::string describe(const Rgba& pixel) {
+    return "(" + std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " +
+           std::to_string(pixel[2]) + ", " + std::to_string(pixel[3]) + ")";
+}
+
+class SceneRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        errors_before_ = gpu::uncaptured_error_count();
+        use_target(64, 64);
+    }
+
+    void TearDown() override {
+        pipelines = {};
+        EXPECT_EQ(gpu::uncaptured_error_count(), errors_before_);
+    }
+
+    void use_target(std::uint32_t width, std::uint32_t height) {
+        pipelines = {};
+        std::string error;
+        target = Offscreen::create(width, height, error);
+        ASSERT_TRUE(target.has_value()) << error;
+    }
+
+    static Scene make_scene(std::string_view colour,
+                            quadpipeline::Uniforms uniforms = k_no_character,
+                            std::vector<GoalMark> goals = {k_no_goal}) {
+        auto created = Scene::create(uniforms, returning(colour), goal_instances(goals));
+        EXPECT_TRUE(created) << created.error();
+        return std::move(created).value();
+    }
+
+    // Clears to opaque black, draws one frame of `scene` and reads it back.
+    std::vector<Rgba> draw(const Primitive& primitive,
+                           std::optional<ClipBounds> bounds = std::nullopt) {
+        target->clear({0.0, 0.0, 0.0, 1.0});
+        EXPECT_EQ(target->frame(primitive, pipelines, bounds), std::nullopt);
+        auto pixels = target->read();
+        EXPECT_EQ(pixels.size(), std::size_t{target->width()} * target->height());
+        return pixels;
+    }
+
+    Rgba at(const std::vector<Rgba>& pixels, std::uint32_t column, std::uint32_t row) const {
+        const std::size_t index = std::size_t{row} * target->width() + column;
+        return index < pixels.size() ? pixels[index] : Rgba{};
+    }
+
+    // The pixel on the ring's right-hand side, on its centre row: the ring is
+    // opaque at about 0.95 of the radius.
+    std::pair<std::uint32_t, std::uint32_t> ring_pixel(const GoalMark& goal) const {
+        const float side = static_cast<float>(target->width());
+        const float cx = static_cast<float>(goal.x) / 1024.0F * side;
+        const float cy = (1.0F - static_cast<float>(goal.y) / 1024.0F) * side;
+        const float radius = goal.radius / 1024.0F * side;
+        return {static_cast<std::uint32_t>(cx + 0.949F * radius), static_cast<std::uint32_t>(cy)};
+    }
+
+    std::optional<Offscreen> target;
+    ScenePipelines pipelines;
+
+  private:
+    std::uint64_t errors_before_ = 0;
+};
+
+// The level quad maps the level's 0..1 square onto the clip bounds, stretched
+// to their shape, and leaves the rest of the target alone.
+TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
+    const struct {
+        std::uint32_t width, height;
+        ClipBounds bounds;
+    } cases[] = {
+        {64, 64, {0, 0, 64, 64}},
+        {128, 32, {0, 0, 128, 32}},
+        {64, 64, {16, 8, 32, 48}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " bounds at " +
+                     std::to_string(c.bounds.x) + ", " + std::to_string(c.bounds.y));
+        use_target(c.width, c.height);
+        const auto pixels = draw(make_scene("vec4<f32>(in.xy, 1.0, 1.0)").primitive(), c.bounds);
+        int wrong = 0;
+        for (std::uint32_t row = 0; row < c.height; ++row) {
+            for (std::uint32_t column = 0; column < c.width; ++column) {
+                const bool inside = column >= c.bounds.x && column < c.bounds.x + c.bounds.width &&
+                                    row >= c.bounds.y && row < c.bounds.y + c.bounds.height;
+                Rgba expected = k_black;
+                if (inside) {
+                    const float x = (static_cast<float>(column - c.bounds.x) + 0.5F) /
+                                    static_cast<float>(c.bounds.width);
+                    const float y = 1.0F - (static_cast<float>(row - c.bounds.y) + 0.5F) /
+                                               static_cast<float>(c.bounds.height);
+                    expected = {static_cast<std::uint8_t>(x * 255.0F + 0.5F),
+                                static_cast<std::uint8_t>(y * 255.0F + 0.5F), 255, 255};
+                }
+                if (!near(at(pixels, column, row), expected, 2) && ++wrong <= 3) {
+                    ADD_FAILURE() << "column " << column << " row " << row << ": "
+                                  << describe(at(pixels, column, row)) << " not "
+                                  << describe(expected);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A ring of radius 256 level pixels in a 128 x 32 target is 64 pixels wide
+// and 16 high: it crosses the centre row near the quad's sides and the
+// centre column near its top and bottom, and its middle stays clear.
+TEST_F(SceneRender, RingsStretchWithTheClipBounds) {
+    use_target(128, 32);
+    const auto pixels = draw(
+        make_scene("vec4<f32>(0.0, 0.0, 0.0, 1.0)", k_no_character, {{512, 512, 256.0F, false}})
+            .primitive());
+    const std::pair<std::uint32_t, std::uint32_t> on_ring[] = {
+        {33, 16}, {94, 16}, {64, 8}, {64, 23}};
+    for (const auto& [column, row] : on_ring) {
+        EXPECT_TRUE(near(at(pixels, column, row), k_red, 8))
+            << "column " << column << " row " << row << ": " << describe(at(pixels, column, row));
+    }
+    EXPECT_EQ(at(pixels, 64, 16), k_black);
+    EXPECT_EQ(at(pixels, 20, 16), k_black);  // a square ring would reach no further than 56
+}
+
+// Whatever way the player's next shader fails, the frames go on showing the
+// last one that worked.
+TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
+    const auto helper_only = utils::validate_shader(
+        utils::join_with_header("fn helper() -> f32 {\n    return 1.0;\n}\n"));
+    ASSERT_TRUE(helper_only);
+    const struct {
+        const char* name;
+        std::string recompiled;    // the text handed to recompile
+        bool straight_to_prepare;  // no compile: a shader the device refuses goes to prepare
+    } cases[] = {
+        {"syntax error", "fn broken(", false},
+        {"no fs_main", "fn helper() -> f32 {\n    return 1.0;\n}\n", false},
+        {"a pipeline the device refuses", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pipelines = {};
+        Scene scene = make_scene("vec4<f32>(0.0, 1.0, 0.0, 1.0)");
+        EXPECT_TRUE(near(at(draw(scene.primitive()), 10, 10), {0, 255, 0, 255}));
+
+        Primitive next = scene.primitive();
+        if (c.straight_to_prepare) {
+            next.frag_shader = {helper_only.value(), 7};
+            target->clear({0.0, 0.0, 0.0, 1.0});
+            EXPECT_NE(target->frame(next, pipelines), std::nullopt);
+            // The refused version is not tried again on the next frame.
+            EXPECT_EQ(target->frame(next, pipelines), std::nullopt);
+        } else {
+            EXPECT_NE(scene.recompile(c.recompiled), std::nullopt);
+            EXPECT_EQ(scene.frag_shader().version, 0u);
+            next = scene.primitive();
+            draw(next);
+        }
+        EXPECT_TRUE(near(at(target->read(), 10, 10), {0, 255, 0, 255}));
+        EXPECT_EQ(pipelines.scene->shader_version(), 0u);
+    }
+}
+
+// Two compiles between frames: the next frame builds the level pipeline once,
+// from the newest shader, and leaves the sprite and ring pipelines alone.
+TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
+    Scene scene = make_scene("vec4<f32>(0.0, 1.0, 0.0, 1.0)");
+    draw(scene.primitive());
+    const WGPUBuffer rings_before = pipelines.goals->instance_buffer()->buffer.get();
+
+    EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
+    EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
+    EXPECT_TRUE(near(at(draw(scene.primitive()), 10, 10), {255, 0, 255, 255}));
+    EXPECT_EQ(pipelines.scene->shader_version(), 2u);
+    EXPECT_EQ(pipelines.character->shader_version(), 0u);
+    EXPECT_EQ(pipelines.goals->shader_version(), 0u);
+    EXPECT_EQ(pipelines.goals->instance_buffer()->buffer.get(), rings_before);
+}
+
+// Successive goal lists: a ring changes colour on the frame after the goal
+// is reached, a longer list replaces the instance buffer, a shorter one
+// draws only its own rings.
+TEST_F(SceneRender, RingsFollowTheGoalsOfEachFrame) {
+    use_target(128, 128);
+    const GoalMark at_x[] = {
+        {256, 512, 128.0F, false}, {512, 512, 128.0F, false}, {768, 512, 128.0F, false}};
+    const struct {
+        std::vector<bool> reached;  // one per goal drawn
+        std::uint32_t capacity;
+    } frames[] = {
+        {{false}, 1},
+        {{true}, 1},
+        {{false, true, false}, 3},
+        {{true, true}, 3},
+    };
+    Scene scene = make_scene("vec4<f32>(0.0, 0.0, 0.0, 1.0)", k_no_character, {at_x[0]});
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(std::to_string(frame.reached.size()) + " goals");
+        std::vector<GoalMark> goals;
+        for (std::size_t i = 0; i < frame.reached.size(); ++i) {
+            goals.push_back(at_x[i]);
+            goals.back().reached = frame.reached[i];
+        }
+        scene.update_uniforms(k_no_character, goal_instances(goals));
+        const auto pixels = draw(scene.primitive());
+        EXPECT_EQ(pipelines.goals->instance_buffer()->capacity, frame.capacity);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto [column, row] = ring_pixel(at_x[i]);
+            const Rgba expected =
+                i >= goals.size() ? k_black : (goals[i].reached ? k_green : k_red);
+            EXPECT_TRUE(near(at(pixels, column, row), expected))
+                << "goal " << i << ": " << describe(at(pixels, column, row)) << " not "
+                << describe(expected);
+        }
+    }
+}
+
+// A character of size 1 at (512, 256) draws the 64-pixel sprite into the
+// 32-pixel square of columns and rows 16..47. The head is broad and the body
+// ends in a point, so the square's top quarter holds far more dark pixels
+// than its bottom quarter unless the image is upside down.
+TEST_F(SceneRender, TheSpriteIsDrawnHeadUp) {
+    const quadpipeline::Uniforms character{0.0F, 1.0F, 0.5F, 0.25F};
+    const auto pixels = draw(make_scene("vec4<f32>(1.0)", character).primitive());
+    int top = 0;
+    int bottom = 0;
+    int outside = 0;
+    for (std::uint32_t row = 0; row < 64; ++row) {
+        for (std::uint32_t column = 0; column < 64; ++column) {
+            const bool dark = at(pixels, column, row)[0] < 128;
+            if (!dark) continue;
+            if (column < 16 || column >= 48 || row < 16 || row >= 48) ++outside;
+            if (row >= 16 && row < 24) ++top;
+            if (row >= 40 && row < 48) ++bottom;
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(top, 20);
+    EXPECT_GT(top, 2 * bottom) << "top " << top << ", bottom " << bottom;
+    EXPECT_GT(bottom, 0);
+}
+
+// Rendering before prepare has created the pipelines is a broken invariant.
+TEST(SceneRenderDeathTest, RenderWithoutPipelinesStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(render(ScenePipelines{}, nullptr, nullptr, {}), "GPU error rendering scene!");
+}
+
+}  // namespace
+}  // namespace glintvale::scene
