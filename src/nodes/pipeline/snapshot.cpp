@@ -2,6 +2,8 @@
 // order, handles and sockets with their highlights.
 #include "nodes/pipeline/snapshot.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "nodes/graph/elements/fatal.hpp"
@@ -35,30 +37,20 @@ bool hovered(const EditorState& state, graph::NodeIndex node, const graph::HitTa
     return hovering != nullptr && hovering->node == node && hovering->target == target;
 }
 
-std::vector<GrabbableInstance>& member_for(NodeVariants& nodes, const graph::NodeKind& kind) {
+using Instances = std::vector<GrabbableInstance>;
+
+// The list of the mesh that draws nodes of `kind`.
+Instances& member_for(NodeVariants& nodes, const graph::NodeKind& kind) {
     return std::visit(Overloaded{
-                          [&](const graph::Add&) -> auto& { return nodes.add;
-}
-, [&](const graph::Mult&) -> auto& {
-    return nodes.mult;
-}
-, [&](const graph::Sub&) -> auto& {
-    return nodes.default_nodes;
-}
-, [&](const graph::Step&) -> auto& {
-    return nodes.step;
-}
-, [&](const graph::Input&) -> auto& {
-    return nodes.input;
-}
-, [&](const graph::Output&) -> auto& {
-    return nodes.output;
-}
-,
-}  // namespace
-,
+                          [&](const graph::Add&) -> Instances& { return nodes.add; },
+                          [&](const graph::Mult&) -> Instances& { return nodes.mult; },
+                          [&](const graph::Sub&) -> Instances& { return nodes.default_nodes; },
+                          [&](const graph::Step&) -> Instances& { return nodes.step; },
+                          [&](const graph::Input&) -> Instances& { return nodes.input; },
+                          [&](const graph::Output&) -> Instances& { return nodes.output; },
+                      },
                       kind);
-}  // namespace glintvale::nodes::pipeline
+}
 
 NodeVariants node_instances(const NodeEditor& editor) {
     NodeVariants nodes;
@@ -76,36 +68,50 @@ NodeVariants node_instances(const NodeEditor& editor) {
     return nodes;
 }
 
-void append_spline(const graph::Spline& spline, std::vector<LinkInstance>& out) {
-    const std::uint32_t count = spline.segment_count();
-    for (std::uint32_t k = 0; k < count; ++k) out.push_back(link_instance(spline.segment(k)));
-}
-
 // Every link in slot order; the link being re-routed ends at the pointer.
-void append_links(const NodeEditor& editor, graph::Vec2f pointer, std::vector<LinkInstance>& out) {
+void append_link_splines(const NodeEditor& editor, graph::Vec2f pointer,
+                         std::vector<graph::Spline>& out) {
     const auto* moving = std::get_if<MovingLink>(&editor.state());
     for (const graph::LinkSpline& link : editor.graph().link_splines()) {
         if (moving != nullptr && moving->link == link.link) {
-            append_spline(link.spline.with_endpoint(pointer.x, pointer.y), out);
+            out.push_back(link.spline.with_endpoint(pointer.x, pointer.y));
         } else {
-            append_spline(link.spline, out);
+            out.push_back(link.spline);
         }
     }
 }
 
-// The link being drawn out of a socket, if any, comes first.
-void append_dragged_link(const NodeEditor& editor, graph::Vec2f pointer,
-                         std::vector<LinkInstance>& out) {
+// The link being drawn out of a socket, if any.
+std::optional<graph::Spline> dragged_link(const NodeEditor& editor, graph::Vec2f pointer) {
     const graph::ShaderNodeGraph& graph = editor.graph();
     if (const auto* from = std::get_if<LinkingFromOutput>(&editor.state())) {
-        const auto spline = graph.link_from(from->node, pointer.x, pointer.y);
+        auto spline = graph.link_from(from->node, pointer.x, pointer.y);
         if (!spline) graph::fatal("Drawing dummy link from nonexistent node!");
-        append_spline(*spline, out);
-    } else if (const auto* to = std::get_if<LinkingFromInput>(&editor.state())) {
-        const auto spline = graph.link_to(pointer.x, pointer.y, to->node, to->input);
-        if (!spline) graph::fatal("Drawing dummy link to nonexistent node!");
-        append_spline(*spline, out);
+        return spline;
     }
+    if (const auto* to = std::get_if<LinkingFromInput>(&editor.state())) {
+        auto spline = graph.link_to(pointer.x, pointer.y, to->node, to->input);
+        if (!spline) graph::fatal("Drawing dummy link to nonexistent node!");
+        return spline;
+    }
+    return std::nullopt;
+}
+
+// The segments of every drawn curve: the dragged link first, then every link.
+std::vector<LinkInstance> link_instances(const NodeEditor& editor, graph::Vec2f pointer) {
+    std::vector<graph::Spline> splines;
+    if (auto dragged = dragged_link(editor, pointer)) splines.push_back(*dragged);
+    append_link_splines(editor, pointer, splines);
+    std::size_t total = 0;
+    for (const graph::Spline& spline : splines) total += spline.segment_count();
+    std::vector<LinkInstance> out;
+    // More than the link buffer holds is refused at upload; no need to reserve it.
+    out.reserve(std::min<std::size_t>(total, k_link_capacity + 1));
+    for (const graph::Spline& spline : splines) {
+        const std::uint32_t count = spline.segment_count();
+        for (std::uint32_t k = 0; k < count; ++k) out.push_back(link_instance(spline.segment(k)));
+    }
+    return out;
 }
 
 void append_fields(const NodeEditor& editor, GraphSnapshot& out) {
@@ -136,8 +142,7 @@ GraphSnapshot snapshot(const NodeEditor& editor, float height_over_width) {
     GraphSnapshot out;
     const graph::Vec2f pointer = editor.world_mouse_position(height_over_width);
     out.nodes = node_instances(editor);
-    append_dragged_link(editor, pointer, out.links);
-    append_links(editor, pointer, out.links);
+    out.links = link_instances(editor, pointer);
     append_fields(editor, out);
     out.pan = editor.pan();
     out.zoom = editor.zoom();
