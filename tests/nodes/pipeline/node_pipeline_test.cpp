@@ -88,7 +88,13 @@ class NodePipelineTest : public ::testing::Test {
     Image draw(const GraphSnapshot& frame) {
         EXPECT_TRUE(target->prepare(*pipeline, frame).has_value());
         target->render(*pipeline);
-        return target->read();
+        return read();
+    }
+
+    Image read() {
+        Image image = target->read();
+        EXPECT_TRUE(image.read_back);
+        return image;
     }
 
     Rgba at(const Image& image, Vec2f world) {
@@ -196,7 +202,7 @@ TEST_F(NodePipelineTest, OverfullUpdateKeepsThePreviousFrame) {
     EXPECT_FALSE(target->prepare(*pipeline, overfull).has_value());
     EXPECT_EQ(pipeline->counts(), counts);
     target->render(*pipeline);
-    const Image after = target->read();
+    const Image after = read();
     EXPECT_TRUE(purple(at(after, {0.2f, 0.8f}))) << describe(at(after, {0.2f, 0.8f}));
     EXPECT_EQ(after.pixels, before.pixels);
 
@@ -250,7 +256,7 @@ TEST_F(NodePipelineTest, PassKeepsTheTargetOutsideItsClipRectangle) {
         gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(target->device(), nullptr));
     EXPECT_TRUE(pipeline->render(encoder.get(), target->view(), {0, 0, 400, 400}).has_value());
     target->submit(std::move(encoder));
-    const Image image = target->read();
+    const Image image = read();
     EXPECT_EQ(image.at(700, 380), (Rgba{255, 0, 0, 255}));
     // The view is squeezed into the left half: world (3, -2) lies at (320, 360).
     EXPECT_TRUE(background(image.at(320, 360))) << describe(image.at(320, 360));

@@ -110,17 +110,18 @@ Image Offscreen::read() {
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
     callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
     auto future = wgpuBufferMapAsync(buffer.get(), WGPUMapMode_Read, 0, descriptor.size, callback);
-    Image image{target_size.width, target_size.height, {}};
+    Image image{target_size.width, target_size.height,
+                std::vector<Rgba>(std::size_t{target_size.width} * target_size.height), false};
     if (gpu::wait(instance(), future) != WGPUWaitStatus_Success) return image;
     const auto* bytes = static_cast<const std::uint8_t*>(
         wgpuBufferGetConstMappedRange(buffer.get(), 0, descriptor.size));
     if (bytes == nullptr) return image;
-    image.pixels.resize(std::size_t{target_size.width} * target_size.height);
     for (std::uint32_t row = 0; row < target_size.height; ++row) {
         std::memcpy(&image.pixels[std::size_t{row} * target_size.width], bytes + row * stride,
                     std::size_t{target_size.width} * 4);
     }
     wgpuBufferUnmap(buffer.get());
+    image.read_back = true;
     return image;
 }
 

@@ -24,7 +24,8 @@ using Rgba = std::array<std::uint8_t, 4>;
 struct Image {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<Rgba> pixels;
+    std::vector<Rgba> pixels;  // width x height; black when the read-back failed
+    bool read_back = false;
 
     const Rgba& at(std::uint32_t x, std::uint32_t y) const { return pixels[y * width + x]; }
 };

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     const NodeEditor editor;
     (void)target.prepare(pipeline, snapshot(editor, 0.5f));
     target.render(pipeline);
-    if (!testing::write_ppm(target.read(), path)) {
+    const testing::Image image = target.read();
+    if (!image.read_back || !testing::write_ppm(image, path)) {
         std::fprintf(stderr, "could not write %s\n", path.c_str());
         return 1;
     }
