@@ -3,7 +3,6 @@
 
 #include <initializer_list>
 #include <string_view>
-#include <vector>
 
 #include "gpu/strings.hpp"
 
@@ -113,15 +112,14 @@ gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUTextureFormat format,
     fragment.targets = &target;
 
     const WGPUDepthStencilState depth = depth_state();
-    const std::vector<WGPUVertexBufferLayout> buffers(parts.buffers);
 
     WGPURenderPipelineDescriptor descriptor{};
     descriptor.label = gpu::view(parts.label);
     descriptor.layout = layout;
     descriptor.vertex.module = parts.vertex;
     descriptor.vertex.entryPoint = gpu::view("vs_main");
-    descriptor.vertex.bufferCount = buffers.size();
-    descriptor.vertex.buffers = buffers.data();
+    descriptor.vertex.bufferCount = parts.buffers.size();
+    descriptor.vertex.buffers = parts.buffers.begin();
     descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
     descriptor.primitive.stripIndexFormat = WGPUIndexFormat_Undefined;
     descriptor.primitive.frontFace = WGPUFrontFace_CCW;
