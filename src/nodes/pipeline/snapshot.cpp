@@ -1,0 +1,155 @@
+// The editor's frame as instance lists: nodes by mesh, link segments in draw
+// order, handles and sockets with their highlights.
+#include "nodes/pipeline/snapshot.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <variant>
+
+#include "nodes/graph/elements/fatal.hpp"
+
+namespace glintvale::nodes::pipeline {
+
+namespace {
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+
+float flag(bool on) {
+    return on ? 1.0f : 0.0f;
+}
+
+// Whether the editor highlights the whole node: its grab strip is hovered,
+// or it is being moved.
+bool node_selected(const EditorState& state, graph::NodeIndex node) {
+    if (const auto* hovering = std::get_if<Hovering>(&state)) {
+        return hovering->node == node && std::holds_alternative<graph::Grab>(hovering->target);
+    }
+    if (const auto* moving = std::get_if<MovingNode>(&state)) return moving->node == node;
+    return false;
+}
+
+// Whether the hovered target of `node` is `target` exactly.
+bool hovered(const EditorState& state, graph::NodeIndex node, const graph::HitTarget& target) {
+    const auto* hovering = std::get_if<Hovering>(&state);
+    return hovering != nullptr && hovering->node == node && hovering->target == target;
+}
+
+using Instances = std::vector<GrabbableInstance>;
+
+// The list of the mesh that draws nodes of `kind`.
+Instances& member_for(NodeVariants& nodes, const graph::NodeKind& kind) {
+    return std::visit(Overloaded{
+                          [&](const graph::Add&) -> Instances& { return nodes.add; },
+                          [&](const graph::Mult&) -> Instances& { return nodes.mult; },
+                          [&](const graph::Sub&) -> Instances& { return nodes.default_nodes; },
+                          [&](const graph::Step&) -> Instances& { return nodes.step; },
+                          [&](const graph::Input&) -> Instances& { return nodes.input; },
+                          [&](const graph::Output&) -> Instances& { return nodes.output; },
+                      },
+                      kind);
+}
+
+NodeVariants node_instances(const NodeEditor& editor) {
+    NodeVariants nodes;
+    for (auto* list : {&nodes.add, &nodes.mult, &nodes.step, &nodes.input, &nodes.output,
+                       &nodes.default_nodes}) {
+        list->reserve(k_node_capacity);
+    }
+    const graph::ShaderNodeGraph& graph = editor.graph();
+    for (graph::NodeIndex index = 0; index < graph.node_count(); ++index) {
+        const graph::Node* node = graph.node(index);
+        if (node == nullptr) continue;
+        member_for(nodes, node->kind)
+            .push_back({node->position, flag(node_selected(editor.state(), index))});
+    }
+    return nodes;
+}
+
+// Every link in slot order; the link being re-routed ends at the pointer.
+void append_link_splines(const NodeEditor& editor, graph::Vec2f pointer,
+                         std::vector<graph::Spline>& out) {
+    const auto* moving = std::get_if<MovingLink>(&editor.state());
+    for (const graph::LinkSpline& link : editor.graph().link_splines()) {
+        if (moving != nullptr && moving->link == link.link) {
+            out.push_back(link.spline.with_endpoint(pointer.x, pointer.y));
+        } else {
+            out.push_back(link.spline);
+        }
+    }
+}
+
+// The link being drawn out of a socket, if any.
+std::optional<graph::Spline> dragged_link(const NodeEditor& editor, graph::Vec2f pointer) {
+    const graph::ShaderNodeGraph& graph = editor.graph();
+    if (const auto* from = std::get_if<LinkingFromOutput>(&editor.state())) {
+        auto spline = graph.link_from(from->node, pointer.x, pointer.y);
+        if (!spline) graph::fatal("Drawing dummy link from nonexistent node!");
+        return spline;
+    }
+    if (const auto* to = std::get_if<LinkingFromInput>(&editor.state())) {
+        auto spline = graph.link_to(pointer.x, pointer.y, to->node, to->input);
+        if (!spline) graph::fatal("Drawing dummy link to nonexistent node!");
+        return spline;
+    }
+    return std::nullopt;
+}
+
+// The segments of every drawn curve: the dragged link first, then every link.
+std::vector<LinkInstance> link_instances(const NodeEditor& editor, graph::Vec2f pointer) {
+    std::vector<graph::Spline> splines;
+    if (auto dragged = dragged_link(editor, pointer)) splines.push_back(*dragged);
+    append_link_splines(editor, pointer, splines);
+    std::size_t total = 0;
+    for (const graph::Spline& spline : splines) total += spline.segment_count();
+    std::vector<LinkInstance> out;
+    // More than the link buffer holds is refused at upload; no need to reserve it.
+    out.reserve(std::min<std::size_t>(total, k_link_capacity + 1));
+    for (const graph::Spline& spline : splines) {
+        const std::uint32_t count = spline.segment_count();
+        for (std::uint32_t k = 0; k < count; ++k) out.push_back(link_instance(spline.segment(k)));
+    }
+    return out;
+}
+
+void append_fields(const NodeEditor& editor, GraphSnapshot& out) {
+    const auto fields = editor.graph().fields();
+    for (const graph::FieldGeometry& field : fields) {
+        if (!field.handle) continue;
+        const bool selected = hovered(editor.state(), field.node, graph::Handle{field.field});
+        out.handles.push_back({*field.handle, flag(selected)});
+    }
+    for (const graph::FieldGeometry& field : fields) {
+        const bool selected = hovered(editor.state(), field.node, graph::InputSocket{field.field});
+        out.sockets.push_back({field.socket, flag(selected)});
+    }
+    // Hovering an output socket highlights nothing.
+    for (const graph::Vec2f socket : editor.graph().output_sockets()) {
+        out.sockets.push_back({socket, 0.0f});
+    }
+}
+
+}  // namespace
+
+LinkInstance link_instance(const graph::Segment& segment) {
+    return {segment.start_position, segment.end_position, segment.start_direction,
+            segment.end_direction, segment.radius};
+}
+
+GraphSnapshot snapshot(const NodeEditor& editor, float height_over_width) {
+    GraphSnapshot out;
+    const graph::Vec2f pointer = editor.world_mouse_position(height_over_width);
+    out.nodes = node_instances(editor);
+    out.links = link_instances(editor, pointer);
+    append_fields(editor, out);
+    out.pan = editor.pan();
+    out.zoom = editor.zoom();
+    out.mouse_position = pointer;
+    if (const auto* menu = std::get_if<RadialMenu>(&editor.state()))
+        out.radial_menu = menu->position;
+    return out;
+}
+
+}  // namespace glintvale::nodes::pipeline
