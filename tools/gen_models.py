@@ -310,7 +310,8 @@ def link():
 
 def radial_menu():
     """A dark ring arc over the top half of the menu with three raised
-    sectors: red on the left, blue on top, purple on the right."""
+    sectors that match the entries they offer: purple (step) on the left,
+    blue (multiply) on top, red (add) on the right."""
     mesh = Mesh()
     outer, inner = 1.404, 0.72
     dip = math.asin(0.404 / outer)  # how far the arc reaches below the centre
@@ -323,7 +324,7 @@ def radial_menu():
     gap = 0.03
     pad = [(outer - 0.1, 0.09), (outer - 0.1, 0.17), (outer - 0.14, 0.206),
            (inner + 0.14, 0.206), (inner + 0.1, 0.17), (inner + 0.1, 0.09)]
-    for k, colour in enumerate((MENU_RED, MENU_BLUE, MENU_PURPLE)):
+    for k, colour in enumerate((MENU_PURPLE, MENU_BLUE, MENU_RED)):
         sweep_arc(mesh, pad, left + k * span + gap, left + (k + 1) * span - gap, colour)
     return mesh
 
