@@ -221,8 +221,11 @@ gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevi
     return renderer;
 }
 
-void ImGuiRenderer::update_font_texture() {
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+void ImGuiRenderer::prepare_frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendRendererName = "glintvale_webgpu";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    ImFontAtlas& atlas = *io.Fonts;
     if (atlas.TexID != nullptr && font_group_ && atlas.TexID == font_group_.get()) return;
     unsigned char* pixels = nullptr;
     int width = 0;

@@ -3,8 +3,9 @@
 // One pipeline with alpha blending, a font atlas texture, and vertex and index
 // buffers that grow when a frame needs more. Each draw command's texture id is
 // the WGPUBindGroup holding its texture; the font atlas's is set by
-// `update_font_texture`. Draws on top of the target's contents. Depends on
-// gpu, utils and ImGui's core; knows nothing of GLFW or of the game.
+// `prepare_frame`. Draw lists may pass 65,536 vertices (commands carry vertex
+// offsets). Draws on top of the target's contents. Depends on gpu, utils and
+// ImGui's core; knows nothing of GLFW or of the game.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,10 @@ class ImGuiRenderer {
     static gpu::Result<ImGuiRenderer> create(WGPUInstance instance, WGPUDevice device,
                                              WGPUQueue queue, WGPUTextureFormat format);
 
-    // Uploads the current ImGui context's font atlas when it has no texture
+    // Before each ImGui frame: tells the current ImGui context what this
+    // renderer supports, and uploads its font atlas when that has no texture
     // yet (at start, and after fonts were added and the texture id cleared).
-    void update_font_texture();
+    void prepare_frame();
 
     // Records a pass that draws `draw_data` over the contents of `target`,
     // which is `target_size` physical pixels. The buffers are written through

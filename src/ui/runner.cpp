@@ -87,7 +87,7 @@ bool Ui::frame(const FrameCallback& callback) {
     auto surface = window_->acquire();
     if (!surface) return false;
 
-    renderer_->update_font_texture();
+    renderer_->prepare_frame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
 
