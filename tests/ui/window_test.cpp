@@ -1,7 +1,8 @@
 // The real window under Xvfb on the real Vulkan device (lavapipe without a
 // GPU): the game's window settings and dark theme on screen (saved as the
 // preview picture), the application's GPU work drawn beneath ImGui, the
-// surface following window resizes, and Escape reaching the next frame.
+// surface following window resizes, Escape reaching the next frame, and
+// custom widgets drawn in the rectangles ImGui's layout gives them.
 // Pixels are checked in X screenshots, by regions and colours.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -14,10 +15,12 @@
 
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
+#include "ui/custom_widget.hpp"
 #include "ui/known_window.hpp"
 #include "ui/runner.hpp"
 #include "ui/screenshot.hpp"
 #include "ui/theme.hpp"
+#include "utils/shader.hpp"
 
 namespace glintvale::ui {
 namespace {
@@ -207,6 +210,146 @@ TEST_F(WindowTest, EscapeReachesTheNextFrameOnce) {
     });
     EXPECT_EQ(seen, (std::vector<std::vector<int>>{{GLFW_KEY_ESCAPE, GLFW_KEY_A}, {}}));
     EXPECT_EQ(escape, (std::vector<bool>{true, false}));
+}
+
+// A custom widget's pipeline: green in the top half of the widget, blue in
+// the bottom half, so a squashed viewport shows.
+constexpr std::string_view k_halves_shader = R"(
+struct Out {
+    @builtin(position) position: vec4<f32>,
+    @location(0) uv: vec2<f32>,
+}
+
+@vertex
+fn vs_main(@builtin(vertex_index) index: u32) -> Out {
+    let corners = array(vec2<f32>(-1.0, -1.0), vec2<f32>(3.0, -1.0), vec2<f32>(-1.0, 3.0));
+    var out: Out;
+    out.position = vec4<f32>(corners[index], 0.0, 1.0);
+    out.uv = corners[index] * vec2<f32>(0.5, -0.5) + 0.5;
+    return out;
+}
+
+@fragment
+fn fs_main(in: Out) -> @location(0) vec4<f32> {
+    if (in.uv.y < 0.5) {
+        return vec4<f32>(0.0, 1.0, 0.0, 1.0);
+    }
+    return vec4<f32>(0.0, 0.0, 1.0, 1.0);
+}
+)";
+
+struct HalvesPipeline {
+    gpu::RenderPipeline pipeline;
+};
+
+HalvesPipeline create_halves_pipeline(const PrepareContext& context) {
+    auto shader = utils::validate_shader(k_halves_shader);
+    EXPECT_TRUE(shader) << shader.error();
+    auto module = utils::create_shader_module(context.device, shader.value(), "Halves shader");
+    WGPUColorTargetState target{};
+    target.format = context.format;
+    target.writeMask = WGPUColorWriteMask_All;
+    WGPUFragmentState fragment{};
+    fragment.module = module.get();
+    fragment.entryPoint = gpu::view("fs_main");
+    fragment.targetCount = 1;
+    fragment.targets = &target;
+    WGPURenderPipelineDescriptor descriptor{};
+    descriptor.label = gpu::view("Halves render pipeline");
+    descriptor.vertex.module = module.get();
+    descriptor.vertex.entryPoint = gpu::view("vs_main");
+    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    descriptor.multisample.count = 1;
+    descriptor.multisample.mask = 0xFFFFFFFF;
+    descriptor.fragment = &fragment;
+    return {
+        gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(context.device, &descriptor))};
+}
+
+// The snapshot: it records how often its steps ran and the bounds it got.
+struct Halves {
+    int* pipelines_made;
+    std::vector<WidgetBounds>* bounds;
+
+    void prepare(const PrepareContext& context) {
+        context.storage.get_or_create<HalvesPipeline>([&] {
+            ++*pipelines_made;
+            return create_halves_pipeline(context);
+        });
+    }
+
+    void render(const RenderContext& context) {
+        bounds->push_back(context.bounds);
+        auto pass = begin_widget_pass(context, "Halves pass");
+        wgpuRenderPassEncoderSetPipeline(pass.get(),
+                                         context.storage.get<HalvesPipeline>()->pipeline.get());
+        wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
+        wgpuRenderPassEncoderEnd(pass.get());
+    }
+};
+
+TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
+    open({.title = "Glintvale test",
+          .width = 800,
+          .height = 600,
+          .min_width = 640,
+          .min_height = 480,
+          .resizable = true});
+    int pipelines_made = 0;
+    std::vector<WidgetBounds> bounds;
+    Halves halves{&pipelines_made, &bounds};
+    frames(3, [&](Frame& frame) {
+        bounds.clear();
+        ImGui::SetNextWindowPos({0.0F, 0.0F});
+        ImGui::SetNextWindowSize({800.0F, 600.0F});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0F, 0.0F});
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0F);
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.0F, 0.0F, 0.0F, 0.0F));
+        ImGui::Begin("Root", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+        ImGui::SetCursorPos({50.0F, 50.0F});
+        custom_widget(frame, {100.0F, 100.0F}, halves);  // all of it shows
+        ImGui::SetCursorPos({300.0F, 500.0F});
+        custom_widget(frame, {200.0F, 200.0F}, halves);  // past the bottom edge
+        ImGui::SetCursorPos({500.0F, 50.0F});
+        ImGui::BeginChild("Clip", {100.0F, 100.0F}, false, ImGuiWindowFlags_NoScrollbar);
+        custom_widget(frame, {200.0F, 200.0F}, halves);  // cut by the child window
+        ImGui::EndChild();
+        ImGui::SetCursorPos({700.0F, 700.0F});
+        custom_widget(frame, {50.0F, 50.0F}, halves);  // entirely outside: not drawn
+        ImGui::End();
+        ImGui::PopStyleColor();
+        ImGui::PopStyleVar(2);
+    });
+    EXPECT_EQ(pipelines_made, 1);
+    ASSERT_EQ(bounds.size(), 3U);
+    EXPECT_EQ(bounds[0].visible, (PixelRect{50, 50, 100, 100}));
+    EXPECT_EQ(bounds[1].visible, (PixelRect{300, 500, 200, 100}));
+    EXPECT_FLOAT_EQ(bounds[1].height, 200.0F);
+    EXPECT_EQ(bounds[2].visible, (PixelRect{500, 50, 100, 100}));
+
+    const auto shot = testing::take_screenshot(screenshot_path("custom_widgets"));
+    ASSERT_TRUE(shot);
+    const auto [x, y] = origin();
+    const Rgb8 green{0, 255, 0};
+    const Rgb8 blue{0, 0, 255};
+    const Rgb8 background = to_rgb8(palette::k_background);
+    const struct {
+        const char* where;
+        int px, py;
+        Rgb8 colour;
+    } probes[] = {
+        {"top half of the whole widget", 100, 60, green},
+        {"bottom half of the whole widget", 100, 140, blue},
+        {"left of the whole widget", 40, 100, background},
+        {"visible top half of the widget past the edge", 400, 595, green},
+        {"inside the child window", 590, 140, green},
+        {"right of the child window", 610, 100, background},
+        {"below the child window", 550, 160, background},
+    };
+    for (const auto& probe : probes) {
+        EXPECT_EQ(shot->at(x + probe.px, y + probe.py), probe.colour) << probe.where;
+    }
 }
 
 }  // namespace
