@@ -1,9 +1,12 @@
 // Draws Dear ImGui's vertex lists: positions in logical pixels, one texture
 // per draw command, colours in sRGB that are linearised when the target
-// stores sRGB itself.
+// stores sRGB itself. Solid fills point at the font atlas's white texel; they
+// skip the texture read, which dominates a frame on a software rasteriser
+// (an image texel at exactly that coordinate would read as white).
 struct Uniforms {
     scale: vec2<f32>,
     translate: vec2<f32>,
+    white_uv: vec2<f32>,
     linearise: f32,
 }
 
@@ -38,5 +41,8 @@ fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {
     if (uniforms.linearise > 0.5) {
         colour = vec4<f32>(pow(colour.rgb, vec3<f32>(2.2)), colour.a);
     }
-    return colour * textureSample(texture, texture_sampler, in.uv);
+    if (all(abs(in.uv - uniforms.white_uv) < vec2<f32>(1e-6))) {
+        return colour;
+    }
+    return colour * textureSampleLevel(texture, texture_sampler, in.uv, 0.0);
 }

@@ -26,8 +26,9 @@ namespace {
 struct Uniforms {
     std::array<float, 2> scale;
     std::array<float, 2> translate;
+    std::array<float, 2> white_uv;
     float linearise;
-    std::array<float, 3> padding;
+    float padding;
 };
 static_assert(sizeof(Uniforms) == 32);
 
@@ -309,6 +310,8 @@ void ImGuiRenderer::write_uniforms(const ImDrawData& data) {
     uniforms.scale = {2.0F / data.DisplaySize.x, -2.0F / data.DisplaySize.y};
     uniforms.translate = {-1.0F - data.DisplayPos.x * uniforms.scale[0],
                           1.0F - data.DisplayPos.y * uniforms.scale[1]};
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    uniforms.white_uv = {white.x, white.y};
     uniforms.linearise = linearise_ ? 1.0F : 0.0F;
     wgpuQueueWriteBuffer(queue_, uniforms_.get(), 0, &uniforms, sizeof(uniforms));
 }

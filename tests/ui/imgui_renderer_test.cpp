@@ -276,13 +276,15 @@ int text_pixels(const Image& image) {
     return count;
 }
 
+constexpr const char* k_text = "Glintvale WGSL 0123";
+
 void white_text() {
     ImGui::SetNextWindowPos({0.0F, 0.0F});
     ImGui::SetNextWindowSize({300.0F, 40.0F});
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0F, 0.0F, 0.0F, 1.0F));
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0F, 1.0F, 1.0F, 1.0F));
     ImGui::Begin("Text", nullptr, ImGuiWindowFlags_NoDecoration);
-    ImGui::TextUnformatted("Glintvale WGSL 0123");
+    ImGui::TextUnformatted(k_text);
     ImGui::End();
     ImGui::PopStyleColor(2);
 }
@@ -291,6 +293,10 @@ TEST_F(ImGuiRendererTest, DrawsTextWithTheBuiltInFontAndWithAFontAddedFromBytes)
     auto renderer = create_renderer(WGPUTextureFormat_RGBA8Unorm);
     const int built_in = text_pixels(draw(renderer, white_text));
     EXPECT_GT(built_in, 50);
+    // Glyphs, not their solid boxes (which light over a third of the text's
+    // area in this font): under a quarter of the area is lit.
+    const ImVec2 area = ImGui::CalcTextSize(k_text);
+    EXPECT_LT(built_in, static_cast<int>(area.x * area.y / 4.0F));
 
     std::ifstream file(GLINTVALE_FONT_FILE, std::ios::binary);
     ASSERT_TRUE(file) << "the editor font is missing at " << GLINTVALE_FONT_FILE;
