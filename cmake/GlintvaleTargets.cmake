@@ -17,16 +17,23 @@ function(glintvale_library name)
   glintvale_warnings(glintvale_${name})
 endfunction()
 
-# glintvale_test(<name> SOURCES ... [DEPS ...] [GPU]) makes one GoogleTest
+# glintvale_test(<name> SOURCES ... [DEPS ...] [GPU] [X11]) makes one GoogleTest
 # executable and registers it with CTest. GPU tests carry the label "gpu" and
 # run with Mesa's shader cache and the runtime folder in temporary places.
+# X11 tests run inside a 1920 x 1080 Xvfb server of their own.
 function(glintvale_test name)
-  cmake_parse_arguments(ARG "GPU" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GPU;X11" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   glintvale_warnings(test_${name})
-  add_test(NAME ${name} COMMAND test_${name})
+  if(ARG_X11)
+    find_program(XVFB_RUN xvfb-run REQUIRED)
+    add_test(NAME ${name}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:test_${name}>)
+  else()
+    add_test(NAME ${name} COMMAND test_${name})
+  endif()
   if(ARG_GPU)
     set(tmp ${CMAKE_BINARY_DIR}/gpu-tmp)
     file(MAKE_DIRECTORY ${tmp}/mesa-cache ${tmp}/runtime)

@@ -16,7 +16,7 @@ cd "$here"
 
 packages="build-essential cmake make git pkg-config ca-certificates \
 libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libfmt-dev \
-libglfw3-dev libimgui-dev libtinygltf-dev libstb-dev \
+libglfw3-dev libxrandr-dev libimgui-dev libtinygltf-dev libstb-dev \
 libvulkan1 xvfb xauth imagemagick"
 
 say() { printf 'setup: %s\n' "$*"; }

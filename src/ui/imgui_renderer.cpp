@@ -1,0 +1,375 @@
+// WebGPU renderer for ImGui draw lists: pipeline set-up, font atlas upload,
+// buffer growth and the per-command draws with clamped scissors.
+#include "ui/imgui_renderer.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "gpu/error_scope.hpp"
+#include "gpu/strings.hpp"
+#include "utils/shader.hpp"
+
+namespace glintvale::assets {
+extern const std::string_view imgui_wgsl;
+}
+
+namespace glintvale::ui {
+
+namespace {
+
+// Matches `Uniforms` in imgui.wgsl, padded to its 16-byte alignment.
+struct Uniforms {
+    std::array<float, 2> scale;
+    std::array<float, 2> translate;
+    std::array<float, 2> white_uv;
+    float linearise;
+    float padding;
+};
+static_assert(sizeof(Uniforms) == 32);
+
+constexpr std::uint64_t k_first_vertex_bytes = 5000 * sizeof(ImDrawVert);
+constexpr std::uint64_t k_first_index_bytes = 10000 * sizeof(ImDrawIdx);
+constexpr WGPUIndexFormat k_index_format =
+    sizeof(ImDrawIdx) == 2 ? WGPUIndexFormat_Uint16 : WGPUIndexFormat_Uint32;
+
+std::uint64_t align4(std::uint64_t bytes) {
+    return (bytes + 3) & ~std::uint64_t{3};
+}
+
+bool is_srgb(WGPUTextureFormat format) {
+    return format == WGPUTextureFormat_BGRA8UnormSrgb || format == WGPUTextureFormat_RGBA8UnormSrgb;
+}
+
+WGPUBindGroupLayoutEntry uniform_entry() {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = 0;
+    entry.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
+    entry.buffer.type = WGPUBufferBindingType_Uniform;
+    entry.buffer.minBindingSize = sizeof(Uniforms);
+    return entry;
+}
+
+WGPUBindGroupLayoutEntry sampler_entry() {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = 1;
+    entry.visibility = WGPUShaderStage_Fragment;
+    entry.sampler.type = WGPUSamplerBindingType_Filtering;
+    return entry;
+}
+
+WGPUBindGroupLayoutEntry texture_entry() {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = 0;
+    entry.visibility = WGPUShaderStage_Fragment;
+    entry.texture.sampleType = WGPUTextureSampleType_Float;
+    entry.texture.viewDimension = WGPUTextureViewDimension_2D;
+    return entry;
+}
+
+gpu::BindGroupLayout create_layout(WGPUDevice device, const WGPUBindGroupLayoutEntry* entries,
+                                   std::size_t count, const char* label) {
+    WGPUBindGroupLayoutDescriptor descriptor{};
+    descriptor.label = gpu::view(label);
+    descriptor.entryCount = count;
+    descriptor.entries = entries;
+    return gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &descriptor));
+}
+
+gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUShaderModule module,
+                                    WGPUPipelineLayout layout, WGPUTextureFormat format) {
+    std::array<WGPUVertexAttribute, 3> attributes{};
+    attributes[0] = {nullptr, WGPUVertexFormat_Float32x2, offsetof(ImDrawVert, pos), 0};
+    attributes[1] = {nullptr, WGPUVertexFormat_Float32x2, offsetof(ImDrawVert, uv), 1};
+    attributes[2] = {nullptr, WGPUVertexFormat_Unorm8x4, offsetof(ImDrawVert, col), 2};
+    WGPUVertexBufferLayout vertex_layout{};
+    vertex_layout.stepMode = WGPUVertexStepMode_Vertex;
+    vertex_layout.arrayStride = sizeof(ImDrawVert);
+    vertex_layout.attributeCount = attributes.size();
+    vertex_layout.attributes = attributes.data();
+
+    WGPUBlendState blend{};
+    blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha,
+                   WGPUBlendFactor_OneMinusSrcAlpha};
+    blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
+    WGPUColorTargetState target{};
+    target.format = format;
+    target.blend = &blend;
+    target.writeMask = WGPUColorWriteMask_All;
+    WGPUFragmentState fragment{};
+    fragment.module = module;
+    fragment.entryPoint = gpu::view("fs_main");
+    fragment.targetCount = 1;
+    fragment.targets = &target;
+
+    WGPURenderPipelineDescriptor descriptor{};
+    descriptor.label = gpu::view("ImGui render pipeline");
+    descriptor.layout = layout;
+    descriptor.vertex.module = module;
+    descriptor.vertex.entryPoint = gpu::view("vs_main");
+    descriptor.vertex.bufferCount = 1;
+    descriptor.vertex.buffers = &vertex_layout;
+    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+    descriptor.primitive.cullMode = WGPUCullMode_None;
+    descriptor.multisample.count = 1;
+    descriptor.multisample.mask = 0xFFFFFFFF;
+    descriptor.fragment = &fragment;
+    return gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+}
+
+gpu::Buffer create_buffer(WGPUDevice device, std::uint64_t size, WGPUBufferUsage usage,
+                          const char* label) {
+    WGPUBufferDescriptor descriptor{};
+    descriptor.label = gpu::view(label);
+    descriptor.usage = usage | WGPUBufferUsage_CopyDst;
+    descriptor.size = size;
+    return gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+}
+
+gpu::Sampler create_sampler(WGPUDevice device) {
+    WGPUSamplerDescriptor descriptor{};
+    descriptor.label = gpu::view("ImGui texture sampler");
+    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
+    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
+    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
+    descriptor.magFilter = WGPUFilterMode_Linear;
+    descriptor.minFilter = WGPUFilterMode_Linear;
+    descriptor.mipmapFilter = WGPUMipmapFilterMode_Nearest;
+    descriptor.lodMaxClamp = 1.0F;
+    descriptor.maxAnisotropy = 1;
+    return gpu::Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
+}
+
+gpu::BindGroup create_common_group(WGPUDevice device, WGPUBindGroupLayout layout,
+                                   WGPUBuffer uniforms, WGPUSampler sampler) {
+    std::array<WGPUBindGroupEntry, 2> entries{};
+    entries[0].binding = 0;
+    entries[0].buffer = uniforms;
+    entries[0].size = sizeof(Uniforms);
+    entries[1].binding = 1;
+    entries[1].sampler = sampler;
+    WGPUBindGroupDescriptor descriptor{};
+    descriptor.label = gpu::view("ImGui uniforms bind group");
+    descriptor.layout = layout;
+    descriptor.entryCount = entries.size();
+    descriptor.entries = entries.data();
+    return gpu::BindGroup::adopt(wgpuDeviceCreateBindGroup(device, &descriptor));
+}
+
+// The scissor of one command in physical pixels, clamped to the target; none
+// when nothing of it is inside.
+struct Scissor {
+    std::uint32_t x, y, width, height;
+};
+
+std::optional<Scissor> scissor_of(const ImDrawCmd& command, const ImDrawData& data, Extent target) {
+    const ImVec2 offset = data.DisplayPos;
+    const ImVec2 scale = data.FramebufferScale;
+    const float x0 = std::clamp((command.ClipRect.x - offset.x) * scale.x, 0.0F,
+                                static_cast<float>(target.width));
+    const float y0 = std::clamp((command.ClipRect.y - offset.y) * scale.y, 0.0F,
+                                static_cast<float>(target.height));
+    const float x1 = std::clamp((command.ClipRect.z - offset.x) * scale.x, 0.0F,
+                                static_cast<float>(target.width));
+    const float y1 = std::clamp((command.ClipRect.w - offset.y) * scale.y, 0.0F,
+                                static_cast<float>(target.height));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    const auto left = static_cast<std::uint32_t>(x0);
+    const auto top = static_cast<std::uint32_t>(y0);
+    return Scissor{left, top, static_cast<std::uint32_t>(x1) - left,
+                   static_cast<std::uint32_t>(y1) - top};
+}
+
+}  // namespace
+
+gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice device,
+                                                 WGPUQueue queue, WGPUTextureFormat format) {
+    auto shader = utils::validate_shader(assets::imgui_wgsl);
+    if (!shader) return gpu::Error{"The ImGui shader is invalid: " + shader.error()};
+
+    ImGuiRenderer renderer;
+    renderer.device_ = device;
+    renderer.queue_ = queue;
+    renderer.linearise_ = is_srgb(format);
+
+    gpu::ErrorScope scope(instance, device);
+    auto module = utils::create_shader_module(device, shader.value(), "ImGui shader");
+    const std::array common_entries{uniform_entry(), sampler_entry()};
+    renderer.common_layout_ = create_layout(device, common_entries.data(), common_entries.size(),
+                                            "ImGui uniforms bind group layout");
+    const std::array texture_entries{texture_entry()};
+    renderer.texture_layout_ = create_layout(device, texture_entries.data(), texture_entries.size(),
+                                             "ImGui texture bind group layout");
+    const std::array layouts{renderer.common_layout_.get(), renderer.texture_layout_.get()};
+    WGPUPipelineLayoutDescriptor layout_descriptor{};
+    layout_descriptor.label = gpu::view("ImGui pipeline layout");
+    layout_descriptor.bindGroupLayoutCount = layouts.size();
+    layout_descriptor.bindGroupLayouts = layouts.data();
+    auto layout =
+        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &layout_descriptor));
+    renderer.pipeline_ = create_pipeline(device, module.get(), layout.get(), format);
+    renderer.uniforms_ =
+        create_buffer(device, sizeof(Uniforms), WGPUBufferUsage_Uniform, "ImGui uniform buffer");
+    renderer.sampler_ = create_sampler(device);
+    renderer.common_group_ = create_common_group(device, renderer.common_layout_.get(),
+                                                 renderer.uniforms_.get(), renderer.sampler_.get());
+    const auto errors = scope.finish();
+    if (!errors.empty()) return gpu::Error{"Could not build the ImGui pipeline: " + errors.front()};
+    return renderer;
+}
+
+void ImGuiRenderer::prepare_frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendRendererName = "glintvale_webgpu";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    ImFontAtlas& atlas = *io.Fonts;
+    if (atlas.TexID != nullptr && font_group_ && atlas.TexID == font_group_.get()) return;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    const WGPUExtent3D size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                            1};
+
+    WGPUTextureDescriptor descriptor{};
+    descriptor.label = gpu::view("ImGui font texture");
+    descriptor.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst;
+    descriptor.dimension = WGPUTextureDimension_2D;
+    descriptor.size = size;
+    descriptor.format = WGPUTextureFormat_RGBA8Unorm;
+    descriptor.mipLevelCount = 1;
+    descriptor.sampleCount = 1;
+    font_texture_ = gpu::Texture::adopt(wgpuDeviceCreateTexture(device_, &descriptor));
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = font_texture_.get();
+    destination.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferLayout layout{};
+    layout.bytesPerRow = size.width * 4;
+    layout.rowsPerImage = size.height;
+    wgpuQueueWriteTexture(queue_, &destination, pixels,
+                          std::size_t{layout.bytesPerRow} * size.height, &layout, &size);
+
+    WGPUTextureViewDescriptor view{};
+    view.label = gpu::view("ImGui font texture view");
+    view.format = WGPUTextureFormat_RGBA8Unorm;
+    view.dimension = WGPUTextureViewDimension_2D;
+    view.mipLevelCount = 1;
+    view.arrayLayerCount = 1;
+    view.aspect = WGPUTextureAspect_All;
+    font_view_ = gpu::TextureView::adopt(wgpuTextureCreateView(font_texture_.get(), &view));
+    WGPUBindGroupEntry entry{};
+    entry.binding = 0;
+    entry.textureView = font_view_.get();
+    WGPUBindGroupDescriptor group{};
+    group.label = gpu::view("ImGui font bind group");
+    group.layout = texture_layout_.get();
+    group.entryCount = 1;
+    group.entries = &entry;
+    font_group_ = gpu::BindGroup::adopt(wgpuDeviceCreateBindGroup(device_, &group));
+    atlas.SetTexID(static_cast<ImTextureID>(font_group_.get()));
+}
+
+void ImGuiRenderer::grow(gpu::Buffer& buffer, std::uint64_t& capacity, std::uint64_t needed,
+                         WGPUBufferUsage usage, const char* label) {
+    if (needed <= capacity) return;
+    capacity = std::max(align4(needed + needed / 2), capacity * 2);
+    buffer = create_buffer(device_, capacity, usage, label);
+}
+
+void ImGuiRenderer::upload(const ImDrawData& data) {
+    const std::uint64_t vertex_bytes = std::uint64_t{sizeof(ImDrawVert)} * data.TotalVtxCount;
+    const std::uint64_t index_bytes = std::uint64_t{sizeof(ImDrawIdx)} * data.TotalIdxCount;
+    grow(vertices_, vertex_capacity_, std::max(vertex_bytes, k_first_vertex_bytes),
+         WGPUBufferUsage_Vertex, "ImGui vertex buffer");
+    grow(indices_, index_capacity_, std::max(index_bytes, k_first_index_bytes),
+         WGPUBufferUsage_Index, "ImGui index buffer");
+
+    staging_.resize(align4(vertex_bytes) + align4(index_bytes));
+    std::uint8_t* vertex_out = staging_.data();
+    std::uint8_t* index_out = staging_.data() + align4(vertex_bytes);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        const std::size_t vertex_size = list.VtxBuffer.Size * sizeof(ImDrawVert);
+        const std::size_t index_size = list.IdxBuffer.Size * sizeof(ImDrawIdx);
+        std::memcpy(vertex_out, list.VtxBuffer.Data, vertex_size);
+        std::memcpy(index_out, list.IdxBuffer.Data, index_size);
+        vertex_out += vertex_size;
+        index_out += index_size;
+    }
+    wgpuQueueWriteBuffer(queue_, vertices_.get(), 0, staging_.data(), align4(vertex_bytes));
+    wgpuQueueWriteBuffer(queue_, indices_.get(), 0, staging_.data() + align4(vertex_bytes),
+                         align4(index_bytes));
+}
+
+void ImGuiRenderer::write_uniforms(const ImDrawData& data) {
+    Uniforms uniforms{};
+    uniforms.scale = {2.0F / data.DisplaySize.x, -2.0F / data.DisplaySize.y};
+    uniforms.translate = {-1.0F - data.DisplayPos.x * uniforms.scale[0],
+                          1.0F - data.DisplayPos.y * uniforms.scale[1]};
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    uniforms.white_uv = {white.x, white.y};
+    uniforms.linearise = linearise_ ? 1.0F : 0.0F;
+    wgpuQueueWriteBuffer(queue_, uniforms_.get(), 0, &uniforms, sizeof(uniforms));
+}
+
+void ImGuiRenderer::set_state(WGPURenderPassEncoder pass, Extent target_size) const {
+    wgpuRenderPassEncoderSetPipeline(pass, pipeline_.get());
+    wgpuRenderPassEncoderSetVertexBuffer(pass, 0, vertices_.get(), 0, vertex_capacity_);
+    wgpuRenderPassEncoderSetIndexBuffer(pass, indices_.get(), k_index_format, 0, index_capacity_);
+    wgpuRenderPassEncoderSetBindGroup(pass, 0, common_group_.get(), 0, nullptr);
+    wgpuRenderPassEncoderSetViewport(pass, 0.0F, 0.0F, static_cast<float>(target_size.width),
+                                     static_cast<float>(target_size.height), 0.0F, 1.0F);
+}
+
+void ImGuiRenderer::render(WGPUCommandEncoder encoder, WGPUTextureView target, Extent target_size,
+                           const ImDrawData& data) {
+    if (data.TotalVtxCount == 0 || data.DisplaySize.x <= 0.0F || data.DisplaySize.y <= 0.0F ||
+        target_size.width == 0 || target_size.height == 0) {
+        return;
+    }
+    upload(data);
+    write_uniforms(data);
+
+    WGPURenderPassColorAttachment attachment{};
+    attachment.view = target;
+    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    attachment.loadOp = WGPULoadOp_Load;
+    attachment.storeOp = WGPUStoreOp_Store;
+    WGPURenderPassDescriptor descriptor{};
+    descriptor.label = gpu::view("ImGui render pass");
+    descriptor.colorAttachmentCount = 1;
+    descriptor.colorAttachments = &attachment;
+    auto pass =
+        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    set_state(pass.get(), target_size);
+
+    std::uint32_t vertex_base = 0;
+    std::uint32_t index_base = 0;
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.UserCallback == ImDrawCallback_ResetRenderState) {
+                set_state(pass.get(), target_size);
+            } else if (command.UserCallback != nullptr) {
+                command.UserCallback(&list, &command);
+            } else if (auto scissor = scissor_of(command, data, target_size)) {
+                wgpuRenderPassEncoderSetScissorRect(pass.get(), scissor->x, scissor->y,
+                                                    scissor->width, scissor->height);
+                wgpuRenderPassEncoderSetBindGroup(
+                    pass.get(), 1, static_cast<WGPUBindGroup>(command.GetTexID()), 0, nullptr);
+                wgpuRenderPassEncoderDrawIndexed(
+                    pass.get(), command.ElemCount, 1, index_base + command.IdxOffset,
+                    static_cast<std::int32_t>(vertex_base + command.VtxOffset), 0);
+            }
+        }
+        vertex_base += static_cast<std::uint32_t>(list.VtxBuffer.Size);
+        index_base += static_cast<std::uint32_t>(list.IdxBuffer.Size);
+    }
+    wgpuRenderPassEncoderEnd(pass.get());
+}
+
+}  // namespace glintvale::ui

@@ -1,0 +1,132 @@
+// The frame loop: input polling, ImGui frames, the clear pass, the
+// application's GPU work, ImGui on top, present.
+#include "ui/runner.hpp"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "gpu/handle.hpp"
+#include "gpu/strings.hpp"
+#include "ui/theme.hpp"
+
+namespace glintvale::ui {
+
+namespace {
+
+void clear(WGPUCommandEncoder encoder, WGPUTextureView target, WGPUColor colour) {
+    WGPURenderPassColorAttachment attachment{};
+    attachment.view = target;
+    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    attachment.loadOp = WGPULoadOp_Clear;
+    attachment.storeOp = WGPUStoreOp_Store;
+    attachment.clearValue = colour;
+    WGPURenderPassDescriptor descriptor{};
+    descriptor.label = gpu::view("Window clear pass");
+    descriptor.colorAttachmentCount = 1;
+    descriptor.colorAttachments = &attachment;
+    auto pass =
+        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    wgpuRenderPassEncoderEnd(pass.get());
+}
+
+void submit(WGPUQueue queue, WGPUCommandEncoder encoder) {
+    WGPUCommandBufferDescriptor descriptor{};
+    descriptor.label = gpu::view("Window frame commands");
+    auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder, &descriptor));
+    WGPUCommandBuffer submitted[] = {commands.get()};
+    wgpuQueueSubmit(queue, 1, submitted);
+}
+
+}  // namespace
+
+bool Frame::escape_pressed() const {
+    return std::find(key_presses.begin(), key_presses.end(), GLFW_KEY_ESCAPE) != key_presses.end();
+}
+
+gpu::Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
+    std::unique_ptr<Ui> ui(new Ui());
+    auto window = Window::open(settings);
+    if (!window) return gpu::Error{window.error()};
+    ui->window_ = std::move(window).value();
+
+    ui->imgui_ = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // the game keeps no files of its own
+    apply_dark_theme(ImGui::GetStyle());
+    const auto& background = palette::k_background;
+    ui->clear_colour = {background.r, background.g, background.b, 1.0};
+
+    // Our key callback goes in first; ImGui's backend chains to it.
+    glfwSetWindowUserPointer(ui->window_->glfw(), ui.get());
+    glfwSetKeyCallback(ui->window_->glfw(), on_key);
+    ui->glfw_backend_ = ImGui_ImplGlfw_InitForOther(ui->window_->glfw(), true);
+
+    auto renderer = ImGuiRenderer::create(ui->window_->instance(), ui->window_->device(),
+                                          ui->window_->queue(), ui->window_->format());
+    if (!renderer) return gpu::Error{renderer.error()};
+    ui->renderer_.emplace(std::move(renderer).value());
+    return ui;
+}
+
+Ui::~Ui() {
+    if (glfw_backend_) ImGui_ImplGlfw_Shutdown();
+    if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
+}
+
+void Ui::on_key(GLFWwindow* window, int key, int, int action, int) {
+    auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(window));
+    if (ui != nullptr && action == GLFW_PRESS) ui->key_presses_.push_back(key);
+}
+
+bool Ui::frame(const FrameCallback& callback) {
+    glfwPollEvents();
+    auto surface = window_->acquire();
+    if (!surface) return false;
+
+    renderer_->prepare_frame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+
+    WGPUCommandEncoderDescriptor descriptor{};
+    descriptor.label = gpu::view("Window frame encoder");
+    auto encoder =
+        gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(window_->device(), &descriptor));
+    clear(encoder.get(), surface->view.get(), clear_colour);
+
+    Frame frame;
+    frame.now = std::chrono::steady_clock::now();
+    frame.key_presses = std::exchange(key_presses_, {});
+    frame.device = window_->device();
+    frame.queue = window_->queue();
+    frame.encoder = encoder.get();
+    frame.target = surface->view.get();
+    frame.format = window_->format();
+    frame.size = surface->size;
+    frame.storage = &renderer_->storage();
+    callback(frame);
+
+    ImGui::Render();
+    renderer_->render(encoder.get(), surface->view.get(), surface->size, *ImGui::GetDrawData());
+    submit(window_->queue(), encoder.get());
+    window_->present();
+    if (frame.close) glfwSetWindowShouldClose(window_->glfw(), GLFW_TRUE);
+    return true;
+}
+
+gpu::Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
+                               RunOptions options) {
+    auto ui = Ui::open(settings);
+    if (!ui) return gpu::Error{ui.error()};
+    std::uint64_t drawn = 0;
+    while (!ui.value()->window().should_close()) {
+        if (options.max_frames && drawn >= *options.max_frames) break;
+        if (ui.value()->frame(callback)) ++drawn;
+    }
+    return drawn;
+}
+
+}  // namespace glintvale::ui

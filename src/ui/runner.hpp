@@ -1,0 +1,95 @@
+// The frame loop: one window, the ImGui context with its GLFW platform
+// backend, and the ImGui renderer.
+//
+// Each frame polls input, lets the application build its widgets and record
+// GPU work of its own (custom widgets) into the frame's command encoder, then
+// draws ImGui on top and presents. Input callbacks only queue: key presses
+// reach the application as a list with the next frame. Depends on gpu, GLFW
+// and ImGui; knows nothing of the game.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gpu/result.hpp"
+#include "gpu/webgpu.h"
+#include "ui/imgui_renderer.hpp"
+#include "ui/renderer_storage.hpp"
+#include "ui/window.hpp"
+
+struct ImGuiContext;
+
+namespace glintvale::ui {
+
+// What one frame hands to the application.
+struct Frame {
+    // The frame clock: when this frame began.
+    std::chrono::steady_clock::time_point now;
+    // GLFW key codes pressed since the previous frame, in order (repeats not
+    // included).
+    std::vector<int> key_presses;
+
+    // GPU work recorded here is drawn before ImGui, into the cleared target.
+    WGPUDevice device = nullptr;
+    WGPUQueue queue = nullptr;
+    WGPUCommandEncoder encoder = nullptr;
+    WGPUTextureView target = nullptr;
+    WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+    Extent size;  // of the target, in physical pixels
+    RendererStorage* storage = nullptr;
+
+    // Set to close the window once this frame is presented.
+    bool close = false;
+
+    [[nodiscard]] bool escape_pressed() const;
+};
+
+// Builds the frame's ImGui widgets and records its extra GPU work.
+using FrameCallback = std::function<void(Frame&)>;
+
+class Ui {
+  public:
+    // Opens the window, creates the ImGui context with the dark theme and the
+    // renderer; an error text when there is no display or no Vulkan adapter.
+    static gpu::Result<std::unique_ptr<Ui>> open(const WindowSettings& settings);
+
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+    ~Ui();
+
+    Window& window() { return *window_; }
+    ImGuiRenderer& renderer() { return *renderer_; }
+
+    // Polls input and draws one frame; false when there was nothing to draw
+    // into (minimised, or the surface is being reconfigured).
+    bool frame(const FrameCallback& callback);
+
+    // The colour the frame is cleared to before anything is drawn.
+    WGPUColor clear_colour;
+
+  private:
+    Ui() = default;
+    static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
+
+    std::unique_ptr<Window> window_;
+    ImGuiContext* imgui_ = nullptr;
+    bool glfw_backend_ = false;
+    std::optional<ImGuiRenderer> renderer_;
+    std::vector<int> key_presses_;
+};
+
+struct RunOptions {
+    // Stop after this many drawn frames; run until the window closes without.
+    std::optional<std::uint64_t> max_frames;
+};
+
+// Opens the window and runs frames until it closes (or `max_frames` were
+// drawn); the number of frames drawn, or why the window could not open.
+gpu::Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
+                               RunOptions options = {});
+
+}  // namespace glintvale::ui

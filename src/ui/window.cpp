@@ -1,0 +1,182 @@
+// GLFW window, X11 surface, presenting device and surface configuration.
+#include "ui/window.hpp"
+
+#define GLFW_INCLUDE_NONE
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "gpu/context.hpp"
+#include "gpu/strings.hpp"
+
+namespace glintvale::ui {
+
+namespace {
+
+constexpr std::string_view k_device_label = "Window device";
+
+// GLFW reports errors through a callback; the last one explains a failure.
+std::string& last_glfw_error() {
+    static std::string error;
+    return error;
+}
+
+void on_glfw_error(int, const char* description) {
+    last_glfw_error() = description != nullptr ? description : "unknown GLFW error";
+}
+
+gpu::Error glfw_failure(std::string_view what) {
+    std::string message(what);
+    if (!last_glfw_error().empty()) message += ": " + last_glfw_error();
+    return gpu::Error{message};
+}
+
+gpu::Result<gpu::Surface> create_surface(WGPUInstance instance, GLFWwindow* window) {
+    WGPUSurfaceSourceXlibWindow source{};
+    source.chain.sType = WGPUSType_SurfaceSourceXlibWindow;
+    source.display = glfwGetX11Display();
+    source.window = static_cast<std::uint64_t>(glfwGetX11Window(window));
+    WGPUSurfaceDescriptor descriptor{};
+    descriptor.nextInChain = &source.chain;
+    descriptor.label = gpu::view("Window surface");
+    WGPUSurface surface = wgpuInstanceCreateSurface(instance, &descriptor);
+    if (surface == nullptr) return gpu::Error{"Could not create a GPU surface for the window"};
+    return gpu::Surface::adopt(surface);
+}
+
+bool is_srgb(WGPUTextureFormat format) {
+    return format == WGPUTextureFormat_BGRA8UnormSrgb || format == WGPUTextureFormat_RGBA8UnormSrgb;
+}
+
+// The surface's preferred format, unless it stores sRGB and a plain format is
+// also offered: the ImGui palette is given in sRGB values.
+gpu::Result<WGPUTextureFormat> choose_format(WGPUSurface surface, WGPUAdapter adapter) {
+    WGPUSurfaceCapabilities capabilities{};
+    if (wgpuSurfaceGetCapabilities(surface, adapter, &capabilities) != WGPUStatus_Success ||
+        capabilities.formatCount == 0) {
+        wgpuSurfaceCapabilitiesFreeMembers(capabilities);
+        return gpu::Error{"The GPU adapter cannot present to this window"};
+    }
+    const auto* begin = capabilities.formats;
+    const auto* end = begin + capabilities.formatCount;
+    const auto* plain = std::find_if(begin, end, [](auto format) { return !is_srgb(format); });
+    const WGPUTextureFormat format = plain != end ? *plain : *begin;
+    wgpuSurfaceCapabilitiesFreeMembers(capabilities);
+    return format;
+}
+
+}  // namespace
+
+GlfwSession::~GlfwSession() {
+    if (started) glfwTerminate();
+}
+
+void GlfwWindowDeleter::operator()(GLFWwindow* window) const {
+    glfwDestroyWindow(window);
+}
+
+gpu::Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
+    std::unique_ptr<Window> window(new Window());
+
+    // The window.
+    last_glfw_error().clear();
+    glfwSetErrorCallback(on_glfw_error);
+    if (glfwInit() != GLFW_TRUE) {
+        return glfw_failure("Cannot open a window: no display is available (is DISPLAY set?)");
+    }
+    window->glfw_session_.started = true;
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
+    glfwWindowHint(GLFW_RESIZABLE, settings.resizable ? GLFW_TRUE : GLFW_FALSE);
+    window->window_.reset(glfwCreateWindow(settings.width, settings.height, settings.title.c_str(),
+                                           nullptr, nullptr));
+    if (!window->window_) return glfw_failure("Cannot open a window");
+    glfwSetWindowSizeLimits(window->glfw(), settings.min_width, settings.min_height, GLFW_DONT_CARE,
+                            GLFW_DONT_CARE);
+
+    // The surface, then an adapter and a device that can present to it.
+    auto instance = gpu::create_instance();
+    if (!instance) return gpu::Error{instance.error()};
+    window->instance_ = std::move(instance).value();
+    auto surface = create_surface(window->instance(), window->glfw());
+    if (!surface) return gpu::Error{surface.error()};
+    auto adapter =
+        gpu::request_adapter(window->instance(), gpu::Backend::Vulkan, surface.value().get());
+    if (!adapter) return gpu::Error{adapter.error()};
+    window->adapter_ = std::move(adapter).value();
+    auto device = gpu::request_device(window->instance(), window->adapter_.get(), k_device_label);
+    if (!device) return gpu::Error{device.error()};
+    window->device_ = std::move(device).value();
+    window->queue_ = gpu::Queue::adopt(wgpuDeviceGetQueue(window->device()));
+
+    auto format = choose_format(surface.value().get(), window->adapter_.get());
+    if (!format) return gpu::Error{format.error()};
+    window->format_ = format.value();
+    window->surface_ = std::move(surface).value();
+    return window;
+}
+
+Extent Window::framebuffer_size() const {
+    int width = 0;
+    int height = 0;
+    glfwGetFramebufferSize(glfw(), &width, &height);
+    return {static_cast<std::uint32_t>(std::max(width, 0)),
+            static_cast<std::uint32_t>(std::max(height, 0))};
+}
+
+bool Window::should_close() const {
+    return glfwWindowShouldClose(glfw()) == GLFW_TRUE;
+}
+
+void Window::configure(Extent size) {
+    WGPUSurfaceConfiguration configuration{};
+    configuration.device = device();
+    configuration.format = format_;
+    configuration.usage = WGPUTextureUsage_RenderAttachment;
+    configuration.width = size.width;
+    configuration.height = size.height;
+    configuration.alphaMode = WGPUCompositeAlphaMode_Auto;
+    configuration.presentMode = WGPUPresentMode_Fifo;
+    wgpuSurfaceConfigure(surface_.get(), &configuration);
+    configured_ = size;
+    ++configure_count_;
+}
+
+std::optional<SurfaceFrame> Window::acquire() {
+    const Extent size = framebuffer_size();
+    if (size.width == 0 || size.height == 0) return std::nullopt;  // minimised
+    if (size != configured_) configure(size);
+
+    WGPUSurfaceTexture current{};
+    wgpuSurfaceGetCurrentTexture(surface_.get(), &current);
+    gpu::Texture texture = gpu::Texture::adopt(current.texture);
+    switch (current.status) {
+        case WGPUSurfaceGetCurrentTextureStatus_SuccessOptimal:
+        case WGPUSurfaceGetCurrentTextureStatus_SuccessSuboptimal:
+            break;
+        case WGPUSurfaceGetCurrentTextureStatus_Outdated:
+        case WGPUSurfaceGetCurrentTextureStatus_Lost:
+            configure(size);
+            return std::nullopt;
+        default:  // a timeout or an error: try again next frame
+            return std::nullopt;
+    }
+    WGPUTextureViewDescriptor view{};
+    view.label = gpu::view("Window frame view");
+    view.format = format_;
+    view.dimension = WGPUTextureViewDimension_2D;
+    view.mipLevelCount = 1;
+    view.arrayLayerCount = 1;
+    view.aspect = WGPUTextureAspect_All;
+    auto frame_view = gpu::TextureView::adopt(wgpuTextureCreateView(texture.get(), &view));
+    return SurfaceFrame{std::move(texture), std::move(frame_view), size};
+}
+
+void Window::present() {
+    wgpuSurfacePresent(surface_.get());
+}
+
+}  // namespace glintvale::ui

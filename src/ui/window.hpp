@@ -1,0 +1,110 @@
+// The game's one window: a GLFW window without a client API, a Dawn surface
+// on its X11 window, a Vulkan device that can present to it, and the surface
+// configuration that follows the framebuffer size.
+//
+// Failures that a player's machine can cause (no display, no Vulkan adapter)
+// come back as error texts. Depends on gpu and GLFW; knows nothing of ImGui
+// or of the game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gpu/handle.hpp"
+#include "gpu/result.hpp"
+#include "gpu/webgpu.h"
+
+struct GLFWwindow;
+
+namespace glintvale::ui {
+
+struct WindowSettings {
+    std::string title = "Glintvale";
+    int width = 1920;
+    int height = 1080;
+    int min_width = 1920;
+    int min_height = 1080;
+    bool resizable = true;
+};
+
+struct Extent {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    friend bool operator==(const Extent&, const Extent&) = default;
+};
+
+// The texture to draw one frame into, valid until the window presents it.
+struct SurfaceFrame {
+    gpu::Texture texture;
+    gpu::TextureView view;
+    Extent size;
+};
+
+// Ends GLFW when the last window that started it is gone.
+struct GlfwSession {
+    GlfwSession() = default;
+    GlfwSession(const GlfwSession&) = delete;
+    GlfwSession& operator=(const GlfwSession&) = delete;
+    ~GlfwSession();
+    bool started = false;
+};
+
+struct GlfwWindowDeleter {
+    void operator()(GLFWwindow* window) const;
+};
+
+class Window {
+  public:
+    // Opens the window and its device; an error text when there is no display
+    // or no Vulkan adapter that can present to it.
+    static gpu::Result<std::unique_ptr<Window>> open(const WindowSettings& settings);
+
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() = default;
+
+    GLFWwindow* glfw() const { return window_.get(); }
+    WGPUInstance instance() const { return instance_.get(); }
+    WGPUDevice device() const { return device_.get(); }
+    WGPUQueue queue() const { return queue_.get(); }
+    WGPUTextureFormat format() const { return format_; }
+
+    // The framebuffer in physical pixels, as GLFW reports it now.
+    Extent framebuffer_size() const;
+    // The size the surface is configured for; zero before the first frame.
+    Extent configured_size() const { return configured_; }
+    // How many times the surface was configured, the first time included.
+    std::uint32_t configure_count() const { return configure_count_; }
+
+    bool should_close() const;
+
+    // The next texture to draw into, after reconfiguring the surface if the
+    // framebuffer changed size or the surface went out of date. None when
+    // there is nothing to draw this time: the window is minimised or the
+    // surface timed out or was lost and is reconfigured for the next try.
+    std::optional<SurfaceFrame> acquire();
+    void present();
+
+  private:
+    Window() = default;
+    void configure(Extent size);
+
+    // In creation order: destruction releases the surface before the device
+    // (the other order crashes in Dawn's swap chain teardown) and everything
+    // before the GLFW window it draws into.
+    GlfwSession glfw_session_;
+    std::unique_ptr<GLFWwindow, GlfwWindowDeleter> window_;
+    gpu::Instance instance_;
+    gpu::Adapter adapter_;
+    gpu::Device device_;
+    gpu::Queue queue_;
+    gpu::Surface surface_;
+
+    WGPUTextureFormat format_ = WGPUTextureFormat_Undefined;
+    Extent configured_;
+    std::uint32_t configure_count_ = 0;
+};
+
+}  // namespace glintvale::ui

@@ -1,0 +1,62 @@
+// The task queue: posted messages in order, task results arriving when the
+// task finishes (held back by a promise, not by time), waiting for a result,
+// and a queue dropped while a task still runs.
+#include "ui/task_queue.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+namespace glintvale::ui {
+namespace {
+
+using Messages = std::vector<std::string>;
+
+TEST(TaskQueueTest, PostedMessagesComeOutOnceInTheOrderPosted) {
+    TaskQueue<std::string> queue;
+    EXPECT_EQ(queue.take_all(), Messages{});
+    queue.post("Tick");
+    queue.post("Compile");
+    queue.post("Tick");
+    EXPECT_EQ(queue.take_all(), (Messages{"Tick", "Compile", "Tick"}));
+    EXPECT_EQ(queue.take_all(), Messages{});
+}
+
+TEST(TaskQueueTest, ATaskResultArrivesOnlyWhenTheTaskHasFinished) {
+    TaskQueue<std::string> queue;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    queue.spawn([released] {
+        released.wait();
+        return std::string("SamplerReady");
+    });
+    queue.post("FontLoaded");
+    EXPECT_EQ(queue.running(), 1U);
+    EXPECT_EQ(queue.take_all(), Messages{"FontLoaded"});
+
+    release.set_value();
+    EXPECT_EQ(queue.wait_and_take_all(), Messages{"SamplerReady"});
+    EXPECT_EQ(queue.running(), 0U);
+    // Nothing is left to come: waiting returns at once, empty.
+    EXPECT_EQ(queue.wait_and_take_all(), Messages{});
+}
+
+TEST(TaskQueueTest, DroppingTheQueueWaitsForItsTasks) {
+    bool finished = false;
+    std::promise<void> release;
+    {
+        TaskQueue<std::string> queue;
+        queue.spawn([&finished, released = release.get_future().share()] {
+            released.wait();
+            finished = true;
+            return std::string("late");
+        });
+        release.set_value();
+    }
+    EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace glintvale::ui
