@@ -52,7 +52,7 @@ void typical_frame() {
     ImGui::SameLine();
     ImGui::BeginChild("Right", {1024.0F, 0.0F});
     ImGui::Dummy({1024.0F, 1024.0F});  // where the level draws
-    ImGui::TextUnformatted("x: 200 | y: 800 | automaton: lemming | state: falling");
+    ImGui::TextUnformatted("x: 200 | y: 800 | state: Falling");
     ImGui::EndChild();
     ImGui::End();
 }
