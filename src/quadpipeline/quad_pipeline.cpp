@@ -2,9 +2,10 @@
 #include "quadpipeline/quad_pipeline.hpp"
 
 #include <array>
-#include <cstring>
+#include <span>
 #include <utility>
 
+#include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/strings.hpp"
 
@@ -30,30 +31,9 @@ std::string labelled(std::string_view prefix, std::string_view suffix) {
     return text;
 }
 
-// A buffer holding `bytes` from the start, written while mapped at creation so
-// that it needs no copy-destination usage. The size is rounded up to 4 bytes.
-gpu::Buffer buffer_with(WGPUDevice device, WGPUBufferUsage usage, const void* bytes,
-                        std::size_t size, const std::string& label) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = usage;
-    descriptor.size = (size + 3) & ~std::size_t{3};
-    descriptor.mappedAtCreation = 1;
-    auto buffer = gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
-    if (void* mapped = wgpuBufferGetMappedRange(buffer.get(), 0, descriptor.size)) {
-        std::memset(mapped, 0, descriptor.size);
-        if (size > 0) std::memcpy(mapped, bytes, size);
-    }
-    wgpuBufferUnmap(buffer.get());
-    return buffer;
-}
-
 gpu::Buffer uniform_buffer(WGPUDevice device, std::uint64_t size, const std::string& label) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst;
-    descriptor.size = size;
-    return gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+    return gpu::create_buffer(device, label, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst,
+                              size);
 }
 
 WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {
@@ -146,11 +126,12 @@ gpu::Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
 
     pipeline.vertex_module_ =
         utils::create_shader_module(gpu.device, settings.vertex, labelled(label, "Vert Shader"));
-    pipeline.vertex_buffer_ =
-        buffer_with(gpu.device, WGPUBufferUsage_Vertex, k_quad_vertices.data(),
-                    sizeof k_quad_vertices, labelled(label, "Vertex Buffer"));
-    pipeline.index_buffer_ = buffer_with(gpu.device, WGPUBufferUsage_Index, k_quad_indices.data(),
-                                         sizeof k_quad_indices, labelled(label, "Index buffer"));
+    pipeline.vertex_buffer_ = gpu::create_buffer_with_data(
+        gpu.device, labelled(label, "Vertex Buffer"), WGPUBufferUsage_Vertex,
+        std::as_bytes(std::span(k_quad_vertices)));
+    pipeline.index_buffer_ = gpu::create_buffer_with_data(
+        gpu.device, labelled(label, "Index buffer"), WGPUBufferUsage_Index,
+        std::as_bytes(std::span(k_quad_indices)));
     if (settings.instances) {
         pipeline.instances_ = create_index_buffer(gpu.device, *settings.instances, label);
     }
@@ -378,8 +359,9 @@ InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstan
     std::vector<QuadInstance> storage(instances.begin(), instances.end());
     storage.resize(bytes / sizeof(QuadInstance));
     InstanceBuffer buffer;
-    buffer.buffer = buffer_with(device, WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst,
-                                storage.data(), bytes, labelled(label, "Index buffer"));
+    buffer.buffer = gpu::create_buffer_with_data(device, labelled(label, "Index buffer"),
+                                                 WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst,
+                                                 std::as_bytes(std::span(storage)));
     buffer.count = n;
     buffer.capacity = n > 0 ? n : 1;
     return buffer;

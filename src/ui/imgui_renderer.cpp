@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/strings.hpp"
 #include "utils/shader.hpp"
@@ -123,11 +124,7 @@ gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUShaderModule module,
 
 gpu::Buffer create_buffer(WGPUDevice device, std::uint64_t size, WGPUBufferUsage usage,
                           const char* label) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = usage | WGPUBufferUsage_CopyDst;
-    descriptor.size = size;
-    return gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+    return gpu::create_buffer(device, label, usage | WGPUBufferUsage_CopyDst, size);
 }
 
 gpu::Sampler create_sampler(WGPUDevice device) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "gpu/buffers.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::sampler {
@@ -39,11 +40,8 @@ gpu::Texture create_target(WGPUDevice device, std::uint32_t side) {
 }
 
 gpu::Buffer create_read_back(WGPUDevice device, std::uint64_t size) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view("Sampler buffer");
-    descriptor.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-    descriptor.size = size;
-    return gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+    return gpu::create_buffer(device, "Sampler buffer",
+                              WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, size);
 }
 
 // The instance, a Vulkan adapter and the "Sampler device"; none without an

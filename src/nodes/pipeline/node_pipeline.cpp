@@ -3,10 +3,11 @@
 #include "nodes/pipeline/node_pipeline.hpp"
 
 #include <array>
-#include <cstring>
+#include <span>
 #include <utility>
 #include <variant>
 
+#include "gpu/buffers.hpp"
 #include "gpu/strings.hpp"
 #include "model/embedded.hpp"
 #include "model/model.hpp"
@@ -26,35 +27,11 @@ constexpr std::array<float, 20> k_quad_vertices = {
 // Two counter-clockwise triangles with y up.
 constexpr std::array<std::uint16_t, 6> k_quad_indices = {0, 1, 2, 1, 3, 2};
 
-gpu::Buffer filled_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
-                          const void* bytes, std::uint64_t size) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = usage;
-    descriptor.size = size;
-    descriptor.mappedAtCreation = 1;
-    auto buffer = gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
-    if (void* mapped = wgpuBufferGetMappedRange(buffer.get(), 0, size)) {
-        std::memcpy(mapped, bytes, size);
-    }
-    wgpuBufferUnmap(buffer.get());
-    return buffer;
-}
-
-gpu::Buffer empty_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
-                         std::uint64_t size) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = usage;
-    descriptor.size = size;
-    descriptor.mappedAtCreation = 0;
-    return gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
-}
-
 InstanceBuffer instance_buffer(WGPUDevice device, std::string_view label, std::uint64_t bytes,
                                std::uint32_t capacity) {
-    return {empty_buffer(device, label, WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst, bytes), 0,
-            capacity};
+    return {
+        gpu::create_buffer(device, label, WGPUBufferUsage_Vertex | WGPUBufferUsage_CopyDst, bytes),
+        0, capacity};
 }
 
 gpu::BindGroup create_bind_group(WGPUDevice device, WGPUBindGroupLayout layout,
@@ -150,8 +127,8 @@ NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format,
     const ShaderModules modules = create_shader_modules(device);
 
     p.uniform_buffer_ =
-        empty_buffer(device, "Node & Link Node Uniform buffer",
-                     WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst, sizeof(NodeUniforms));
+        gpu::create_buffer(device, "Node & Link Node Uniform buffer",
+                           WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst, sizeof(NodeUniforms));
     const gpu::BindGroupLayout uniform_layout = create_uniform_layout(device);
     p.bind_group_ = create_bind_group(device, uniform_layout.get(), p.uniform_buffer_.get());
     const gpu::PipelineLayout layout = create_pipeline_layout(device, uniform_layout.get());
@@ -190,10 +167,11 @@ NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format,
     n.output.model = std::move(models[k_out_model]);
     p.radial_menu_ = std::move(models[k_radial_menu_model]);
 
-    p.background_vertices_ = filled_buffer(device, "BG Vertex Buffer", WGPUBufferUsage_Vertex,
-                                           k_quad_vertices.data(), sizeof k_quad_vertices);
-    p.background_indices_ = filled_buffer(device, "BG Index Buffer", WGPUBufferUsage_Index,
-                                          k_quad_indices.data(), sizeof k_quad_indices);
+    p.background_vertices_ =
+        gpu::create_buffer_with_data(device, "BG Vertex Buffer", WGPUBufferUsage_Vertex,
+                                     std::as_bytes(std::span(k_quad_vertices)));
+    p.background_indices_ = gpu::create_buffer_with_data(
+        device, "BG Index Buffer", WGPUBufferUsage_Index, std::as_bytes(std::span(k_quad_indices)));
     p.depth_ = create_depth_texture(device, viewport.width, viewport.height);
     p.viewport_ = viewport;
     return p;
