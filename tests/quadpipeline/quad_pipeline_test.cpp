@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,16 +15,16 @@
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
+#include "support/offscreen.hpp"
 #include "utils/shader.hpp"
 
 namespace glintvale::quadpipeline {
 namespace {
 
 constexpr std::uint32_t k_size = 4;
-constexpr std::uint32_t k_row_bytes = 256;
 constexpr WGPUTextureFormat k_format = WGPUTextureFormat_RGBA8Unorm;
 
-using Rgba = std::array<std::uint8_t, 4>;
+using test_support::Rgba;
 
 // Each instance covers the square from its position, `instance_size` wide.
 constexpr std::string_view k_instanced_vertex = R"(@vertex
@@ -45,7 +44,8 @@ utils::ValidatedShader validated(std::string_view body) {
 }
 
 utils::VersionedShader fragment_returning(std::string_view colour) {
-    return {validated("@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    return {validated("@fragment\nfn fs_main(in: VertexOutput) -> @location(0) "
+                      "vec4<f32> {\n"
                       "    return " +
                       std::string(colour) + ";\n}\n"),
             0};
@@ -68,16 +68,10 @@ class QuadPipelineTest : public ::testing::Test {
         auto created = gpu::Context::create(gpu::Backend::Vulkan, "Quad pipeline test device");
         ASSERT_TRUE(created) << created.error();
         context = std::move(created).value();
-        WGPUTextureDescriptor descriptor{};
-        descriptor.label = gpu::view("Quad pipeline test target");
-        descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-        descriptor.dimension = WGPUTextureDimension_2D;
-        descriptor.size = {k_size, k_size, 1};
-        descriptor.format = k_format;
-        descriptor.mipLevelCount = 1;
-        descriptor.sampleCount = 1;
-        target = gpu::Texture::adopt(wgpuDeviceCreateTexture(context.device.get(), &descriptor));
-        target_view = gpu::TextureView::adopt(wgpuTextureCreateView(target.get(), nullptr));
+        auto colour = test_support::create_colour_target(
+            context.device.get(), "Quad pipeline test target", k_size, k_size, k_format);
+        target = std::move(colour.texture);
+        target_view = std::move(colour.view);
     }
 
     GpuDevice device() const {
@@ -151,42 +145,15 @@ class QuadPipelineTest : public ::testing::Test {
     }
 
     std::vector<Rgba> read_target() {
-        WGPUBufferDescriptor descriptor{};
-        descriptor.label = gpu::view("Quad pipeline test read-back");
-        descriptor.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-        descriptor.size = k_row_bytes * k_size;
-        auto buffer = gpu::Buffer::adopt(wgpuDeviceCreateBuffer(context.device.get(), &descriptor));
-        auto encoder = gpu::CommandEncoder::adopt(
-            wgpuDeviceCreateCommandEncoder(context.device.get(), nullptr));
-        WGPUTexelCopyTextureInfo source{};
-        source.texture = target.get();
-        source.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo destination{};
-        destination.buffer = buffer.get();
-        destination.layout.bytesPerRow = k_row_bytes;
-        destination.layout.rowsPerImage = k_size;
-        const WGPUExtent3D extent{k_size, k_size, 1};
-        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
-        submit(std::move(encoder));
-
-        WGPUBufferMapCallbackInfo callback{};
-        callback.mode = WGPUCallbackMode_WaitAnyOnly;
-        callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-        auto future =
-            wgpuBufferMapAsync(buffer.get(), WGPUMapMode_Read, 0, descriptor.size, callback);
-        EXPECT_EQ(gpu::wait(context.instance.get(), future), WGPUWaitStatus_Success);
-        const auto* bytes = static_cast<const std::uint8_t*>(
-            wgpuBufferGetConstMappedRange(buffer.get(), 0, descriptor.size));
-        std::vector<Rgba> pixels(k_size * k_size);
-        if (bytes == nullptr) {
+        auto read = test_support::read_rgba8(context.instance.get(), context.device.get(),
+                                             context.queue.get(), target.get(), k_size, k_size,
+                                             "Quad pipeline test read-back");
+        EXPECT_EQ(read.wait, WGPUWaitStatus_Success);
+        if (!read.mapped) {
             ADD_FAILURE() << "the read-back buffer did not map";
-            return pixels;
+            return std::vector<Rgba>(k_size * k_size);
         }
-        for (std::uint32_t row = 0; row < k_size; ++row) {
-            std::memcpy(&pixels[row * k_size], bytes + row * k_row_bytes, k_size * 4);
-        }
-        wgpuBufferUnmap(buffer.get());
-        return pixels;
+        return std::move(read.pixels);
     }
 
     // How many pixels of the bottom row are white.

@@ -20,13 +20,14 @@
 
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
+#include "support/offscreen.hpp"
 #include "ui/known_window.hpp"
 #include "ui/theme.hpp"
 
 namespace glintvale::ui {
 namespace {
 
-using Rgba = std::array<std::uint8_t, 4>;
+using test_support::Rgba;
 
 constexpr Rgba k_red{255, 0, 0, 255};
 constexpr Rgba k_blue{0, 0, 255, 255};
@@ -88,26 +89,14 @@ class ImGuiRendererTest : public ::testing::Test {
 
         const Extent size{static_cast<std::uint32_t>(logical.width * scale),
                           static_cast<std::uint32_t>(logical.height * scale)};
-        auto target = create_target(size, format);
-        auto view = gpu::TextureView::adopt(wgpuTextureCreateView(target.get(), nullptr));
+        auto [target, view] = test_support::create_colour_target(
+            context.device.get(), "ImGui renderer test target", size.width, size.height, format);
         auto encoder = gpu::CommandEncoder::adopt(
             wgpuDeviceCreateCommandEncoder(context.device.get(), nullptr));
         clear(encoder.get(), view.get());
         renderer.render(encoder.get(), view.get(), size, *ImGui::GetDrawData());
         submit(std::move(encoder));
         return read_back(target.get(), size);
-    }
-
-    gpu::Texture create_target(Extent size, WGPUTextureFormat format) {
-        WGPUTextureDescriptor descriptor{};
-        descriptor.label = gpu::view("ImGui renderer test target");
-        descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-        descriptor.dimension = WGPUTextureDimension_2D;
-        descriptor.size = {size.width, size.height, 1};
-        descriptor.format = format;
-        descriptor.mipLevelCount = 1;
-        descriptor.sampleCount = 1;
-        return gpu::Texture::adopt(wgpuDeviceCreateTexture(context.device.get(), &descriptor));
     }
 
     static void clear(WGPUCommandEncoder encoder, WGPUTextureView view) {
@@ -132,43 +121,16 @@ class ImGuiRendererTest : public ::testing::Test {
     }
 
     Image read_back(WGPUTexture texture, Extent size) {
-        const std::uint32_t row_bytes = (size.width * 4 + 255) / 256 * 256;
-        WGPUBufferDescriptor descriptor{};
-        descriptor.label = gpu::view("ImGui renderer test read-back");
-        descriptor.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-        descriptor.size = std::uint64_t{row_bytes} * size.height;
-        auto buffer = gpu::Buffer::adopt(wgpuDeviceCreateBuffer(context.device.get(), &descriptor));
-        auto encoder = gpu::CommandEncoder::adopt(
-            wgpuDeviceCreateCommandEncoder(context.device.get(), nullptr));
-        WGPUTexelCopyTextureInfo source{};
-        source.texture = texture;
-        source.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo destination{};
-        destination.buffer = buffer.get();
-        destination.layout.bytesPerRow = row_bytes;
-        destination.layout.rowsPerImage = size.height;
-        const WGPUExtent3D extent{size.width, size.height, 1};
-        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
-        submit(std::move(encoder));
-
-        WGPUBufferMapCallbackInfo callback{};
-        callback.mode = WGPUCallbackMode_WaitAnyOnly;
-        callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-        auto future =
-            wgpuBufferMapAsync(buffer.get(), WGPUMapMode_Read, 0, descriptor.size, callback);
-        EXPECT_EQ(gpu::wait(context.instance.get(), future), WGPUWaitStatus_Success);
-        const auto* bytes = static_cast<const std::uint8_t*>(
-            wgpuBufferGetConstMappedRange(buffer.get(), 0, descriptor.size));
+        auto read = test_support::read_rgba8(context.instance.get(), context.device.get(),
+                                             context.queue.get(), texture, size.width, size.height,
+                                             "ImGui renderer test read-back");
+        EXPECT_EQ(read.wait, WGPUWaitStatus_Success);
         Image image{size, std::vector<Rgba>(std::size_t{size.width} * size.height)};
-        if (bytes == nullptr) {
+        if (!read.mapped) {
             ADD_FAILURE() << "the read-back buffer did not map";
             return image;
         }
-        for (std::uint32_t row = 0; row < size.height; ++row) {
-            std::memcpy(&image.pixels[row * size.width], bytes + std::size_t{row} * row_bytes,
-                        std::size_t{size.width} * 4);
-        }
-        wgpuBufferUnmap(buffer.get());
+        image.pixels = std::move(read.pixels);
         return image;
     }
 
@@ -215,7 +177,8 @@ TEST_F(ImGuiRendererTest, ClipsWhatReachesPastTheTargetEdges) {
     EXPECT_EQ(image.at(600, 470), k_red);   // the button, cut by the bottom edge
     EXPECT_EQ(image.at(639, 420), k_blue);  // the window at the right edge
     EXPECT_EQ(image.at(450, 300), k_cleared);
-    EXPECT_NE(image.at(10, 10), k_cleared);  // the part of the second window inside
+    EXPECT_NE(image.at(10, 10),
+              k_cleared);  // the part of the second window inside
     EXPECT_EQ(image.at(100, 100), k_cleared);
     EXPECT_EQ(image.at(639, 0), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(image.at(639, 25), k_cleared);

@@ -13,6 +13,7 @@
 #include "gpu/error_scope.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/strings.hpp"
+#include "support/offscreen.hpp"
 #include "utils/shader.hpp"
 
 namespace glintvale::assets {
@@ -22,8 +23,7 @@ extern const std::string_view welcome_wgsl;
 namespace glintvale::utils {
 namespace {
 
-constexpr std::uint32_t k_size = 4;         // target width and height in pixels
-constexpr std::uint32_t k_row_bytes = 256;  // copy rows are aligned to 256 bytes
+constexpr std::uint32_t k_size = 4;  // target width and height in pixels
 
 class LevelRender : public ::testing::Test {
   protected:
@@ -117,18 +117,8 @@ class LevelRender : public ::testing::Test {
         auto pipeline = gpu::RenderPipeline::adopt(
             wgpuDeviceCreateRenderPipeline(device(), &pipeline_descriptor));
 
-        WGPUTextureDescriptor texture_descriptor{};
-        texture_descriptor.label = gpu::view("Render test texture");
-        texture_descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-        texture_descriptor.dimension = WGPUTextureDimension_2D;
-        texture_descriptor.size = {k_size, k_size, 1};
-        texture_descriptor.format = WGPUTextureFormat_RGBA8Unorm;
-        texture_descriptor.mipLevelCount = 1;
-        texture_descriptor.sampleCount = 1;
-        auto texture = gpu::Texture::adopt(wgpuDeviceCreateTexture(device(), &texture_descriptor));
-        auto view = gpu::TextureView::adopt(wgpuTextureCreateView(texture.get(), nullptr));
-        auto readback =
-            buffer(WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, k_row_bytes * k_size);
+        auto [texture, view] = test_support::create_colour_target(
+            device(), "Render test texture", k_size, k_size, WGPUTextureFormat_RGBA8Unorm);
 
         auto encoder =
             gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
@@ -151,40 +141,17 @@ class LevelRender : public ::testing::Test {
         wgpuRenderPassEncoderDrawIndexed(pass.get(), 6, 1, 0, 0, 0);
         wgpuRenderPassEncoderEnd(pass.get());
 
-        WGPUTexelCopyTextureInfo source{};
-        source.texture = texture.get();
-        source.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo destination{};
-        destination.buffer = readback.get();
-        destination.layout.bytesPerRow = k_row_bytes;
-        destination.layout.rowsPerImage = k_size;
-        WGPUExtent3D extent{k_size, k_size, 1};
-        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
         auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
         WGPUCommandBuffer submitted[] = {commands.get()};
         wgpuQueueSubmit(gpu.queue.get(), 1, submitted);
 
-        bool mapped = false;
-        WGPUBufferMapCallbackInfo callback{};
-        callback.mode = WGPUCallbackMode_WaitAnyOnly;
-        callback.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* userdata1, void*) {
-            *static_cast<bool*>(userdata1) = status == WGPUMapAsyncStatus_Success;
-        };
-        callback.userdata1 = &mapped;
-        auto future =
-            wgpuBufferMapAsync(readback.get(), WGPUMapMode_Read, 0, k_row_bytes * k_size, callback);
-        EXPECT_EQ(gpu::wait(gpu.instance.get(), future), WGPUWaitStatus_Success);
-        EXPECT_TRUE(mapped);
+        auto read = test_support::read_rgba8(gpu.instance.get(), device(), gpu.queue.get(),
+                                             texture.get(), k_size, k_size, "Render test buffer");
+        EXPECT_EQ(read.wait, WGPUWaitStatus_Success);
+        EXPECT_TRUE(read.mapped);
 
         std::vector<std::uint8_t> pixels(k_size * k_size * 4);
-        if (mapped) {
-            auto* bytes = static_cast<const std::uint8_t*>(
-                wgpuBufferGetConstMappedRange(readback.get(), 0, k_row_bytes * k_size));
-            for (std::uint32_t row = 0; row < k_size; ++row) {
-                std::memcpy(&pixels[row * k_size * 4], bytes + row * k_row_bytes, k_size * 4);
-            }
-            wgpuBufferUnmap(readback.get());
-        }
+        if (read.mapped) std::memcpy(pixels.data(), read.pixels.data(), pixels.size());
         auto errors = scope.finish();
         EXPECT_TRUE(errors.empty()) << errors.front();
         return pixels;
@@ -214,7 +181,8 @@ TEST_F(LevelRender, WelcomeShaderDrawsAirAboveHalfHeightAndGroundBelow) {
 TEST_F(LevelRender, UniformsReachThePlayersShader) {
     auto fragment = compile_fragment(
         "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-        "    return vec4<f32>(uniforms.character_position, uniforms.character_size, 1.0);\n}\n");
+        "    return vec4<f32>(uniforms.character_position, "
+        "uniforms.character_size, 1.0);\n}\n");
     ASSERT_TRUE(fragment) << fragment.error();
     const auto pixels = draw(fragment.value());
     EXPECT_NEAR(pixels[0], 0.2f * 255.0f, 1.0f);
