@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,10 +15,11 @@
 #include "quadpipeline/quad_pipeline.hpp"
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
+#include "support/offscreen.hpp"
 
 namespace glintvale::scene::testing {
 
-using Rgba = std::array<std::uint8_t, 4>;
+using test_support::Rgba;
 
 inline constexpr WGPUTextureFormat k_format = WGPUTextureFormat_RGBA8Unorm;
 
@@ -47,7 +47,7 @@ class Offscreen {
     void clear(WGPUColor colour) {
         auto encoder = new_encoder();
         WGPURenderPassColorAttachment attachment{};
-        attachment.view = view_.get();
+        attachment.view = target_.view.get();
         attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
         attachment.loadOp = WGPULoadOp_Clear;
         attachment.storeOp = WGPUStoreOp_Store;
@@ -68,7 +68,7 @@ class Offscreen {
                                      std::optional<ClipBounds> bounds = std::nullopt) {
         auto error = prepare(primitive, device(), k_format, pipelines);
         auto encoder = new_encoder();
-        render(pipelines, encoder.get(), view_.get(), bounds.value_or(whole()));
+        render(pipelines, encoder.get(), target_.view.get(), bounds.value_or(whole()));
         submit(std::move(encoder));
         return error;
     }
@@ -84,37 +84,10 @@ class Offscreen {
 
     // The target's pixels, rows top first; empty when the read-back failed.
     std::vector<Rgba> read() {
-        auto encoder = new_encoder();
-        WGPUTexelCopyTextureInfo source{};
-        source.texture = texture_.get();
-        source.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo destination{};
-        destination.buffer = read_back_.get();
-        destination.layout.bytesPerRow = row_bytes_;
-        destination.layout.rowsPerImage = height_;
-        const WGPUExtent3D extent{width_, height_, 1};
-        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
-        submit(std::move(encoder));
-
-        const std::size_t size = std::size_t{row_bytes_} * height_;
-        WGPUBufferMapCallbackInfo callback{};
-        callback.mode = WGPUCallbackMode_WaitAnyOnly;
-        callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-        const auto future =
-            wgpuBufferMapAsync(read_back_.get(), WGPUMapMode_Read, 0, size, callback);
-        if (gpu::wait(context_.instance.get(), future) != WGPUWaitStatus_Success) return {};
-        const auto* bytes = static_cast<const std::uint8_t*>(
-            wgpuBufferGetConstMappedRange(read_back_.get(), 0, size));
-        std::vector<Rgba> pixels;
-        if (bytes != nullptr) {
-            pixels.resize(std::size_t{width_} * height_);
-            for (std::uint32_t row = 0; row < height_; ++row) {
-                std::memcpy(&pixels[std::size_t{row} * width_], bytes + row * row_bytes_,
-                            std::size_t{width_} * 4);
-            }
-        }
-        wgpuBufferUnmap(read_back_.get());
-        return pixels;
+        auto read = test_support::read_rgba8(context_.instance.get(), context_.device.get(),
+                                             context_.queue.get(), target_.texture.get(), width_,
+                                             height_, "Scene test read-back");
+        return std::move(read.pixels);
     }
 
   private:
@@ -122,24 +95,8 @@ class Offscreen {
         : context_(std::move(context)),
           width_(width),
           height_(height),
-          row_bytes_((width * 4 + 255) / 256 * 256) {
-        WGPUTextureDescriptor descriptor{};
-        descriptor.label = gpu::view("Scene test target");
-        descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-        descriptor.dimension = WGPUTextureDimension_2D;
-        descriptor.size = {width, height, 1};
-        descriptor.format = k_format;
-        descriptor.mipLevelCount = 1;
-        descriptor.sampleCount = 1;
-        texture_ = gpu::Texture::adopt(wgpuDeviceCreateTexture(context_.device.get(), &descriptor));
-        view_ = gpu::TextureView::adopt(wgpuTextureCreateView(texture_.get(), nullptr));
-
-        WGPUBufferDescriptor buffer{};
-        buffer.label = gpu::view("Scene test read-back");
-        buffer.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-        buffer.size = std::uint64_t{row_bytes_} * height;
-        read_back_ = gpu::Buffer::adopt(wgpuDeviceCreateBuffer(context_.device.get(), &buffer));
-    }
+          target_(test_support::create_colour_target(context_.device.get(), "Scene test target",
+                                                     width, height, k_format)) {}
 
     gpu::CommandEncoder new_encoder() {
         WGPUCommandEncoderDescriptor descriptor{};
@@ -158,10 +115,7 @@ class Offscreen {
     gpu::Context context_;
     std::uint32_t width_;
     std::uint32_t height_;
-    std::uint32_t row_bytes_;
-    gpu::Texture texture_;
-    gpu::TextureView view_;
-    gpu::Buffer read_back_;
+    test_support::ColourTarget target_;
 };
 
 }  // namespace glintvale::scene::testing

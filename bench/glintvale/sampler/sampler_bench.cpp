@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glintvale/level/level.hpp"
@@ -19,6 +20,7 @@
 #include "glintvale/sampler/sampler.hpp"
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
+#include "support/offscreen.hpp"
 #include "utils/shader.hpp"
 
 namespace {
@@ -127,15 +129,10 @@ class BareRoundTrip {
 
   private:
     void build_target(WGPUDevice device) {
-        WGPUTextureDescriptor descriptor{};
-        descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-        descriptor.dimension = WGPUTextureDimension_2D;
-        descriptor.size = {k_side, k_side, 1};
-        descriptor.format = WGPUTextureFormat_RGBA8Unorm;
-        descriptor.mipLevelCount = 1;
-        descriptor.sampleCount = 1;
-        texture_ = gpu::Texture::adopt(wgpuDeviceCreateTexture(device, &descriptor));
-        view_ = gpu::TextureView::adopt(wgpuTextureCreateView(texture_.get(), nullptr));
+        auto target = test_support::create_colour_target(device, "Floor target", k_side, k_side,
+                                                         WGPUTextureFormat_RGBA8Unorm);
+        texture_ = std::move(target.texture);
+        view_ = std::move(target.view);
     }
 
     void build_pipeline(WGPUDevice device, std::string_view fragment_body) {

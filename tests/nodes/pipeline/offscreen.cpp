@@ -1,21 +1,12 @@
 // Offscreen target, submission, waiting and read-back for the node pipeline.
 #include "offscreen.hpp"
 
-#include <cstring>
 #include <fstream>
 #include <utility>
 
-#include "gpu/strings.hpp"
+#include "support/offscreen.hpp"
 
 namespace glintvale::nodes::pipeline::testing {
-
-namespace {
-
-std::uint32_t row_bytes(std::uint32_t width) {
-    return (width * 4 + 255) / 256 * 256;
-}
-
-}  // namespace
 
 gpu::Result<Offscreen> Offscreen::create(PhysicalSize size) {
     auto context = gpu::Context::create(gpu::Backend::Vulkan, "Node pipeline offscreen device");
@@ -27,16 +18,10 @@ gpu::Result<Offscreen> Offscreen::create(PhysicalSize size) {
 }
 
 void Offscreen::resize_target(PhysicalSize size) {
-    WGPUTextureDescriptor descriptor{};
-    descriptor.label = gpu::view("Node pipeline offscreen target");
-    descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-    descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = {size.width, size.height, 1};
-    descriptor.format = k_target_format;
-    descriptor.mipLevelCount = 1;
-    descriptor.sampleCount = 1;
-    target = gpu::Texture::adopt(wgpuDeviceCreateTexture(device(), &descriptor));
-    target_view = gpu::TextureView::adopt(wgpuTextureCreateView(target.get(), nullptr));
+    auto colour = test_support::create_colour_target(device(), "Node pipeline offscreen target",
+                                                     size.width, size.height, k_target_format);
+    target = std::move(colour.texture);
+    target_view = std::move(colour.view);
     target_size = size;
 }
 
@@ -87,40 +72,13 @@ void Offscreen::wait_idle() {
 }
 
 Image Offscreen::read() {
-    const std::uint32_t stride = row_bytes(target_size.width);
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = gpu::view("Node pipeline offscreen read-back");
-    descriptor.usage = WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst;
-    descriptor.size = std::uint64_t{stride} * target_size.height;
-    auto buffer = gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device(), &descriptor));
-
-    auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
-    WGPUTexelCopyTextureInfo source{};
-    source.texture = target.get();
-    source.aspect = WGPUTextureAspect_All;
-    WGPUTexelCopyBufferInfo destination{};
-    destination.buffer = buffer.get();
-    destination.layout.bytesPerRow = stride;
-    destination.layout.rowsPerImage = target_size.height;
-    const WGPUExtent3D extent{target_size.width, target_size.height, 1};
-    wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
-    submit(std::move(encoder));
-
-    WGPUBufferMapCallbackInfo callback{};
-    callback.mode = WGPUCallbackMode_WaitAnyOnly;
-    callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-    auto future = wgpuBufferMapAsync(buffer.get(), WGPUMapMode_Read, 0, descriptor.size, callback);
+    auto read =
+        test_support::read_rgba8(instance(), device(), queue(), target.get(), target_size.width,
+                                 target_size.height, "Node pipeline offscreen read-back");
     Image image{target_size.width, target_size.height,
                 std::vector<Rgba>(std::size_t{target_size.width} * target_size.height), false};
-    if (gpu::wait(instance(), future) != WGPUWaitStatus_Success) return image;
-    const auto* bytes = static_cast<const std::uint8_t*>(
-        wgpuBufferGetConstMappedRange(buffer.get(), 0, descriptor.size));
-    if (bytes == nullptr) return image;
-    for (std::uint32_t row = 0; row < target_size.height; ++row) {
-        std::memcpy(&image.pixels[std::size_t{row} * target_size.width], bytes + row * stride,
-                    std::size_t{target_size.width} * 4);
-    }
-    wgpuBufferUnmap(buffer.get());
+    if (!read.mapped) return image;
+    image.pixels = std::move(read.pixels);
     image.read_back = true;
     return image;
 }

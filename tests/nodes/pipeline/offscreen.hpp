@@ -13,12 +13,13 @@
 #include "gpu/result.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
+#include "support/offscreen.hpp"
 
 namespace glintvale::nodes::pipeline::testing {
 
 inline constexpr WGPUTextureFormat k_target_format = WGPUTextureFormat_RGBA8Unorm;
 
-using Rgba = std::array<std::uint8_t, 4>;
+using test_support::Rgba;
 
 // Rows top first.
 struct Image {
