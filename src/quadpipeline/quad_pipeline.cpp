@@ -125,7 +125,7 @@ gpu::Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
     const std::string& label = pipeline.label_;
 
     pipeline.vertex_module_ =
-        utils::create_shader_module(gpu.device, settings.vertex, labelled(label, "Vert Shader"));
+        shader::create_shader_module(gpu.device, settings.vertex, labelled(label, "Vert Shader"));
     pipeline.vertex_buffer_ = gpu::create_buffer_with_data(
         gpu.device, labelled(label, "Vertex Buffer"), WGPUBufferUsage_Vertex,
         std::as_bytes(std::span(k_quad_vertices)));
@@ -217,7 +217,7 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
 
 std::optional<std::string> QuadPipeline::update_shader(const GpuDevice& gpu,
                                                        WGPUTextureFormat format,
-                                                       const utils::VersionedShader& fragment,
+                                                       const shader::VersionedShader& fragment,
                                                        std::string_view label) {
     if (fragment.version == shader_version_) return std::nullopt;
     gpu::ErrorScope scope(gpu.instance, gpu.device);
@@ -291,11 +291,11 @@ std::optional<SurfaceErrorKind> QuadPipeline::render(WGPUCommandEncoder encoder,
 
 gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat format,
                                            WGPUPipelineLayout layout,
-                                           const utils::ValidatedShader& fragment,
+                                           const shader::ValidatedShader& fragment,
                                            WGPUShaderModule vertex, std::string_view label,
                                            bool blend, bool has_instances) {
     auto fragment_module =
-        utils::create_shader_module(device, fragment, labelled(label, "Frag Shader"));
+        shader::create_shader_module(device, fragment, labelled(label, "Frag Shader"));
 
     const WGPUVertexAttribute quad_attributes[] = {
         {nullptr, WGPUVertexFormat_Float32x3, 0, 0},

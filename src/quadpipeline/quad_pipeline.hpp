@@ -19,7 +19,7 @@
 #include "gpu/result.hpp"
 #include "gpu/webgpu.h"
 #include "quadpipeline/uniforms.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::quadpipeline {
 
@@ -63,8 +63,8 @@ struct Viewport {
 // shader, which update_shader replaces.
 struct QuadPipelineSettings {
     WGPUTextureFormat format = WGPUTextureFormat_RGBA8Unorm;
-    utils::ValidatedShader vertex;
-    utils::VersionedShader fragment;
+    shader::ValidatedShader vertex;
+    shader::VersionedShader fragment;
     std::optional<float> scale;                          // binding 1, vertex stage
     std::optional<TextureImage> texture;                 // bindings 2 and 3
     std::optional<std::vector<QuadInstance>> instances;  // vertex slot 1
@@ -85,7 +85,7 @@ class QuadPipeline {
     // cannot form a pipeline, the error text comes back and the previous
     // pipeline and its version stay in use.
     std::optional<std::string> update_shader(const GpuDevice& gpu, WGPUTextureFormat format,
-                                             const utils::VersionedShader& fragment,
+                                             const shader::VersionedShader& fragment,
                                              std::string_view label);
 
     // One 16-byte write into the uniform buffer.
@@ -136,7 +136,7 @@ class QuadPipeline {
 // and alpha blending when `blend` is set. Errors go to the caller's scope.
 gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat format,
                                            WGPUPipelineLayout layout,
-                                           const utils::ValidatedShader& fragment,
+                                           const shader::ValidatedShader& fragment,
                                            WGPUShaderModule vertex, std::string_view label,
                                            bool blend, bool has_instances);
 

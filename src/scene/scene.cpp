@@ -24,8 +24,8 @@ SharedImage decode_character_sprite() {
     return std::make_shared<const quadpipeline::TextureImage>(std::move(decoded).value());
 }
 
-gpu::Result<utils::ValidatedShader> built_in(std::string_view body) {
-    return utils::validate_shader(utils::join_with_header(body));
+gpu::Result<shader::ValidatedShader> built_in(std::string_view body) {
+    return shader::validate_shader(shader::join_with_header(body));
 }
 
 }  // namespace
@@ -54,29 +54,29 @@ gpu::Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::st
                                  std::vector<quadpipeline::QuadInstance> goal_instances) {
     SharedImage sprite = decode_character_sprite();
 
-    auto level_vertex = built_in(utils::bodies::level_vertex());
+    auto level_vertex = built_in(shader::bodies::level_vertex());
     if (!level_vertex) return gpu::Error{level_vertex.error()};
     // The player's text is checked exactly as a recompile checks it, so that
     // a starting shader which validates but cannot draw is refused here too.
-    auto player = utils::compile_fragment(fragment);
+    auto player = shader::compile_fragment(fragment);
     if (!player) return gpu::Error{player.error()};
-    auto character_vertex = built_in(utils::bodies::character_vertex());
+    auto character_vertex = built_in(shader::bodies::character_vertex());
     if (!character_vertex) return gpu::Error{character_vertex.error()};
-    auto textured = built_in(utils::bodies::textured_fragment());
+    auto textured = built_in(shader::bodies::textured_fragment());
     if (!textured) return gpu::Error{textured.error()};
-    auto goal_vertex = built_in(utils::bodies::goal_vertex());
+    auto goal_vertex = built_in(shader::bodies::goal_vertex());
     if (!goal_vertex) return gpu::Error{goal_vertex.error()};
-    auto goal_fragment = built_in(utils::bodies::goal_fragment());
+    auto goal_fragment = built_in(shader::bodies::goal_fragment());
     if (!goal_fragment) return gpu::Error{goal_fragment.error()};
 
-    return Scene(utils::VersionedShader{std::move(player).value(), 0},
+    return Scene(shader::VersionedShader{std::move(player).value(), 0},
                  std::move(level_vertex).value(),
                  Shaders{std::move(character_vertex).value(), std::move(textured).value()},
                  Shaders{std::move(goal_vertex).value(), std::move(goal_fragment).value()},
                  std::move(sprite), uniforms, std::move(goal_instances));
 }
 
-Scene::Scene(utils::VersionedShader frag_shader, utils::ValidatedShader vert_shader,
+Scene::Scene(shader::VersionedShader frag_shader, shader::ValidatedShader vert_shader,
              Shaders character_shaders, Shaders goal_shaders, SharedImage character_texture,
              quadpipeline::Uniforms uniforms,
              std::vector<quadpipeline::QuadInstance> goal_instances)
@@ -92,7 +92,7 @@ Scene::Scene(utils::VersionedShader frag_shader, utils::ValidatedShader vert_sha
 // Changes between frames
 
 std::optional<std::string> Scene::recompile(std::string_view fragment) {
-    return utils::recompile(frag_shader_, fragment);
+    return shader::recompile(frag_shader_, fragment);
 }
 
 void Scene::update_uniforms(const quadpipeline::Uniforms& uniforms,

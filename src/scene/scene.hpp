@@ -20,14 +20,14 @@
 #include "gpu/result.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::scene {
 
 // A vertex and a fragment shader drawn together.
 struct Shaders {
-    utils::ValidatedShader vert;
-    utils::ValidatedShader frag;
+    shader::ValidatedShader vert;
+    shader::ValidatedShader frag;
 };
 
 // The decoded sprite: immutable, shared by the scene and every primitive.
@@ -55,8 +55,8 @@ std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark>
 // sprite is shared.
 struct Primitive {
     quadpipeline::Uniforms uniforms;
-    utils::ValidatedShader vert_shader;
-    utils::VersionedShader frag_shader;
+    shader::ValidatedShader vert_shader;
+    shader::VersionedShader frag_shader;
     Shaders character_shaders;
     Shaders goal_shaders;
     SharedImage character_texture;
@@ -86,7 +86,7 @@ class Scene {
     // A snapshot of everything a frame draws.
     [[nodiscard]] Primitive primitive() const;
 
-    [[nodiscard]] const utils::VersionedShader& frag_shader() const { return frag_shader_; }
+    [[nodiscard]] const shader::VersionedShader& frag_shader() const { return frag_shader_; }
     [[nodiscard]] const quadpipeline::Uniforms& uniforms() const { return uniforms_; }
     [[nodiscard]] const std::vector<quadpipeline::QuadInstance>& goal_instances() const {
         return goal_instances_;
@@ -94,12 +94,12 @@ class Scene {
     [[nodiscard]] const SharedImage& character_texture() const { return character_texture_; }
 
   private:
-    Scene(utils::VersionedShader frag_shader, utils::ValidatedShader vert_shader,
+    Scene(shader::VersionedShader frag_shader, shader::ValidatedShader vert_shader,
           Shaders character_shaders, Shaders goal_shaders, SharedImage character_texture,
           quadpipeline::Uniforms uniforms, std::vector<quadpipeline::QuadInstance> goal_instances);
 
-    utils::VersionedShader frag_shader_;
-    utils::ValidatedShader vert_shader_;
+    shader::VersionedShader frag_shader_;
+    shader::ValidatedShader vert_shader_;
     Shaders character_shaders_;
     Shaders goal_shaders_;
     std::vector<quadpipeline::QuadInstance> goal_instances_;

@@ -13,7 +13,7 @@
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/strings.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::assets {
 extern const std::string_view imgui_wgsl;
@@ -185,7 +185,7 @@ std::optional<Scissor> scissor_of(const ImDrawCmd& command, const ImDrawData& da
 
 gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice device,
                                                  WGPUQueue queue, WGPUTextureFormat format) {
-    auto shader = utils::validate_shader(assets::imgui_wgsl);
+    auto shader = shader::validate_shader(assets::imgui_wgsl);
     if (!shader) return gpu::Error{"The ImGui shader is invalid: " + shader.error()};
 
     ImGuiRenderer renderer;
@@ -194,7 +194,7 @@ gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevi
     renderer.linearise_ = is_srgb(format);
 
     gpu::ErrorScope scope(instance, device);
-    auto module = utils::create_shader_module(device, shader.value(), "ImGui shader");
+    auto module = shader::create_shader_module(device, shader.value(), "ImGui shader");
     const std::array common_entries{uniform_entry(), sampler_entry()};
     renderer.common_layout_ = create_layout(device, common_entries.data(), common_entries.size(),
                                             "ImGui uniforms bind group layout");

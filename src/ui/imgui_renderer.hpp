@@ -4,7 +4,7 @@
 // buffers that grow when a frame needs more. Each draw command's texture id is
 // the WGPUBindGroup holding its texture; the font atlas's is set by
 // `prepare_frame`. Draw lists may pass 65,536 vertices (commands carry vertex
-// offsets). Draws on top of the target's contents. Depends on gpu, utils and
+// offsets). Draws on top of the target's contents. Depends on gpu, shader and
 // ImGui's core; knows nothing of GLFW or of the game.
 #pragma once
 

@@ -16,7 +16,7 @@
 #include "gpu/strings.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "support/offscreen.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::quadpipeline {
 namespace {
@@ -37,13 +37,13 @@ fn vs_main(model: VertexInputInstanced) -> VertexOutput {
 }
 )";
 
-utils::ValidatedShader validated(std::string_view body) {
-    auto shader = utils::validate_shader(utils::join_with_header(body));
+shader::ValidatedShader validated(std::string_view body) {
+    auto shader = shader::validate_shader(shader::join_with_header(body));
     EXPECT_TRUE(shader) << shader.error();
     return std::move(shader).value();
 }
 
-utils::VersionedShader fragment_returning(std::string_view colour) {
+shader::VersionedShader fragment_returning(std::string_view colour) {
     return {validated("@fragment\nfn fs_main(in: VertexOutput) -> @location(0) "
                       "vec4<f32> {\n"
                       "    return " +
@@ -85,8 +85,8 @@ class QuadPipelineTest : public ::testing::Test {
     }
 
     // Every field named: omitted ones are an error under -Wextra.
-    static QuadPipelineSettings settings(utils::ValidatedShader vertex,
-                                         utils::VersionedShader fragment,
+    static QuadPipelineSettings settings(shader::ValidatedShader vertex,
+                                         shader::VersionedShader fragment,
                                          std::optional<std::vector<QuadInstance>> instances,
                                          bool blend) {
         return {.format = k_format,
@@ -100,7 +100,7 @@ class QuadPipelineTest : public ::testing::Test {
     }
 
     static QuadPipelineSettings level_settings(std::string_view colour, bool blend = false) {
-        return settings(validated(utils::bodies::level_vertex()), fragment_returning(colour),
+        return settings(validated(shader::bodies::level_vertex()), fragment_returning(colour),
                         std::nullopt, blend);
     }
 
@@ -251,7 +251,7 @@ TEST_F(QuadPipelineTest, TextureIsSampledAsSrgb) {
     TextureImage image{2, 2, {}};
     for (int i = 0; i < 4; ++i) image.pixels.insert(image.pixels.end(), {188, 0, 255, 255});
     QuadPipelineSettings settings = level_settings("vec4<f32>(0.0)");
-    settings.fragment = {validated(utils::bodies::textured_fragment()), 0};
+    settings.fragment = {validated(shader::bodies::textured_fragment()), 0};
     settings.texture = image;
     QuadPipeline pipeline = create(std::move(settings));
     clear({0.0, 0.0, 0.0, 0.0});
@@ -267,7 +267,7 @@ TEST_F(QuadPipelineTest, TextureIsSampledAsSrgb) {
 // a pipeline, a rebuild keeps the pipeline and version in use, and nothing
 // reaches the device's uncaptured-error callback.
 TEST_F(QuadPipelineTest, AFragmentWithoutEntryPointIsAnErrorValue) {
-    const utils::VersionedShader broken{validated("fn helper() -> f32 {\n    return 1.0;\n}\n"), 1};
+    const shader::VersionedShader broken{validated("fn helper() -> f32 {\n    return 1.0;\n}\n"), 1};
     const auto errors_before = gpu::uncaptured_error_count();
 
     QuadPipelineSettings settings = level_settings("vec4<f32>(0.0)");

@@ -14,7 +14,7 @@
 #include "scene/offscreen.hpp"
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::scene {
 namespace {
@@ -170,8 +170,8 @@ TEST_F(SceneRender, RingsStretchWithTheClipBounds) {
 // Whatever way the player's next shader fails, the frames go on showing the
 // last one that worked.
 TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
-    const auto helper_only = utils::validate_shader(
-        utils::join_with_header("fn helper() -> f32 {\n    return 1.0;\n}\n"));
+    const auto helper_only = shader::validate_shader(
+        shader::join_with_header("fn helper() -> f32 {\n    return 1.0;\n}\n"));
     ASSERT_TRUE(helper_only);
     const struct {
         const char* name;

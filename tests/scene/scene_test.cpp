@@ -11,7 +11,7 @@
 
 #include "scene/scene.hpp"
 #include "scene/sprite.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::scene {
 namespace {
@@ -42,13 +42,13 @@ TEST(Scene, CreationReportsThePlayersError) {
         SCOPED_TRACE(c.name);
         auto scene = Scene::create(k_uniforms, c.text, rings(1));
         ASSERT_FALSE(scene);
-        EXPECT_EQ(scene.error(), utils::compile_fragment(c.text).error());
+        EXPECT_EQ(scene.error(), shader::compile_fragment(c.text).error());
     }
 
     auto scene = Scene::create(k_uniforms, k_green_level, rings(2));
     ASSERT_TRUE(scene) << scene.error();
     EXPECT_EQ(scene.value().frag_shader().version, 0u);
-    EXPECT_EQ(scene.value().frag_shader().module.source(), utils::join_with_header(k_green_level));
+    EXPECT_EQ(scene.value().frag_shader().module.source(), shader::join_with_header(k_green_level));
     EXPECT_EQ(scene.value().uniforms().character_size, 0.1F);
     EXPECT_EQ(scene.value().goal_instances().size(), 2u);
 }
@@ -103,7 +103,7 @@ TEST(Scene, UpdatesChangeLaterSnapshotsOnly) {
 
     const quadpipeline::Uniforms later{2.0F, 0.1F, 0.5F, 0.5F};
     scene.update_uniforms(later, rings(1));
-    EXPECT_EQ(scene.recompile("fn broken("), utils::compile_fragment("fn broken(").error());
+    EXPECT_EQ(scene.recompile("fn broken("), shader::compile_fragment("fn broken(").error());
     EXPECT_EQ(scene.recompile(k_green_level), std::nullopt);
     const Primitive after = scene.primitive();
 

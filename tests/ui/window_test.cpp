@@ -20,7 +20,7 @@
 #include "ui/runner.hpp"
 #include "ui/screenshot.hpp"
 #include "ui/theme.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::ui {
 namespace {
@@ -243,9 +243,9 @@ struct HalvesPipeline {
 };
 
 HalvesPipeline create_halves_pipeline(const PrepareContext& context) {
-    auto shader = utils::validate_shader(k_halves_shader);
+    auto shader = shader::validate_shader(k_halves_shader);
     EXPECT_TRUE(shader) << shader.error();
-    auto module = utils::create_shader_module(context.device, shader.value(), "Halves shader");
+    auto module = shader::create_shader_module(context.device, shader.value(), "Halves shader");
     WGPUColorTargetState target{};
     target.format = context.format;
     target.writeMask = WGPUColorWriteMask_All;

@@ -2,7 +2,7 @@
 #include "nodes/pipeline/shaders.hpp"
 
 #include "nodes/graph/elements/fatal.hpp"
-#include "utils/shader.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::assets {
 extern const std::string_view node_prelude_wgsl;
@@ -25,12 +25,12 @@ std::string with_prelude(std::string_view body) {
 }
 
 gpu::ShaderModule module_for(WGPUDevice device, const ShaderText& text) {
-    auto validated = utils::validate_shader(text.source);
+    auto validated = shader::validate_shader(text.source);
     if (!validated) {
         graph::fatal("Built-in node editor shader \"" + std::string(text.label) +
                      "\" is invalid: " + validated.error());
     }
-    return utils::create_shader_module(device, validated.value(), text.label);
+    return shader::create_shader_module(device, validated.value(), text.label);
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+// The cost of one automaton sample: the sampler's update_uniforms + sample
+// round trip on its own Vulkan device, against a floor measured in the same
+// run and interleaved with it: the same 16-byte uniform write, 3 x 3 render,
+// copy into a 256-byte-row buffer, map and read with bare Dawn calls, built
+// once without our pipeline or sampler classes. Reports both medians in
+// microseconds and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/level/level.hpp"
+#include "sampler/automaton_link.hpp"
+#include "sampler/sampler.hpp"
+#include "gpu/context.hpp"
+#include "gpu/strings.hpp"
+#include "support/offscreen.hpp"
+#include "shader/shader.hpp"
+
+namespace {
+
+using namespace glintvale;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t k_side = 3;
+constexpr std::uint32_t k_row_bytes = 256;
+constexpr float k_scale = 1024.0F / 3.0F;
+
+gpu::ShaderModule module_from(WGPUDevice device, const std::string& text) {
+    WGPUShaderSourceWGSL wgsl{};
+    wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
+    wgsl.code = gpu::view(text);
+    WGPUShaderModuleDescriptor descriptor{};
+    descriptor.nextInChain = &wgsl.chain;
+    return gpu::ShaderModule::adopt(wgpuDeviceCreateShaderModule(device, &descriptor));
+}
+
+gpu::Buffer make_buffer(WGPUDevice device, WGPUBufferUsage usage, std::uint64_t size) {
+    WGPUBufferDescriptor descriptor{};
+    descriptor.usage = usage | WGPUBufferUsage_CopyDst;
+    descriptor.size = size;
+    return gpu::Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+}
+
+// Everything the bare round trip needs, built once.
+class BareRoundTrip {
+  public:
+    explicit BareRoundTrip(std::string_view fragment_body) {
+        auto created = gpu::Context::create(gpu::Backend::Vulkan, "Floor device");
+        if (!created) return;
+        gpu_ = std::move(created).value();
+        WGPUDevice device = gpu_.device.get();
+        WGPUQueue queue = gpu_.queue.get();
+
+        const std::array<float, 20> quad = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0,
+                                            0, 1, 0, 0, 1, 1, 1, 0, 1, 1};
+        const std::array<std::uint16_t, 6> indices = {0, 1, 2, 1, 3, 2};
+        vertices_ = make_buffer(device, WGPUBufferUsage_Vertex, sizeof quad);
+        wgpuQueueWriteBuffer(queue, vertices_.get(), 0, quad.data(), sizeof quad);
+        indices_ = make_buffer(device, WGPUBufferUsage_Index, sizeof indices);
+        wgpuQueueWriteBuffer(queue, indices_.get(), 0, indices.data(), sizeof indices);
+        uniforms_ = make_buffer(device, WGPUBufferUsage_Uniform, 16);
+        scale_ = make_buffer(device, WGPUBufferUsage_Uniform, 4);
+        wgpuQueueWriteBuffer(queue, scale_.get(), 0, &k_scale, sizeof k_scale);
+        read_back_ = make_buffer(device, WGPUBufferUsage_MapRead, k_side * k_row_bytes);
+        build_target(device);
+        build_pipeline(device, fragment_body);
+    }
+
+    bool ready() const { return static_cast<bool>(pipeline_); }
+
+    // One uniform write, render, copy, map, read and unmap.
+    void run(const quadpipeline::Uniforms& uniforms, std::array<std::uint8_t, 36>& out) {
+        wgpuQueueWriteBuffer(gpu_.queue.get(), uniforms_.get(), 0, &uniforms, sizeof uniforms);
+        auto encoder =
+            gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(gpu_.device.get(), nullptr));
+        WGPURenderPassColorAttachment attachment{};
+        attachment.view = view_.get();
+        attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+        attachment.loadOp = WGPULoadOp_Load;
+        attachment.storeOp = WGPUStoreOp_Store;
+        WGPURenderPassDescriptor pass_descriptor{};
+        pass_descriptor.colorAttachmentCount = 1;
+        pass_descriptor.colorAttachments = &attachment;
+        auto pass = gpu::RenderPassEncoder::adopt(
+            wgpuCommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor));
+        wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline_.get());
+        wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, group_.get(), 0, nullptr);
+        wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, vertices_.get(), 0, 80);
+        wgpuRenderPassEncoderSetIndexBuffer(pass.get(), indices_.get(), WGPUIndexFormat_Uint16, 0,
+                                            12);
+        wgpuRenderPassEncoderDrawIndexed(pass.get(), 6, 1, 0, 0, 0);
+        wgpuRenderPassEncoderEnd(pass.get());
+
+        WGPUTexelCopyTextureInfo source{};
+        source.texture = texture_.get();
+        source.aspect = WGPUTextureAspect_All;
+        WGPUTexelCopyBufferInfo destination{};
+        destination.buffer = read_back_.get();
+        destination.layout.bytesPerRow = k_row_bytes;
+        destination.layout.rowsPerImage = WGPU_COPY_STRIDE_UNDEFINED;
+        const WGPUExtent3D extent{k_side, k_side, 1};
+        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
+        auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
+        WGPUCommandBuffer submitted[] = {commands.get()};
+        wgpuQueueSubmit(gpu_.queue.get(), 1, submitted);
+
+        WGPUBufferMapCallbackInfo callback{};
+        callback.mode = WGPUCallbackMode_WaitAnyOnly;
+        callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
+        const std::size_t size = k_side * k_row_bytes;
+        auto future = wgpuBufferMapAsync(read_back_.get(), WGPUMapMode_Read, 0, size, callback);
+        gpu::wait(gpu_.instance.get(), future);
+        const auto* bytes = static_cast<const std::uint8_t*>(
+            wgpuBufferGetConstMappedRange(read_back_.get(), 0, size));
+        if (bytes != nullptr) {
+            for (std::uint32_t row = 0; row < k_side; ++row) {
+                std::memcpy(&out[row * 12], bytes + row * k_row_bytes, 12);
+            }
+        }
+        wgpuBufferUnmap(read_back_.get());
+    }
+
+  private:
+    void build_target(WGPUDevice device) {
+        auto target = test_support::create_colour_target(device, "Floor target", k_side, k_side,
+                                                         WGPUTextureFormat_RGBA8Unorm);
+        texture_ = std::move(target.texture);
+        view_ = std::move(target.view);
+    }
+
+    void build_pipeline(WGPUDevice device, std::string_view fragment_body) {
+        WGPUBindGroupLayoutEntry layout_entries[2]{};
+        layout_entries[0].binding = 0;
+        layout_entries[0].visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
+        layout_entries[0].buffer.type = WGPUBufferBindingType_Uniform;
+        layout_entries[1].binding = 1;
+        layout_entries[1].visibility = WGPUShaderStage_Vertex;
+        layout_entries[1].buffer.type = WGPUBufferBindingType_Uniform;
+        WGPUBindGroupLayoutDescriptor layout_descriptor{};
+        layout_descriptor.entryCount = 2;
+        layout_descriptor.entries = layout_entries;
+        layout_ = gpu::BindGroupLayout::adopt(
+            wgpuDeviceCreateBindGroupLayout(device, &layout_descriptor));
+        WGPUBindGroupEntry group_entries[2]{};
+        group_entries[0].binding = 0;
+        group_entries[0].buffer = uniforms_.get();
+        group_entries[0].size = 16;
+        group_entries[1].binding = 1;
+        group_entries[1].buffer = scale_.get();
+        group_entries[1].size = 4;
+        WGPUBindGroupDescriptor group_descriptor{};
+        group_descriptor.layout = layout_.get();
+        group_descriptor.entryCount = 2;
+        group_descriptor.entries = group_entries;
+        group_ = gpu::BindGroup::adopt(wgpuDeviceCreateBindGroup(device, &group_descriptor));
+        WGPUBindGroupLayout layouts[] = {layout_.get()};
+        WGPUPipelineLayoutDescriptor pipeline_layout_descriptor{};
+        pipeline_layout_descriptor.bindGroupLayoutCount = 1;
+        pipeline_layout_descriptor.bindGroupLayouts = layouts;
+        pipeline_layout_ = gpu::PipelineLayout::adopt(
+            wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_descriptor));
+
+        auto vertex = module_from(device, shader::join_with_header(shader::bodies::sampler_vertex()));
+        auto fragment = module_from(device, shader::join_with_header(fragment_body));
+        const WGPUVertexAttribute attributes[] = {{nullptr, WGPUVertexFormat_Float32x3, 0, 0},
+                                                  {nullptr, WGPUVertexFormat_Float32x2, 12, 1}};
+        WGPUVertexBufferLayout vertex_layout{};
+        vertex_layout.stepMode = WGPUVertexStepMode_Vertex;
+        vertex_layout.arrayStride = 20;
+        vertex_layout.attributeCount = 2;
+        vertex_layout.attributes = attributes;
+        WGPUColorTargetState target{};
+        target.format = WGPUTextureFormat_RGBA8Unorm;
+        target.writeMask = WGPUColorWriteMask_All;
+        WGPUFragmentState fragment_state{};
+        fragment_state.module = fragment.get();
+        fragment_state.entryPoint = gpu::view("fs_main");
+        fragment_state.targetCount = 1;
+        fragment_state.targets = &target;
+        WGPURenderPipelineDescriptor descriptor{};
+        descriptor.layout = pipeline_layout_.get();
+        descriptor.vertex.module = vertex.get();
+        descriptor.vertex.entryPoint = gpu::view("vs_main");
+        descriptor.vertex.bufferCount = 1;
+        descriptor.vertex.buffers = &vertex_layout;
+        descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+        descriptor.primitive.frontFace = WGPUFrontFace_CCW;
+        descriptor.primitive.cullMode = WGPUCullMode_Back;
+        descriptor.multisample.count = 1;
+        descriptor.multisample.mask = 0xFFFFFFFF;
+        descriptor.fragment = &fragment_state;
+        pipeline_ = gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+    }
+
+    gpu::Context gpu_;
+    gpu::Buffer vertices_, indices_, uniforms_, scale_, read_back_;
+    gpu::Texture texture_;
+    gpu::TextureView view_;
+    gpu::BindGroupLayout layout_;
+    gpu::BindGroup group_;
+    gpu::PipelineLayout pipeline_layout_;
+    gpu::RenderPipeline pipeline_;
+};
+
+double median_us(std::vector<double>& samples) {
+    if (samples.empty()) return 0.0;
+    auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+    std::nth_element(samples.begin(), middle, samples.end());
+    return *middle;
+}
+
+double elapsed_us(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
+
+// The character walks right along row 500 of the Ramp solution; each
+// iteration times one sampler round trip (the benchmark's own time) and,
+// paused, one bare round trip right before it.
+void BM_SampleRoundTrip(benchmark::State& state) {
+    const level::Level ramp = level::get(level::LevelName::Ramp);
+    auto compiled = shader::compile_fragment(ramp.solution);
+    auto sampler = sampler::Sampler::create(k_side, 1024);
+    BareRoundTrip floor(ramp.solution);
+    if (!compiled || !sampler || !floor.ready()) {
+        state.SkipWithError("no Vulkan device, or the Ramp solution does not compile");
+        return;
+    }
+    if (sampler->update_shader({std::move(compiled).value(), 1})) {
+        state.SkipWithError("the sampler could not build its pipeline");
+        return;
+    }
+
+    std::vector<double> sampler_times;
+    std::vector<double> floor_times;
+    std::array<std::uint8_t, 36> floor_bytes{};
+    std::uint32_t x = 0;
+    for (auto _ : state) {
+        automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
+        const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.5F, character);
+
+        state.PauseTiming();
+        const auto floor_start = Clock::now();
+        floor.run(uniforms, floor_bytes);
+        floor_times.push_back(elapsed_us(floor_start, Clock::now()));
+        benchmark::DoNotOptimize(floor_bytes);
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        sampler->update_uniforms(uniforms);
+        auto outcome = sampler->sample();
+        sampler_times.push_back(elapsed_us(start, Clock::now()));
+        benchmark::DoNotOptimize(outcome);
+    }
+    const double sampler_median = median_us(sampler_times);
+    const double floor_median = median_us(floor_times);
+    state.counters["sampler_median_us"] = sampler_median;
+    state.counters["floor_median_us"] = floor_median;
+    state.counters["ratio_to_floor"] = floor_median > 0.0 ? sampler_median / floor_median : 0.0;
+}
+BENCHMARK(BM_SampleRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

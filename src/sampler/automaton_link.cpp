@@ -1,0 +1,41 @@
+// The sampler as the automaton's sample source and uniform sink.
+#include "sampler/automaton_link.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace glintvale::sampler {
+
+quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& character) {
+    return quadpipeline::Uniforms{
+        .time = time,
+        .character_size = character.size,
+        .normalised_position_x = static_cast<float>(character.x) / k_level_resolution,
+        .normalised_position_y = static_cast<float>(character.y) / k_level_resolution,
+    };
+}
+
+automaton::SampleResult to_sample_result(SampleOutcome outcome) {
+    if (const auto* error = std::get_if<SamplerError>(&outcome)) {
+        return automaton::SampleError{to_string(*error)};
+    }
+    const auto& bytes = std::get<SampleBytes>(outcome);
+    automaton::SampleImage image{};
+    if (bytes.size() != image.size()) {
+        return automaton::SampleError{"the sampler returned " + std::to_string(bytes.size()) +
+                                      " bytes instead of " + std::to_string(image.size())};
+    }
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return image;
+}
+
+automaton::SampleResult SamplerSource::sample() {
+    return to_sample_result(sampler_.sample());
+}
+
+void SamplerUniforms::update_uniforms(float time, const automaton::Character& character,
+                                      std::span<const level::Goal>) {
+    sampler_.update_uniforms(uniforms_for(time, character));
+}
+
+}  // namespace glintvale::sampler

@@ -1,0 +1,49 @@
+// Glue between the automaton and the sampler: the automaton's SampleSource
+// answered by a Sampler, and a UniformSink that turns the step's time and
+// character into Uniforms for it. The application feeds the scene from the
+// same sink later; the automaton itself stays free of the GPU.
+#pragma once
+
+#include <span>
+
+#include "rules/automaton/sample_source.hpp"
+#include "rules/automaton/uniform_sink.hpp"
+#include "sampler/sampler.hpp"
+#include "quadpipeline/uniforms.hpp"
+
+namespace glintvale::sampler {
+
+// Level pixels per level unit: the shaders see a pixel position / 1024.
+inline constexpr float k_level_resolution = 1024.0F;
+
+// What the level shaders see at `time` with the character where it stands.
+quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& character);
+
+// The sampler's bytes as the automaton's 3 x 3 image; errors in their
+// display form. Only a sampler of another side than 3 returns another length
+// than 36 bytes; that comes back as an error saying so.
+automaton::SampleResult to_sample_result(SampleOutcome outcome);
+
+// Answers the automaton's samples with a borrowed Sampler.
+class SamplerSource final : public automaton::SampleSource {
+  public:
+    explicit SamplerSource(Sampler& sampler) : sampler_(sampler) {}
+    automaton::SampleResult sample() override;
+
+  private:
+    Sampler& sampler_;
+};
+
+// Pushes each step's uniforms into a borrowed Sampler. The goal marks are
+// not the sampler's business.
+class SamplerUniforms final : public automaton::UniformSink {
+  public:
+    explicit SamplerUniforms(Sampler& sampler) : sampler_(sampler) {}
+    void update_uniforms(float time, const automaton::Character& character,
+                         std::span<const level::Goal> goals) override;
+
+  private:
+    Sampler& sampler_;
+};
+
+}  // namespace glintvale::sampler

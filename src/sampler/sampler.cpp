@@ -1,0 +1,194 @@
+// Sampler set-up on its own Vulkan device, pipeline updates and the blocking
+// render + copy + map round trip of one sample.
+#include "sampler/sampler.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include "gpu/buffers.hpp"
+#include "gpu/strings.hpp"
+
+namespace glintvale::sampler {
+
+namespace {
+
+constexpr WGPUTextureFormat k_format = WGPUTextureFormat_RGBA8Unorm;
+constexpr std::string_view k_label = "Sampler ";
+constexpr std::uint32_t k_row_alignment = 256;  // bytes per row of a texture-to-buffer copy
+constexpr std::uint32_t k_pixel_bytes = 4;
+
+// A built-in resource is broken: nothing sensible is left to do.
+[[noreturn]] void fatal(std::string_view message) {
+    std::cerr << message << std::endl;
+    std::abort();
+}
+
+gpu::Texture create_target(WGPUDevice device, std::uint32_t side) {
+    WGPUTextureDescriptor descriptor{};
+    descriptor.label = gpu::view("Sampler texture");
+    descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+    descriptor.dimension = WGPUTextureDimension_2D;
+    descriptor.size = {side, side, 1};
+    descriptor.format = k_format;
+    descriptor.mipLevelCount = 1;
+    descriptor.sampleCount = 1;
+    return gpu::Texture::adopt(wgpuDeviceCreateTexture(device, &descriptor));
+}
+
+gpu::Buffer create_read_back(WGPUDevice device, std::uint64_t size) {
+    return gpu::create_buffer(device, "Sampler buffer",
+                              WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, size);
+}
+
+// The instance, a Vulkan adapter and the "Sampler device"; none without an
+// adapter.
+std::optional<gpu::Context> create_context() {
+    auto instance = gpu::create_instance();
+    if (!instance) return std::nullopt;
+    auto adapter = gpu::request_adapter(instance.value().get(), gpu::Backend::Vulkan);
+    if (!adapter) return std::nullopt;
+    auto device =
+        gpu::request_device(instance.value().get(), adapter.value().get(), "Sampler device");
+    if (!device) fatal("Failed to request sampler device");
+
+    gpu::Context context;
+    context.instance = std::move(instance).value();
+    context.adapter = std::move(adapter).value();
+    context.device = std::move(device).value();
+    context.queue = gpu::Queue::adopt(wgpuDeviceGetQueue(context.device.get()));
+    return context;
+}
+
+}  // namespace
+
+std::string to_string(const SamplerError& error) {
+    if (const auto* surface = std::get_if<SurfaceError>(&error)) {
+        return "SurfaceError(" + std::string(quadpipeline::display_name(surface->kind)) + ")";
+    }
+    return "MissingPipelineError";
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+std::optional<Sampler> Sampler::create(std::uint32_t sample_size, std::uint32_t level_resolution) {
+    const std::uint32_t side = std::min(sample_size, level_resolution);
+    auto context = create_context();
+    if (!context) return std::nullopt;
+    auto vertex = shader::validate_shader(shader::join_with_header(shader::bodies::sampler_vertex()));
+    if (!vertex) fatal("Default vertex shader for sampler is invalid!");
+    const float scale = static_cast<float>(level_resolution) / static_cast<float>(side);
+    return Sampler(std::move(*context), std::move(vertex).value(), side, scale);
+}
+
+Sampler::Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side,
+                 float scale)
+    : context_(std::move(context)),
+      vertex_(std::move(vertex)),
+      side_(side),
+      padded_row_bytes_((side + 63) / 64 * k_row_alignment),
+      unpadded_row_bytes_(side * k_pixel_bytes),
+      scale_(scale) {
+    texture_ = create_target(context_.device.get(), side_);
+    view_ = gpu::TextureView::adopt(wgpuTextureCreateView(texture_.get(), nullptr));
+    buffer_ = create_read_back(context_.device.get(), std::uint64_t{side_} * padded_row_bytes_);
+}
+
+quadpipeline::GpuDevice Sampler::gpu_device() const {
+    return {context_.instance.get(), context_.device.get(), context_.queue.get()};
+}
+
+std::optional<std::uint32_t> Sampler::shader_version() const {
+    if (!pipeline_) return std::nullopt;
+    return pipeline_->shader_version();
+}
+
+// ---------------------------------------------------------------------------
+// Shader and uniforms
+
+std::optional<std::string> Sampler::update_shader(const shader::VersionedShader& fragment) {
+    if (pipeline_) {
+        return pipeline_->update_shader(gpu_device(), k_format, fragment, k_label);
+    }
+    auto created =
+        quadpipeline::QuadPipeline::create(gpu_device(), quadpipeline::QuadPipelineSettings{
+                                                             .format = k_format,
+                                                             .vertex = vertex_,
+                                                             .fragment = fragment,
+                                                             .scale = scale_,
+                                                             .texture = std::nullopt,
+                                                             .instances = std::nullopt,
+                                                             .blend = false,
+                                                             .label = std::string(k_label),
+                                                         });
+    if (!created) return created.error();
+    pipeline_.emplace(std::move(created).value());
+    return std::nullopt;
+}
+
+void Sampler::update_uniforms(const quadpipeline::Uniforms& uniforms) {
+    if (pipeline_) pipeline_->update_uniforms(context_.queue.get(), uniforms);
+}
+
+// ---------------------------------------------------------------------------
+// The round trip
+
+SampleOutcome Sampler::sample() {
+    if (!pipeline_) return MissingPipelineError{};
+
+    WGPUCommandEncoderDescriptor encoder_descriptor{};
+    encoder_descriptor.label = gpu::view("Sampler command encoder");
+    auto encoder = gpu::CommandEncoder::adopt(
+        wgpuDeviceCreateCommandEncoder(context_.device.get(), &encoder_descriptor));
+    const auto side = static_cast<float>(side_);
+    if (auto error = pipeline_->render(encoder.get(), view_.get(), {0.0F, 0.0F, side, side})) {
+        return SurfaceError{*error};
+    }
+
+    WGPUTexelCopyTextureInfo source{};
+    source.texture = texture_.get();
+    source.mipLevel = 0;
+    source.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferInfo destination{};
+    destination.buffer = buffer_.get();
+    destination.layout.bytesPerRow = padded_row_bytes_;
+    destination.layout.rowsPerImage = WGPU_COPY_STRIDE_UNDEFINED;
+    const WGPUExtent3D extent{side_, side_, 1};
+    wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
+
+    auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
+    WGPUCommandBuffer submitted[] = {commands.get()};
+    wgpuQueueSubmit(context_.queue.get(), 1, submitted);
+
+    auto bytes = read_back();
+    // A map that never completes means the device is gone.
+    if (!bytes) return SurfaceError{quadpipeline::SurfaceErrorKind::Lost};
+    return std::move(*bytes);
+}
+
+std::optional<SampleBytes> Sampler::read_back() {
+    const std::size_t size = std::size_t{side_} * padded_row_bytes_;
+    WGPUBufferMapCallbackInfo callback{};
+    callback.mode = WGPUCallbackMode_WaitAnyOnly;
+    callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
+    const WGPUFuture future =
+        wgpuBufferMapAsync(buffer_.get(), WGPUMapMode_Read, 0, size, callback);
+    if (gpu::wait(context_.instance.get(), future) != WGPUWaitStatus_Success) return std::nullopt;
+
+    const auto* mapped =
+        static_cast<const std::uint8_t*>(wgpuBufferGetConstMappedRange(buffer_.get(), 0, size));
+    if (mapped == nullptr) return std::nullopt;
+    SampleBytes bytes(std::size_t{side_} * unpadded_row_bytes_);
+    for (std::uint32_t row = 0; row < side_; ++row) {
+        std::memcpy(&bytes[std::size_t{row} * unpadded_row_bytes_],
+                    mapped + std::size_t{row} * padded_row_bytes_, unpadded_row_bytes_);
+    }
+    wgpuBufferUnmap(buffer_.get());
+    return bytes;
+}
+
+}  // namespace glintvale::sampler

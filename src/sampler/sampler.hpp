@@ -1,0 +1,83 @@
+// The level sampler: renders the player's shader into a 3 x 3 target centred
+// on the character, on a Vulkan device of its own, and reads the pixels back.
+// One target pixel is one level pixel; rows come top first. Knows the GPU
+// layer, shader validation and the quad pipeline; nothing of the automaton
+// (the adapters in automaton_link.hpp connect the two).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "gpu/context.hpp"
+#include "gpu/handle.hpp"
+#include "quadpipeline/quad_pipeline.hpp"
+#include "quadpipeline/uniforms.hpp"
+#include "shader/shader.hpp"
+
+namespace glintvale::sampler {
+
+// The render pass reported a surface error of this kind.
+struct SurfaceError {
+    quadpipeline::SurfaceErrorKind kind;
+};
+
+// `sample` was called before `update_shader` built a pipeline.
+struct MissingPipelineError {};
+
+using SamplerError = std::variant<SurfaceError, MissingPipelineError>;
+
+// "SurfaceError(Lost)", "MissingPipelineError".
+std::string to_string(const SamplerError& error);
+
+// side rows of side RGBA8 pixels, rows top first, no padding.
+using SampleBytes = std::vector<std::uint8_t>;
+using SampleOutcome = std::variant<SampleBytes, SamplerError>;
+
+class Sampler {
+  public:
+    // A sampler of side min(sample_size, level_resolution), without a pipeline
+    // yet. No Vulkan adapter gives none. A refused device or a broken built-in
+    // vertex shader stops the program. Blocks: run it off the GUI thread.
+    static std::optional<Sampler> create(std::uint32_t sample_size, std::uint32_t level_resolution);
+
+    // Builds the pipeline from `fragment`, or rebuilds it when the version
+    // differs from the one in use. A shader that cannot form a pipeline
+    // returns its error text and leaves the previous pipeline (or none) in
+    // use; nothing reaches the device's uncaptured-error callback.
+    std::optional<std::string> update_shader(const shader::VersionedShader& fragment);
+
+    // What the shader sees on the next sample; ignored without a pipeline.
+    void update_uniforms(const quadpipeline::Uniforms& uniforms);
+
+    // Renders, copies and reads back the window; blocks until the GPU is done.
+    SampleOutcome sample();
+
+    [[nodiscard]] std::uint32_t side() const { return side_; }
+    [[nodiscard]] float scale() const { return scale_; }
+    // The version the pipeline was built from; none before the first shader.
+    [[nodiscard]] std::optional<std::uint32_t> shader_version() const;
+
+  private:
+    Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side, float scale);
+
+    quadpipeline::GpuDevice gpu_device() const;
+    // Maps the read-back buffer, waits, and copies out the unpadded rows.
+    std::optional<SampleBytes> read_back();
+
+    // Creation order; released in reverse.
+    gpu::Context context_;
+    shader::ValidatedShader vertex_;
+    std::uint32_t side_;
+    std::uint32_t padded_row_bytes_;
+    std::uint32_t unpadded_row_bytes_;
+    float scale_;
+    gpu::Texture texture_;
+    gpu::TextureView view_;
+    gpu::Buffer buffer_;
+    std::optional<quadpipeline::QuadPipeline> pipeline_;
+};
+
+}  // namespace glintvale::sampler

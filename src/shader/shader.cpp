@@ -1,0 +1,303 @@
+// Validation of WGSL on a process-wide Null-backend device.
+#include "shader/shader.hpp"
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gpu/context.hpp"
+#include "gpu/error_scope.hpp"
+#include "gpu/handle.hpp"
+#include "gpu/strings.hpp"
+
+namespace glintvale::assets {
+extern const std::string_view shader_header_wgsl;
+extern const std::string_view level_vertex_wgsl;
+extern const std::string_view character_vertex_wgsl;
+extern const std::string_view textured_fragment_wgsl;
+extern const std::string_view goal_vertex_wgsl;
+extern const std::string_view goal_fragment_wgsl;
+extern const std::string_view sampler_vertex_wgsl;
+}  // namespace glintvale::assets
+
+namespace glintvale::shader {
+
+std::string_view shader_header() {
+    return assets::shader_header_wgsl;
+}
+
+namespace bodies {
+std::string_view level_vertex() {
+    return assets::level_vertex_wgsl;
+}
+std::string_view character_vertex() {
+    return assets::character_vertex_wgsl;
+}
+std::string_view textured_fragment() {
+    return assets::textured_fragment_wgsl;
+}
+std::string_view goal_vertex() {
+    return assets::goal_vertex_wgsl;
+}
+std::string_view goal_fragment() {
+    return assets::goal_fragment_wgsl;
+}
+std::string_view sampler_vertex() {
+    return assets::sampler_vertex_wgsl;
+}
+}  // namespace bodies
+
+std::string join_with_header(std::string_view body) {
+    std::string joined;
+    joined.reserve(shader_header().size() + body.size());
+    joined.append(shader_header());
+    joined.append(body);
+    return joined;
+}
+
+namespace {
+
+// The first line of a message: the front end puts notes, source excerpts and
+// candidate overloads on the lines after it.
+std::string first_line(std::string message) {
+    if (auto end = message.find('\n'); end != std::string::npos) message.resize(end);
+    while (!message.empty() && (message.back() == '\r' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+// Dawn names the objects involved in brackets ("[ShaderModule \"...\"]")
+// and doubles some quotes; the player never named those objects.
+std::string without_object_names(std::string message) {
+    for (auto open = message.find(" ["); open != std::string::npos; open = message.find(" [")) {
+        auto close = message.find(']', open);
+        if (close == std::string::npos) break;
+        message.erase(open, close + 1 - open);
+    }
+    for (auto pair = message.find("\"\""); pair != std::string::npos; pair = message.find("\"\"")) {
+        message.erase(pair, 1);
+    }
+    return message;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// What the player is told when a text validates but cannot draw the level.
+std::string pipeline_message(const std::string& raw) {
+    if (contains(raw, "doesn't exist in the shader module") || contains(raw, "is not a fragment")) {
+        return "The level needs an entry point "
+               "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32>";
+    }
+    if (contains(raw, "Binding doesn't exist")) {
+        std::string binding = "A binding";
+        if (auto at = raw.find("@group("); at != std::string::npos) {
+            auto end = raw.find(' ', raw.find("@binding(", at));
+            binding = raw.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        return binding +
+               " is not available to the level; it provides only uniforms at "
+               "@group(0) @binding(0)";
+    }
+    if (contains(raw, "framebuffer output") || contains(raw, "color format")) {
+        return "fs_main must return one vec4<f32> at @location(0)";
+    }
+    return without_object_names(first_line(raw));
+}
+
+gpu::ShaderModule module_from_text(WGPUDevice device, std::string_view source,
+                                   std::string_view label) {
+    WGPUShaderSourceWGSL wgsl{};
+    wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
+    wgsl.code = gpu::view(source);
+    WGPUShaderModuleDescriptor descriptor{};
+    descriptor.nextInChain = &wgsl.chain;
+    descriptor.label = gpu::view(label);
+    return gpu::ShaderModule::adopt(wgpuDeviceCreateShaderModule(device, &descriptor));
+}
+
+// The validation device and what the trial of the level pipeline needs.
+class Validator {
+  public:
+    static Validator& get() {
+        static Validator validator;
+        return validator;
+    }
+
+    std::mutex mutex;
+
+    const gpu::Result<gpu::Context>& context() const { return context_; }
+
+    gpu::ShaderModule create_module(std::string_view source, std::string_view label) {
+        return module_from_text(device(), source, label);
+    }
+
+    // The first error the front end reported for `module`, if any.
+    std::optional<std::string> first_error(WGPUShaderModule module) {
+        std::optional<std::string> error;
+        WGPUCompilationInfoCallbackInfo callback{};
+        callback.mode = WGPUCallbackMode_WaitAnyOnly;
+        callback.callback = [](WGPUCompilationInfoRequestStatus status,
+                               WGPUCompilationInfo const* info, void* userdata1, void*) {
+            auto* out = static_cast<std::optional<std::string>*>(userdata1);
+            if (status != WGPUCompilationInfoRequestStatus_Success || info == nullptr) {
+                *out = "The shader compiler gave no answer";
+                return;
+            }
+            for (std::size_t i = 0; i < info->messageCount; ++i) {
+                if (info->messages[i].type == WGPUCompilationMessageType_Error) {
+                    *out = first_line(gpu::to_string(info->messages[i].message));
+                    return;
+                }
+            }
+        };
+        callback.userdata1 = &error;
+        auto future = wgpuShaderModuleGetCompilationInfo(module, callback);
+        if (gpu::wait(instance(), future) != WGPUWaitStatus_Success) {
+            return std::string("The shader compiler did not answer in time");
+        }
+        return error;
+    }
+
+    // Builds the level's render pipeline with `fragment` as its fragment
+    // stage; the first error, if it cannot be built.
+    std::optional<std::string> try_level_pipeline(WGPUShaderModule fragment) {
+        WGPUVertexAttribute attributes[2]{};
+        attributes[0] = {nullptr, WGPUVertexFormat_Float32x3, 0, 0};
+        attributes[1] = {nullptr, WGPUVertexFormat_Float32x2, 12, 1};
+        WGPUVertexBufferLayout quad{};
+        quad.stepMode = WGPUVertexStepMode_Vertex;
+        quad.arrayStride = 20;
+        quad.attributeCount = 2;
+        quad.attributes = attributes;
+
+        WGPUColorTargetState target{};
+        target.format = WGPUTextureFormat_RGBA8Unorm;
+        target.writeMask = WGPUColorWriteMask_All;
+        WGPUFragmentState fragment_state{};
+        fragment_state.module = fragment;
+        fragment_state.entryPoint = gpu::view("fs_main");
+        fragment_state.targetCount = 1;
+        fragment_state.targets = &target;
+
+        WGPURenderPipelineDescriptor descriptor{};
+        descriptor.label = gpu::view("Trial level Render Pipeline");
+        descriptor.layout = layout_.get();
+        descriptor.vertex.module = level_vertex_.get();
+        descriptor.vertex.entryPoint = gpu::view("vs_main");
+        descriptor.vertex.bufferCount = 1;
+        descriptor.vertex.buffers = &quad;
+        descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
+        descriptor.primitive.frontFace = WGPUFrontFace_CCW;
+        descriptor.primitive.cullMode = WGPUCullMode_Back;
+        descriptor.multisample.count = 1;
+        descriptor.multisample.mask = 0xFFFFFFFF;
+        descriptor.fragment = &fragment_state;
+
+        gpu::ErrorScope scope(instance(), device());
+        gpu::RenderPipeline pipeline =
+            gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device(), &descriptor));
+        auto errors = scope.finish();
+        if (errors.empty()) return std::nullopt;
+        return pipeline_message(errors.front());
+    }
+
+  private:
+    Validator() : context_(gpu::Context::create(gpu::Backend::Null, "Shader validation device")) {
+        if (context_) build_level_layout();
+    }
+
+    WGPUDevice device() const { return context_.value().device.get(); }
+    WGPUInstance instance() const { return context_.value().instance.get(); }
+
+    void build_level_layout() {
+        WGPUBindGroupLayoutEntry entry{};
+        entry.binding = 0;
+        entry.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
+        entry.buffer.type = WGPUBufferBindingType_Uniform;
+        WGPUBindGroupLayoutDescriptor group{};
+        group.label = gpu::view("Trial Uniform bind group layout");
+        group.entryCount = 1;
+        group.entries = &entry;
+        bind_group_layout_ =
+            gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device(), &group));
+
+        WGPUBindGroupLayout layouts[] = {bind_group_layout_.get()};
+        WGPUPipelineLayoutDescriptor pipeline{};
+        pipeline.label = gpu::view("Trial Render Pipeline Layout");
+        pipeline.bindGroupLayoutCount = 1;
+        pipeline.bindGroupLayouts = layouts;
+        layout_ = gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device(), &pipeline));
+
+        level_vertex_source_ = join_with_header(bodies::level_vertex());
+        level_vertex_ = create_module(level_vertex_source_, "Trial Vert Shader");
+    }
+
+    gpu::Result<gpu::Context> context_;
+    std::string level_vertex_source_;
+    gpu::BindGroupLayout bind_group_layout_;
+    gpu::PipelineLayout layout_;
+    gpu::ShaderModule level_vertex_;
+};
+
+}  // namespace
+
+gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
+                                       std::string_view label) {
+    return module_from_text(device, shader.source(), label);
+}
+
+gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
+    Validator& validator = Validator::get();
+    std::lock_guard lock(validator.mutex);
+    if (!validator.context()) {
+        return gpu::Error{"Shaders cannot be checked: " + validator.context().error()};
+    }
+    const auto& context = validator.context().value();
+    gpu::ErrorScope scope(context.instance.get(), context.device.get());
+    gpu::ShaderModule module = validator.create_module(source, "Validated shader");
+    auto error = validator.first_error(module.get());
+    // The compilation info holds the front end's own message; the scope's
+    // errors speak only when the front end gave none.
+    auto scoped = scope.finish();
+    if (!error && !scoped.empty()) error = without_object_names(first_line(scoped.front()));
+    if (error) return gpu::Error{std::move(*error)};
+    return ValidatedShader(std::string(source));
+}
+
+std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment) {
+    Validator& validator = Validator::get();
+    std::lock_guard lock(validator.mutex);
+    if (!validator.context()) {
+        return "Shaders cannot be checked: " + validator.context().error();
+    }
+    const auto& context = validator.context().value();
+    gpu::ErrorScope scope(context.instance.get(), context.device.get());
+    gpu::ShaderModule module = validator.create_module(fragment.source(), "Frag Shader");
+    auto error = validator.try_level_pipeline(module.get());
+    auto scoped = scope.finish();
+    if (!error && !scoped.empty()) error = without_object_names(first_line(scoped.front()));
+    return error;
+}
+
+gpu::Result<ValidatedShader> compile_fragment(std::string_view body) {
+    auto validated = validate_shader(join_with_header(body));
+    if (!validated) return validated;
+    if (auto error = check_level_pipeline(validated.value())) return gpu::Error{std::move(*error)};
+    return validated;
+}
+
+std::optional<std::string> recompile(VersionedShader& shader, std::string_view body) {
+    auto compiled = compile_fragment(body);
+    if (!compiled) return compiled.error();
+    shader.module = std::move(compiled).value();
+    shader.version += 1;  // unsigned: wraps from 4294967295 to 0
+    return std::nullopt;
+}
+
+}  // namespace glintvale::shader

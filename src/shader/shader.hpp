@@ -1,0 +1,80 @@
+// Shader assembly and validation.
+//
+// Every shader is the fixed header (shared vertex records, the uniform block
+// and its binding) followed by a body. `validate_shader` turns WGSL text into
+// a ValidatedShader or the front end's error text; `VersionedShader` counts
+// the successful compiles of the player's fragment shader so that pipeline
+// holders rebuild only when it changed. Validation runs on a process-wide
+// device of Dawn's Null backend, which checks WGSL exactly as a GPU device
+// does and needs no GPU. Knows nothing of the game's rules or GUI.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gpu/handle.hpp"
+#include "gpu/result.hpp"
+
+namespace glintvale::shader {
+
+// The fixed declarations in front of every shader body.
+std::string_view shader_header();
+
+// The built-in bodies, each joined behind the header before use.
+namespace bodies {
+std::string_view level_vertex();
+std::string_view character_vertex();
+std::string_view textured_fragment();
+std::string_view goal_vertex();
+std::string_view goal_fragment();
+std::string_view sampler_vertex();
+}  // namespace bodies
+
+// The header followed by `body`, with no separator.
+std::string join_with_header(std::string_view body);
+
+// WGSL text that has parsed and validated; a GPU shader module can be created
+// from it on any device, any number of times.
+class ValidatedShader {
+  public:
+    const std::string& source() const { return source_; }
+
+  private:
+    friend gpu::Result<ValidatedShader> validate_shader(std::string_view source);
+    explicit ValidatedShader(std::string source) : source_(std::move(source)) {}
+    std::string source_;
+};
+
+// Parses and validates `source`; on failure the front end's first error
+// message alone, without position, label or notes.
+gpu::Result<ValidatedShader> validate_shader(std::string_view source);
+
+// A GPU shader module made from `shader` on `device`; errors go to the
+// caller's error scope.
+gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
+                                       std::string_view label);
+
+// A validated shader with a counter that rises with every successful compile
+// of the player's shader. Built-in shaders are always version 0.
+struct VersionedShader {
+    ValidatedShader module;
+    std::uint32_t version = 0;
+};
+
+// Builds a trial of the level's render pipeline with `fragment` as its
+// fragment stage; the player's error text when it cannot be built.
+std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment);
+
+// The player's fragment text joined behind the header, validated, and checked
+// to form the level's render pipeline (an fs_main taking VertexOutput and
+// writing one colour, bindings that the level's layout has).
+gpu::Result<ValidatedShader> compile_fragment(std::string_view body);
+
+// Compiles the player's text into `shader`: on success a new module and the
+// version plus one (wrapping); on failure the error text, and `shader` keeps
+// its module and version.
+std::optional<std::string> recompile(VersionedShader& shader, std::string_view body);
+
+}  // namespace glintvale::shader

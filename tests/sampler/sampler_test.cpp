@@ -1,0 +1,215 @@
+// The level sampler on the real Vulkan device (lavapipe on a machine without
+// a GPU): which level point each of the nine pixels shows, the pixel
+// coordinates the player's shader sees, when the pipeline is (re)built, and
+// the errors that come back instead of an image.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "sampler/automaton_link.hpp"
+#include "sampler/sampler.hpp"
+#include "gpu/context.hpp"
+#include "shader/shader.hpp"
+
+namespace glintvale::sampler {
+namespace {
+
+constexpr std::uint32_t k_side = 3;
+constexpr std::size_t k_bytes = 36;
+
+// The player's text compiled as the game compiles it.
+shader::VersionedShader player_shader(std::string_view body, std::uint32_t version) {
+    auto compiled = shader::compile_fragment(body);
+    EXPECT_TRUE(compiled) << compiled.error();
+    return {std::move(compiled).value(), version};
+}
+
+// A fragment body returning `colour`, a WGSL vec4<f32> expression.
+std::string returning(std::string_view colour) {
+    return "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n    return " +
+           std::string(colour) + ";\n}\n";
+}
+
+// One byte of pixel (column, row) of a sample, channel 0..3.
+std::uint8_t byte_at(const SampleBytes& bytes, std::uint32_t column, std::uint32_t row,
+                     std::uint32_t channel) {
+    return bytes.at((row * k_side + column) * 4 + channel);
+}
+
+quadpipeline::Uniforms at_pixel(std::uint32_t x, std::uint32_t y, float time = 0.0F) {
+    return uniforms_for(time, automaton::Character{x, y, 0.1F, automaton::AnimationState::Falling});
+}
+
+class SamplerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto created = Sampler::create(k_side, 1024);
+        ASSERT_TRUE(created.has_value()) << "no Vulkan adapter";
+        sampler.emplace(std::move(*created));
+    }
+
+    // A sample that must succeed, with its length checked.
+    SampleBytes sample_ok() {
+        auto outcome = sampler->sample();
+        if (const auto* error = std::get_if<SamplerError>(&outcome)) {
+            ADD_FAILURE() << to_string(*error);
+            return SampleBytes(k_bytes, 0);
+        }
+        auto bytes = std::get<SampleBytes>(std::move(outcome));
+        EXPECT_EQ(bytes.size(), k_bytes);
+        return bytes;
+    }
+
+    std::optional<Sampler> sampler;
+};
+
+TEST_F(SamplerTest, IsThreeByThreeWithScaleOfLevelPixelsPerTargetWidth) {
+    EXPECT_EQ(sampler->side(), 3u);
+    EXPECT_EQ(sampler->scale(), 1024.0F / 3.0F);
+    EXPECT_EQ(sampler->shader_version(), std::nullopt);
+}
+
+TEST_F(SamplerTest, SampleBeforeAnyShaderIsMissingPipelineError) {
+    sampler->update_uniforms(at_pixel(10, 10));  // ignored without a pipeline
+    auto outcome = sampler->sample();
+    ASSERT_TRUE(std::holds_alternative<SamplerError>(outcome));
+    EXPECT_TRUE(std::holds_alternative<MissingPipelineError>(std::get<SamplerError>(outcome)));
+
+    SamplerSource source(*sampler);
+    auto result = source.sample();
+    ASSERT_TRUE(std::holds_alternative<automaton::SampleError>(result));
+    EXPECT_EQ(std::get<automaton::SampleError>(result).message, "MissingPipelineError");
+}
+
+// Each pixel reports its level pixel's offset from the character: red is
+// the column offset + 1, green the row offset + 1 (y up), both as bytes.
+// Level row 0 is left out: its points lie on the quad's bottom edge, which
+// the rasteriser does not fill, so that row keeps what the target held.
+TEST_F(SamplerTest, PixelsShowTheLevelAroundTheCharacterRowsTopFirst) {
+    const std::string offsets = returning(
+        "vec4<f32>((in.xy - uniforms.character_position) * 1024.0 + 1.0, 1.0, 255.0) / 255.0");
+    ASSERT_EQ(sampler->update_shader(player_shader(offsets, 1)), std::nullopt);
+    const struct {
+        std::uint32_t x, y;
+    } positions[] = {{1, 2}, {200, 800}, {512, 512}, {1022, 1022}, {50, 600}};
+    for (const auto& p : positions) {
+        SCOPED_TRACE("character at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+        sampler->update_uniforms(at_pixel(p.x, p.y));
+        const SampleBytes bytes = sample_ok();
+        for (std::uint32_t row = 0; row < k_side; ++row) {
+            for (std::uint32_t column = 0; column < k_side; ++column) {
+                EXPECT_EQ(byte_at(bytes, column, row, 0), column) << "column " << column;
+                EXPECT_EQ(byte_at(bytes, column, row, 1), 2 - row) << "row " << row;
+            }
+        }
+    }
+}
+
+// Solid (blue 0) below half a pixel under the character, air above: only the
+// bottom row is solid, and the character's own pixel is byte 16.
+TEST_F(SamplerTest, GroundJustBelowTheCharacterIsTheBottomRow) {
+    const std::string ground = returning(
+        "vec4<f32>(0.1, 0.1, select(0.0, 1.0, in.xy.y >= uniforms.character_position.y - "
+        "0.5 / 1024.0), 1.0)");
+    ASSERT_EQ(sampler->update_shader(player_shader(ground, 1)), std::nullopt);
+    for (const std::uint32_t y : {1u, 300u, 1022u}) {
+        SCOPED_TRACE("character row " + std::to_string(y));
+        sampler->update_uniforms(at_pixel(700, y));
+        const SampleBytes bytes = sample_ok();
+        for (std::uint32_t column = 0; column < k_side; ++column) {
+            EXPECT_EQ(byte_at(bytes, column, 0, 2), 255);
+            EXPECT_EQ(byte_at(bytes, column, 1, 2), 255);
+            EXPECT_EQ(byte_at(bytes, column, 2, 2), 0);
+        }
+        EXPECT_EQ(bytes[16 + 2], 255) << "the character's own pixel is air";
+    }
+}
+
+TEST_F(SamplerTest, ClipPositionIsTheTargetsPixelCentre) {
+    const std::string clip = returning("vec4<f32>(in.clip_position.xy - 0.5, 0.0, 255.0) / 255.0");
+    ASSERT_EQ(sampler->update_shader(player_shader(clip, 1)), std::nullopt);
+    sampler->update_uniforms(at_pixel(400, 400));
+    const SampleBytes bytes = sample_ok();
+    for (std::uint32_t row = 0; row < k_side; ++row) {
+        for (std::uint32_t column = 0; column < k_side; ++column) {
+            EXPECT_EQ(byte_at(bytes, column, row, 0), column);
+            EXPECT_EQ(byte_at(bytes, column, row, 1), row);
+        }
+    }
+}
+
+TEST_F(SamplerTest, TheLevelTimeReachesTheShader) {
+    const std::string clock = returning("vec4<f32>(uniforms.time / 10.0, 0.0, 0.0, 1.0)");
+    ASSERT_EQ(sampler->update_shader(player_shader(clock, 1)), std::nullopt);
+    sampler->update_uniforms(at_pixel(400, 400, 2.0F));
+    EXPECT_EQ(sample_ok()[16], 51);  // 0.2 x 255
+}
+
+// A pipeline is rebuilt only for a new version: the same version with another
+// text keeps drawing the text the pipeline was built from.
+TEST_F(SamplerTest, OnlyANewVersionRebuildsThePipeline) {
+    const std::string solid = returning("vec4<f32>(0.0, 0.0, 0.0, 1.0)");
+    const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
+    sampler->update_uniforms(at_pixel(300, 300));
+
+    ASSERT_EQ(sampler->update_shader(player_shader(solid, 1)), std::nullopt);
+    sampler->update_uniforms(at_pixel(300, 300));
+    EXPECT_EQ(sample_ok()[16 + 2], 0);
+
+    ASSERT_EQ(sampler->update_shader(player_shader(air, 1)), std::nullopt);
+    EXPECT_EQ(sample_ok()[16 + 2], 0) << "same version: the handed shader is discarded";
+    EXPECT_EQ(sampler->shader_version(), 1u);
+
+    ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
+    EXPECT_EQ(sample_ok()[16 + 2], 255);
+    EXPECT_EQ(sampler->shader_version(), 2u);
+}
+
+// Text that validates but has no fs_main cannot form a pipeline: the error
+// comes back as text, the last good pipeline keeps sampling, and nothing
+// reaches the device's uncaptured-error callback.
+TEST_F(SamplerTest, AShaderThatCannotFormAPipelineKeepsTheLastGoodOne) {
+    auto no_entry_point = shader::validate_shader(
+        shader::join_with_header("fn helper() -> f32 {\n    return 1.0;\n}\n"));
+    ASSERT_TRUE(no_entry_point) << no_entry_point.error();
+    const auto errors_before = gpu::uncaptured_error_count();
+
+    EXPECT_NE(sampler->update_shader({no_entry_point.value(), 1}), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<SamplerError>(sampler->sample()))
+        << "a first shader that fails leaves no pipeline";
+
+    const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
+    ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
+    EXPECT_NE(sampler->update_shader({no_entry_point.value(), 3}), std::nullopt);
+    EXPECT_EQ(sampler->shader_version(), 2u);
+    sampler->update_uniforms(at_pixel(300, 300));
+    EXPECT_EQ(sample_ok()[16 + 2], 255);
+
+    EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);
+}
+
+TEST(SamplerErrorText, IsTheVariantNameWithTheSurfaceKindInParentheses) {
+    using quadpipeline::SurfaceErrorKind;
+    const struct {
+        SamplerError error;
+        std::string_view text;
+    } cases[] = {
+        {MissingPipelineError{}, "MissingPipelineError"},
+        {SurfaceError{SurfaceErrorKind::Timeout}, "SurfaceError(Timeout)"},
+        {SurfaceError{SurfaceErrorKind::Outdated}, "SurfaceError(Outdated)"},
+        {SurfaceError{SurfaceErrorKind::Lost}, "SurfaceError(Lost)"},
+        {SurfaceError{SurfaceErrorKind::OutOfMemory}, "SurfaceError(OutOfMemory)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(to_string(c.error), c.text);
+        auto result = to_sample_result(c.error);
+        ASSERT_TRUE(std::holds_alternative<automaton::SampleError>(result));
+        EXPECT_EQ(std::get<automaton::SampleError>(result).message, c.text);
+    }
+}
+
+}  // namespace
+}  // namespace glintvale::sampler
