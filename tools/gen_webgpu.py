@@ -44,6 +44,7 @@ FUNCTIONS = [
     ("device", "create shader module"),
     ("device", "create texture"),
     ("device", "destroy"),
+    ("device", "force loss"),
     ("device", "get adapter info"),
     ("device", "get limits"),
     ("device", "get queue"),

@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "gpu/context.hpp"
+#include "gpu/strings.hpp"
 #include "rules/level/level.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
-#include "gpu/context.hpp"
-#include "gpu/strings.hpp"
-#include "support/offscreen.hpp"
 #include "shader/shader.hpp"
+#include "support/offscreen.hpp"
 
 namespace {
 
@@ -167,7 +167,8 @@ class BareRoundTrip {
         pipeline_layout_ = gpu::PipelineLayout::adopt(
             wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_descriptor));
 
-        auto vertex = module_from(device, shader::join_with_header(shader::bodies::sampler_vertex()));
+        auto vertex =
+            module_from(device, shader::join_with_header(shader::bodies::sampler_vertex()));
         auto fragment = module_from(device, shader::join_with_header(fragment_body));
         const WGPUVertexAttribute attributes[] = {{nullptr, WGPUVertexFormat_Float32x3, 0, 0},
                                                   {nullptr, WGPUVertexFormat_Float32x2, 12, 1}};
@@ -226,13 +227,14 @@ double elapsed_us(Clock::time_point from, Clock::time_point to) {
 void BM_SampleRoundTrip(benchmark::State& state) {
     const level::Level ramp = level::get(level::LevelName::Ramp);
     auto compiled = shader::compile_fragment(ramp.solution);
-    auto sampler = sampler::Sampler::create(k_side, 1024);
+    auto created = sampler::Sampler::create(k_side, 1024);
     BareRoundTrip floor(ramp.solution);
-    if (!compiled || !sampler || !floor.ready()) {
+    if (!compiled || !created || !floor.ready()) {
         state.SkipWithError("no Vulkan device, or the Ramp solution does not compile");
         return;
     }
-    if (sampler->update_shader({std::move(compiled).value(), 1})) {
+    sampler::Sampler& sampler = created.value();
+    if (sampler.update_shader({std::move(compiled).value(), 1})) {
         state.SkipWithError("the sampler could not build its pipeline");
         return;
     }
@@ -253,8 +255,8 @@ void BM_SampleRoundTrip(benchmark::State& state) {
         state.ResumeTiming();
 
         const auto start = Clock::now();
-        sampler->update_uniforms(uniforms);
-        auto outcome = sampler->sample();
+        sampler.update_uniforms(uniforms);
+        auto outcome = sampler.sample();
         sampler_times.push_back(elapsed_us(start, Clock::now()));
         benchmark::DoNotOptimize(outcome);
     }

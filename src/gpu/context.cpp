@@ -49,9 +49,10 @@ std::string missing_adapter_message(Backend backend, std::string_view detail) {
            "version 25 or later).";
 }
 
-// The device's label, kept alive for as long as the callbacks may run.
+// What a device's callbacks need, kept alive for as long as they may run.
 struct DeviceLog {
     std::string label;
+    std::shared_ptr<DeviceHealth> health;
 };
 
 void on_device_lost(WGPUDevice const*, WGPUDeviceLostReason reason, WGPUStringView message,
@@ -63,6 +64,7 @@ void on_device_lost(WGPUDevice const*, WGPUDeviceLostReason reason, WGPUStringVi
         spdlog::debug("GPU device '{}' released: {}", label, to_string(message));
     } else {
         spdlog::error("GPU device '{}' lost: {}", label, to_string(message));
+        if (log != nullptr && log->health) log->health->record_loss(to_string(message));
     }
     delete log;  // the lost callback runs exactly once, last
 }
@@ -75,7 +77,34 @@ void on_uncaptured_error(WGPUDevice const*, WGPUErrorType type, WGPUStringView m
                   static_cast<int>(type), to_string(message));
 }
 
+// The answer to an adapter or device request: the object, or why none came.
+template <typename Raw>
+struct Answer {
+    Raw object = nullptr;
+    std::string message;
+};
+
+template <typename Status, typename Raw, Status k_success>
+void receive(Status status, Raw object, WGPUStringView message, void* userdata1, void*) {
+    auto* answer = static_cast<Answer<Raw>*>(userdata1);
+    if (status == k_success) {
+        answer->object = object;
+    } else {
+        answer->message = to_string(message);
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> DeviceHealth::lost() const {
+    std::lock_guard lock(mutex_);
+    return lost_;
+}
+
+void DeviceHealth::record_loss(std::string message) {
+    std::lock_guard lock(mutex_);
+    if (!lost_) lost_ = std::move(message);
+}
 
 std::uint64_t uncaptured_error_count() {
     return g_uncaptured_errors.load(std::memory_order_relaxed);
@@ -108,10 +137,7 @@ WGPUBackendType backend_of(WGPUAdapter adapter) {
 
 Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
                                 WGPUSurface compatible_surface) {
-    struct Answer {
-        WGPUAdapter adapter = nullptr;
-        std::string message;
-    } answer;
+    Answer<WGPUAdapter> answer;
     WGPURequestAdapterOptions options{};
     options.featureLevel = WGPUFeatureLevel_Core;
     options.backendType =
@@ -120,26 +146,19 @@ Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
 
     WGPURequestAdapterCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
-    callback.callback = [](WGPURequestAdapterStatus status, WGPUAdapter adapter,
-                           WGPUStringView message, void* userdata1, void*) {
-        auto* out = static_cast<Answer*>(userdata1);
-        if (status == WGPURequestAdapterStatus_Success) {
-            out->adapter = adapter;
-        } else {
-            out->message = to_string(message);
-        }
-    };
+    callback.callback =
+        receive<WGPURequestAdapterStatus, WGPUAdapter, WGPURequestAdapterStatus_Success>;
     callback.userdata1 = &answer;
 
     const WGPUFuture future = wgpuInstanceRequestAdapter(instance, &options, callback);
     if (wait(instance, future) != WGPUWaitStatus_Success) {
         return Error{missing_adapter_message(backend, "the adapter request did not finish")};
     }
-    if (answer.adapter == nullptr) {
+    if (answer.object == nullptr) {
         return Error{missing_adapter_message(
             backend, answer.message.empty() ? "no adapter found" : answer.message)};
     }
-    Adapter adapter = Adapter::adopt(answer.adapter);
+    Adapter adapter = Adapter::adopt(answer.object);
     const WGPUBackendType expected = options.backendType;
     const WGPUBackendType actual = backend_of(adapter.get());
     if (actual != expected) {
@@ -150,12 +169,10 @@ Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
     return adapter;
 }
 
-Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::string_view label) {
-    struct Answer {
-        WGPUDevice device = nullptr;
-        std::string message;
-    } answer;
-    auto* log = new DeviceLog{std::string(label)};
+Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::string_view label,
+                              std::shared_ptr<DeviceHealth> health) {
+    Answer<WGPUDevice> answer;
+    auto* log = new DeviceLog{std::string(label), std::move(health)};
 
     WGPUDeviceDescriptor descriptor{};
     descriptor.label = view(log->label);
@@ -168,26 +185,19 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::s
 
     WGPURequestDeviceCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
-    callback.callback = [](WGPURequestDeviceStatus status, WGPUDevice device,
-                           WGPUStringView message, void* userdata1, void*) {
-        auto* out = static_cast<Answer*>(userdata1);
-        if (status == WGPURequestDeviceStatus_Success) {
-            out->device = device;
-        } else {
-            out->message = to_string(message);
-        }
-    };
+    callback.callback =
+        receive<WGPURequestDeviceStatus, WGPUDevice, WGPURequestDeviceStatus_Success>;
     callback.userdata1 = &answer;
 
     const WGPUFuture future = wgpuAdapterRequestDevice(adapter, &descriptor, callback);
     if (wait(instance, future) != WGPUWaitStatus_Success) {
         return Error{"The GPU device request did not finish"};
     }
-    if (answer.device == nullptr) {
+    if (answer.object == nullptr) {
         // A failed request has already run the lost callback, which owns `log`.
         return Error{"Could not create the GPU device: " + answer.message};
     }
-    return Device::adopt(answer.device);
+    return Device::adopt(answer.object);
 }
 
 Result<Context> Context::create(Backend backend, std::string_view device_label) {
@@ -200,7 +210,9 @@ Result<Context> Context::create(Backend backend, std::string_view device_label) 
     if (!adapter) return Error{adapter.error()};
     context.adapter = std::move(adapter).value();
 
-    auto device = request_device(context.instance.get(), context.adapter.get(), device_label);
+    context.health = std::make_shared<DeviceHealth>();
+    auto device =
+        request_device(context.instance.get(), context.adapter.get(), device_label, context.health);
     if (!device) return Error{device.error()};
     context.device = std::move(device).value();
     context.queue = Queue::adopt(wgpuDeviceGetQueue(context.device.get()));

@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +36,24 @@ WGPUWaitStatus wait(WGPUInstance instance, WGPUFuture future,
 Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
                                 WGPUSurface compatible_surface = nullptr);
 
-// A device whose loss and uncaptured errors are logged under `label`.
-Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::string_view label);
+// Whether a device is still usable. Its lost callback records a loss that
+// its owner did not cause by releasing it (a driver reset, a crash, a forced
+// loss); the owner asks before drawing. Safe to use from any thread.
+class DeviceHealth {
+  public:
+    // Why the device was lost; nothing while it is usable.
+    [[nodiscard]] std::optional<std::string> lost() const;
+    void record_loss(std::string message);
+
+  private:
+    mutable std::mutex mutex_;
+    std::optional<std::string> lost_;
+};
+
+// A device whose loss and uncaptured errors are logged under `label`; a loss
+// is also recorded in `health` when one is given.
+Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::string_view label,
+                              std::shared_ptr<DeviceHealth> health = nullptr);
 
 // The backend an adapter runs on.
 WGPUBackendType backend_of(WGPUAdapter adapter);
@@ -45,10 +64,11 @@ WGPUBackendType backend_of(WGPUAdapter adapter);
 std::uint64_t uncaptured_error_count();
 
 // An instance, one adapter and one device with its queue, declared in creation
-// order so that they are released in reverse.
+// order so that they are released in reverse, and the device's health.
 struct Context {
     Instance instance;
     Adapter adapter;
+    std::shared_ptr<DeviceHealth> health;
     Device device;
     Queue queue;
 

@@ -44,25 +44,6 @@ gpu::Buffer create_read_back(WGPUDevice device, std::uint64_t size) {
                               WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, size);
 }
 
-// The instance, a Vulkan adapter and the "Sampler device"; none without an
-// adapter.
-std::optional<gpu::Context> create_context() {
-    auto instance = gpu::create_instance();
-    if (!instance) return std::nullopt;
-    auto adapter = gpu::request_adapter(instance.value().get(), gpu::Backend::Vulkan);
-    if (!adapter) return std::nullopt;
-    auto device =
-        gpu::request_device(instance.value().get(), adapter.value().get(), "Sampler device");
-    if (!device) fatal("Failed to request sampler device");
-
-    gpu::Context context;
-    context.instance = std::move(instance).value();
-    context.adapter = std::move(adapter).value();
-    context.device = std::move(device).value();
-    context.queue = gpu::Queue::adopt(wgpuDeviceGetQueue(context.device.get()));
-    return context;
-}
-
 }  // namespace
 
 std::string to_string(const SamplerError& error) {
@@ -75,14 +56,15 @@ std::string to_string(const SamplerError& error) {
 // ---------------------------------------------------------------------------
 // Creation
 
-std::optional<Sampler> Sampler::create(std::uint32_t sample_size, std::uint32_t level_resolution) {
+gpu::Result<Sampler> Sampler::create(std::uint32_t sample_size, std::uint32_t level_resolution) {
     const std::uint32_t side = std::min(sample_size, level_resolution);
-    auto context = create_context();
-    if (!context) return std::nullopt;
-    auto vertex = shader::validate_shader(shader::join_with_header(shader::bodies::sampler_vertex()));
+    auto context = gpu::Context::create(gpu::Backend::Vulkan, "Sampler device");
+    if (!context) return gpu::Error{"Failed to request sampler device: " + context.error()};
+    auto vertex =
+        shader::validate_shader(shader::join_with_header(shader::bodies::sampler_vertex()));
     if (!vertex) fatal("Default vertex shader for sampler is invalid!");
     const float scale = static_cast<float>(level_resolution) / static_cast<float>(side);
-    return Sampler(std::move(*context), std::move(vertex).value(), side, scale);
+    return Sampler(std::move(context).value(), std::move(vertex).value(), side, scale);
 }
 
 Sampler::Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side,

@@ -39,9 +39,10 @@ using SampleOutcome = std::variant<SampleBytes, SamplerError>;
 class Sampler {
   public:
     // A sampler of side min(sample_size, level_resolution), without a pipeline
-    // yet. No Vulkan adapter gives none. A refused device or a broken built-in
-    // vertex shader stops the program. Blocks: run it off the GUI thread.
-    static std::optional<Sampler> create(std::uint32_t sample_size, std::uint32_t level_resolution);
+    // yet; why not when the machine offers no Vulkan adapter or refuses the
+    // device. A broken built-in vertex shader stops the program. Blocks: run
+    // it off the GUI thread.
+    static gpu::Result<Sampler> create(std::uint32_t sample_size, std::uint32_t level_resolution);
 
     // Builds the pipeline from `fragment`, or rebuilds it when the version
     // differs from the one in use. A shader that cannot form a pipeline

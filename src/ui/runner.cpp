@@ -125,6 +125,10 @@ gpu::Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallba
     while (!ui.value()->window().should_close()) {
         if (options.max_frames && drawn >= *options.max_frames) break;
         if (ui.value()->frame(callback)) ++drawn;
+        if (auto lost = ui.value()->window().device_lost()) {
+            return gpu::Error{"The GPU device was lost (" + *lost +
+                              "); nothing more can be drawn, so Glintvale stops."};
+        }
     }
     return drawn;
 }

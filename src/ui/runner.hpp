@@ -88,7 +88,8 @@ struct RunOptions {
 };
 
 // Opens the window and runs frames until it closes (or `max_frames` were
-// drawn); the number of frames drawn, or why the window could not open.
+// drawn); the number of frames drawn, or why the window could not open or
+// why drawing had to stop (the GPU device was lost).
 gpu::Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
                                RunOptions options = {});
 

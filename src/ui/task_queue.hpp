@@ -6,9 +6,12 @@
 // joins the same queue. The GUI thread takes the messages in the order they
 // arrived and handles them one at a time, so application state never crosses
 // a thread. A task must not throw: expected failures are part of its message.
-// Depends on nothing but the standard library.
+// A task's thread is joined once its message has been posted, the next time
+// the GUI thread takes messages or spawns a task, so a long session keeps no
+// finished threads. Depends on nothing but the standard library.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -40,6 +43,7 @@ class TaskQueue {
 
     // Runs `task` on a background thread and posts its result.
     void spawn(std::function<Message()> task) {
+        join_finished();
         {
             std::lock_guard lock(mutex_);
             ++running_;
@@ -50,6 +54,7 @@ class TaskQueue {
                 std::lock_guard lock(mutex_);
                 messages_.push_back(std::move(result));
                 --running_;
+                finished_.push_back(std::this_thread::get_id());
             }
             arrived_.notify_all();
         });
@@ -57,6 +62,7 @@ class TaskQueue {
 
     // Every message waiting, oldest first; none when nothing has arrived.
     std::vector<Message> take_all() {
+        join_finished();
         std::lock_guard lock(mutex_);
         std::vector<Message> taken(std::make_move_iterator(messages_.begin()),
                                    std::make_move_iterator(messages_.end()));
@@ -80,12 +86,34 @@ class TaskQueue {
         return running_;
     }
 
+    // How many task threads are held, finished ones not yet joined included.
+    std::size_t threads() const { return workers_.size(); }
+
   private:
+    // Joins the threads whose tasks have posted their message; they have
+    // nothing left to do but return.
+    void join_finished() {
+        std::vector<std::thread::id> finished;
+        {
+            std::lock_guard lock(mutex_);
+            finished.swap(finished_);
+        }
+        for (const std::thread::id id : finished) {
+            auto worker = std::find_if(workers_.begin(), workers_.end(),
+                                       [id](const std::jthread& t) { return t.get_id() == id; });
+            if (worker == workers_.end()) continue;
+            worker->join();
+            workers_.erase(worker);
+        }
+    }
+
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     std::deque<Message> messages_;
     std::size_t running_ = 0;
-    // Last, so the threads are joined before what they write to goes.
+    std::vector<std::thread::id> finished_;
+    // Last, so the threads are joined before what they write to goes. Only
+    // the owning thread touches the list itself.
     std::vector<std::jthread> workers_;
 };
 

@@ -107,7 +107,8 @@ gpu::Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings
         gpu::request_adapter(window->instance(), gpu::Backend::Vulkan, surface.value().get());
     if (!adapter) return gpu::Error{adapter.error()};
     window->adapter_ = std::move(adapter).value();
-    auto device = gpu::request_device(window->instance(), window->adapter_.get(), k_device_label);
+    auto device = gpu::request_device(window->instance(), window->adapter_.get(), k_device_label,
+                                      window->health_);
     if (!device) return gpu::Error{device.error()};
     window->device_ = std::move(device).value();
     window->queue_ = gpu::Queue::adopt(wgpuDeviceGetQueue(window->device()));
@@ -146,6 +147,7 @@ void Window::configure(Extent size) {
 }
 
 std::optional<SurfaceFrame> Window::acquire() {
+    if (device_lost()) return std::nullopt;
     const Extent size = framebuffer_size();
     if (size.width == 0 || size.height == 0) return std::nullopt;  // minimised
     if (size != configured_) configure(size);

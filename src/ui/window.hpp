@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "gpu/context.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
 #include "gpu/webgpu.h"
@@ -80,10 +81,15 @@ class Window {
 
     bool should_close() const;
 
+    // Why the window's device was lost, if it was: nothing can be drawn on
+    // it any more.
+    std::optional<std::string> device_lost() const { return health_->lost(); }
+
     // The next texture to draw into, after reconfiguring the surface if the
     // framebuffer changed size or the surface went out of date. None when
-    // there is nothing to draw this time: the window is minimised or the
-    // surface timed out or was lost and is reconfigured for the next try.
+    // there is nothing to draw this time: the window is minimised, the
+    // surface timed out or was lost and is reconfigured for the next try, or
+    // the device is lost (see `device_lost`).
     std::optional<SurfaceFrame> acquire();
     void present();
 
@@ -98,6 +104,7 @@ class Window {
     std::unique_ptr<GLFWwindow, GlfwWindowDeleter> window_;
     gpu::Instance instance_;
     gpu::Adapter adapter_;
+    std::shared_ptr<gpu::DeviceHealth> health_ = std::make_shared<gpu::DeviceHealth>();
     gpu::Device device_;
     gpu::Queue queue_;
     gpu::Surface surface_;

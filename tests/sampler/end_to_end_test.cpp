@@ -65,13 +65,14 @@ class SolutionClearsLevel : public ::testing::TestWithParam<level::LevelName> {}
 
 TEST_P(SolutionClearsLevel, WithinTheStepCap) {
     const level::LevelName name = GetParam();
-    auto sampler = Sampler::create(3, 1024);
-    ASSERT_TRUE(sampler.has_value()) << "no Vulkan adapter";
+    auto created = Sampler::create(3, 1024);
+    ASSERT_TRUE(created) << created.error();
+    Sampler& sampler = created.value();
     auto solution = shader::compile_fragment(level::get(name).solution);
     ASSERT_TRUE(solution) << solution.error();
-    ASSERT_EQ(sampler->update_shader({std::move(solution).value(), 1}), std::nullopt);
+    ASSERT_EQ(sampler.update_shader({std::move(solution).value(), 1}), std::nullopt);
 
-    const RunResult result = run_solution(name, *sampler);
+    const RunResult result = run_solution(name, sampler);
     const std::string time = automaton::format_duration(automaton::run_duration(result.steps));
     std::cout << level::display_text(name) << ": " << (result.cleared ? "cleared" : "NOT cleared")
               << " after " << result.steps << " steps (" << time << ")\n";

@@ -9,9 +9,9 @@
 #include <string>
 #include <variant>
 
+#include "gpu/context.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
-#include "gpu/context.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::sampler {
@@ -47,8 +47,8 @@ class SamplerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto created = Sampler::create(k_side, 1024);
-        ASSERT_TRUE(created.has_value()) << "no Vulkan adapter";
-        sampler.emplace(std::move(*created));
+        ASSERT_TRUE(created) << created.error();
+        sampler.emplace(std::move(created).value());
     }
 
     // A sample that must succeed, with its length checked.

@@ -1,6 +1,6 @@
 // The task queue: posted messages in order, task results arriving when the
 // task finishes (held back by a promise, not by time), waiting for a result,
-// and a queue dropped while a task still runs.
+// finished threads joined, and a queue dropped while a task still runs.
 #include "ui/task_queue.hpp"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,30 @@ TEST(TaskQueueTest, ATaskResultArrivesOnlyWhenTheTaskHasFinished) {
     EXPECT_EQ(queue.running(), 0U);
     // Nothing is left to come: waiting returns at once, empty.
     EXPECT_EQ(queue.wait_and_take_all(), Messages{});
+}
+
+TEST(TaskQueueTest, FinishedTaskThreadsAreJoinedWhenTheirMessagesAreTaken) {
+    TaskQueue<std::string> queue;
+    constexpr std::size_t k_tasks = 20;
+    for (std::size_t i = 0; i < k_tasks; ++i) {
+        queue.spawn([] { return std::string("done"); });
+    }
+    std::size_t taken = 0;
+    while (taken < k_tasks) taken += queue.wait_and_take_all().size();
+    EXPECT_EQ(queue.take_all(), Messages{});
+    EXPECT_EQ(queue.threads(), 0U);
+
+    // A long-running task keeps its thread until it has posted.
+    std::promise<void> release;
+    queue.spawn([released = release.get_future().share()] {
+        released.wait();
+        return std::string("late");
+    });
+    EXPECT_EQ(queue.threads(), 1U);
+    release.set_value();
+    EXPECT_EQ(queue.wait_and_take_all(), Messages{"late"});
+    EXPECT_EQ(queue.take_all(), Messages{});
+    EXPECT_EQ(queue.threads(), 0U);
 }
 
 TEST(TaskQueueTest, DroppingTheQueueWaitsForItsTasks) {
