@@ -7,22 +7,14 @@
 
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
+#include "gpu/pass.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::quadpipeline {
 
 namespace {
 
-// Position (x, y, z) then uv (u, v) of the four corners of the unit square.
-constexpr std::array<float, 20> k_quad_vertices = {
-    0, 0, 0, 0, 0,  // 0
-    1, 0, 0, 1, 0,  // 1
-    0, 1, 0, 0, 1,  // 2
-    1, 1, 0, 1, 1,  // 3
-};
-// Two counter-clockwise triangles with y up.
-constexpr std::array<std::uint16_t, 6> k_quad_indices = {0, 1, 2, 1, 3, 2};
-constexpr std::uint64_t k_vertex_stride = 20;
 constexpr std::uint64_t k_instance_stride = sizeof(QuadInstance);
 
 std::string labelled(std::string_view prefix, std::string_view suffix) {
@@ -126,12 +118,8 @@ gpu::Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
 
     pipeline.vertex_module_ =
         shader::create_shader_module(gpu.device, settings.vertex, labelled(label, "Vert Shader"));
-    pipeline.vertex_buffer_ = gpu::create_buffer_with_data(
-        gpu.device, labelled(label, "Vertex Buffer"), WGPUBufferUsage_Vertex,
-        std::as_bytes(std::span(k_quad_vertices)));
-    pipeline.index_buffer_ = gpu::create_buffer_with_data(
-        gpu.device, labelled(label, "Index buffer"), WGPUBufferUsage_Index,
-        std::as_bytes(std::span(k_quad_indices)));
+    pipeline.quad_ = gpu::UnitQuad::create(gpu.device, labelled(label, "Vertex Buffer"),
+                                           labelled(label, "Index buffer"));
     if (settings.instances) {
         pipeline.instances_ = create_index_buffer(gpu.device, *settings.instances, label);
     }
@@ -255,33 +243,20 @@ void QuadPipeline::update_instance_buffer(const GpuDevice& gpu,
 std::optional<SurfaceErrorKind> QuadPipeline::render(WGPUCommandEncoder encoder,
                                                      WGPUTextureView target,
                                                      Viewport viewport) const {
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Load;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view("Render Pass");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass =
-        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    auto pass = gpu::begin_pass(encoder, "Render Pass", target);
 
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,
                                      viewport.height, 0.0F, 1.0F);
     wgpuRenderPassEncoderSetPipeline(pass.get(), render_pipeline_.get());
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, bind_group_.get(), 0, nullptr);
-    wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, vertex_buffer_.get(), 0,
-                                         sizeof k_quad_vertices);
-    wgpuRenderPassEncoderSetIndexBuffer(pass.get(), index_buffer_.get(), WGPUIndexFormat_Uint16, 0,
-                                        sizeof k_quad_indices);
+    quad_.bind(pass.get());
     std::uint32_t instance_count = 1;
     if (instances_) {
         wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 1, instances_->buffer.get(), 0,
                                              WGPU_WHOLE_SIZE);
         instance_count = instances_->count;
     }
-    wgpuRenderPassEncoderDrawIndexed(pass.get(), k_quad_indices.size(), instance_count, 0, 0, 0);
+    gpu::UnitQuad::draw(pass.get(), instance_count);
     wgpuRenderPassEncoderEnd(pass.get());
     return std::nullopt;
 }
@@ -297,57 +272,29 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
     auto fragment_module =
         shader::create_shader_module(device, fragment, labelled(label, "Frag Shader"));
 
-    const WGPUVertexAttribute quad_attributes[] = {
-        {nullptr, WGPUVertexFormat_Float32x3, 0, 0},
-        {nullptr, WGPUVertexFormat_Float32x2, 12, 1},
-    };
     const WGPUVertexAttribute instance_attributes[] = {
         {nullptr, WGPUVertexFormat_Float32x2, 0, 2},
         {nullptr, WGPUVertexFormat_Float32, 8, 3},
         {nullptr, WGPUVertexFormat_Float32x3, 12, 4},
     };
     WGPUVertexBufferLayout buffers[2]{};
-    buffers[0].stepMode = WGPUVertexStepMode_Vertex;
-    buffers[0].arrayStride = k_vertex_stride;
-    buffers[0].attributeCount = 2;
-    buffers[0].attributes = quad_attributes;
+    buffers[0] = gpu::unit_quad_layout();
     buffers[1].stepMode = WGPUVertexStepMode_Instance;
     buffers[1].arrayStride = k_instance_stride;
     buffers[1].attributeCount = 3;
     buffers[1].attributes = instance_attributes;
 
-    WGPUBlendState alpha_blend{};
-    alpha_blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha,
-                         WGPUBlendFactor_OneMinusSrcAlpha};
-    alpha_blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One,
-                         WGPUBlendFactor_OneMinusSrcAlpha};
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.blend = blend ? &alpha_blend : nullptr;
-    target.writeMask = WGPUColorWriteMask_All;
-
-    WGPUFragmentState fragment_state{};
-    fragment_state.module = fragment_module.get();
-    fragment_state.entryPoint = gpu::view("fs_main");
-    fragment_state.targetCount = 1;
-    fragment_state.targets = &target;
-
     const std::string pipeline_label = labelled(label, "Render Pipeline");
-    WGPURenderPipelineDescriptor descriptor{};
-    descriptor.label = gpu::view(pipeline_label);
-    descriptor.layout = layout;
-    descriptor.vertex.module = vertex;
-    descriptor.vertex.entryPoint = gpu::view("vs_main");
-    descriptor.vertex.bufferCount = has_instances ? 2 : 1;
-    descriptor.vertex.buffers = buffers;
-    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    descriptor.primitive.stripIndexFormat = WGPUIndexFormat_Undefined;
-    descriptor.primitive.frontFace = WGPUFrontFace_CCW;
-    descriptor.primitive.cullMode = WGPUCullMode_Back;
-    descriptor.multisample.count = 1;
-    descriptor.multisample.mask = 0xFFFFFFFF;
-    descriptor.fragment = &fragment_state;
-    return gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+    return gpu::create_render_pipeline(device,
+                                       {.label = pipeline_label,
+                                        .layout = layout,
+                                        .vertex = vertex,
+                                        .fragment = fragment_module.get(),
+                                        .buffers = std::span(buffers, has_instances ? 2 : 1),
+                                        .format = format,
+                                        .blend = blend ? &gpu::k_alpha_blend : nullptr,
+                                        .cull = WGPUCullMode_Back,
+                                        .depth = nullptr});
 }
 
 InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstance> instances,

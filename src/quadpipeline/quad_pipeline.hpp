@@ -17,6 +17,7 @@
 
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
+#include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "quadpipeline/uniforms.hpp"
 #include "shader/shader.hpp"
@@ -115,8 +116,7 @@ class QuadPipeline {
     // Creation order; released in reverse.
     std::string label_;
     gpu::ShaderModule vertex_module_;
-    gpu::Buffer vertex_buffer_;
-    gpu::Buffer index_buffer_;
+    gpu::UnitQuad quad_;
     std::optional<InstanceBuffer> instances_;
     gpu::Buffer uniform_buffer_;
     gpu::Texture texture_;

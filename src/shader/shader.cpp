@@ -11,6 +11,7 @@
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/handle.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::assets {
@@ -110,17 +111,6 @@ std::string pipeline_message(const std::string& raw) {
     return without_object_names(first_line(raw));
 }
 
-gpu::ShaderModule module_from_text(WGPUDevice device, std::string_view source,
-                                   std::string_view label) {
-    WGPUShaderSourceWGSL wgsl{};
-    wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-    wgsl.code = gpu::view(source);
-    WGPUShaderModuleDescriptor descriptor{};
-    descriptor.nextInChain = &wgsl.chain;
-    descriptor.label = gpu::view(label);
-    return gpu::ShaderModule::adopt(wgpuDeviceCreateShaderModule(device, &descriptor));
-}
-
 // The validation device and what the trial of the level pipeline needs.
 class Validator {
   public:
@@ -134,7 +124,7 @@ class Validator {
     const gpu::Result<gpu::Context>& context() const { return context_; }
 
     gpu::ShaderModule create_module(std::string_view source, std::string_view label) {
-        return module_from_text(device(), source, label);
+        return gpu::create_shader_module(device(), source, label);
     }
 
     // The first error the front end reported for `module`, if any.
@@ -249,7 +239,7 @@ class Validator {
 
 gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
                                        std::string_view label) {
-    return module_from_text(device, shader.source(), label);
+    return gpu::create_shader_module(device, shader.source(), label);
 }
 
 gpu::Result<ValidatedShader> validate_shader(std::string_view source) {

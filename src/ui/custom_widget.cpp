@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "gpu/strings.hpp"
+#include "gpu/pass.hpp"
 
 namespace glintvale::ui {
 
@@ -26,17 +26,7 @@ std::optional<WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 c
 }
 
 gpu::RenderPassEncoder begin_widget_pass(const RenderContext& context, std::string_view label) {
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = context.target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Load;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass = gpu::RenderPassEncoder::adopt(
-        wgpuCommandEncoderBeginRenderPass(context.encoder, &descriptor));
+    auto pass = gpu::begin_pass(context.encoder, label, context.target);
     const WidgetBounds& b = context.bounds;
     wgpuRenderPassEncoderSetViewport(pass.get(), b.x, b.y, b.width, b.height, 0.0F, 1.0F);
     const PixelRect& v = b.visible;

@@ -12,6 +12,8 @@
 
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
+#include "gpu/pass.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "shader/shader.hpp"
 
@@ -93,33 +95,15 @@ gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUShaderModule module,
     vertex_layout.attributeCount = attributes.size();
     vertex_layout.attributes = attributes.data();
 
-    WGPUBlendState blend{};
-    blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha,
-                   WGPUBlendFactor_OneMinusSrcAlpha};
-    blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.blend = &blend;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module;
-    fragment.entryPoint = gpu::view("fs_main");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-
-    WGPURenderPipelineDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui render pipeline");
-    descriptor.layout = layout;
-    descriptor.vertex.module = module;
-    descriptor.vertex.entryPoint = gpu::view("vs_main");
-    descriptor.vertex.bufferCount = 1;
-    descriptor.vertex.buffers = &vertex_layout;
-    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    descriptor.primitive.cullMode = WGPUCullMode_None;
-    descriptor.multisample.count = 1;
-    descriptor.multisample.mask = 0xFFFFFFFF;
-    descriptor.fragment = &fragment;
-    return gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+    return gpu::create_render_pipeline(device, {.label = "ImGui render pipeline",
+                                                .layout = layout,
+                                                .vertex = module,
+                                                .fragment = module,
+                                                .buffers = std::span(&vertex_layout, 1),
+                                                .format = format,
+                                                .blend = &gpu::k_alpha_blend,
+                                                .cull = WGPUCullMode_None,
+                                                .depth = nullptr});
 }
 
 gpu::Buffer create_buffer(WGPUDevice device, std::uint64_t size, WGPUBufferUsage usage,
@@ -250,14 +234,8 @@ void ImGuiRenderer::prepare_frame() {
     wgpuQueueWriteTexture(queue_, &destination, pixels,
                           std::size_t{layout.bytesPerRow} * size.height, &layout, &size);
 
-    WGPUTextureViewDescriptor view{};
-    view.label = gpu::view("ImGui font texture view");
-    view.format = WGPUTextureFormat_RGBA8Unorm;
-    view.dimension = WGPUTextureViewDimension_2D;
-    view.mipLevelCount = 1;
-    view.arrayLayerCount = 1;
-    view.aspect = WGPUTextureAspect_All;
-    font_view_ = gpu::TextureView::adopt(wgpuTextureCreateView(font_texture_.get(), &view));
+    font_view_ = gpu::create_texture_view(font_texture_.get(), "ImGui font texture view",
+                                          WGPUTextureFormat_RGBA8Unorm);
     WGPUBindGroupEntry entry{};
     entry.binding = 0;
     entry.textureView = font_view_.get();
@@ -331,17 +309,7 @@ void ImGuiRenderer::render(WGPUCommandEncoder encoder, WGPUTextureView target, E
     upload(data);
     write_uniforms(data);
 
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Load;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui render pass");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass =
-        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    auto pass = gpu::begin_pass(encoder, "ImGui render pass", target);
     set_state(pass.get(), target_size);
 
     std::uint32_t vertex_base = 0;

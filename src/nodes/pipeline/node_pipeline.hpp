@@ -15,6 +15,7 @@
 
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
+#include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "model/buffers.hpp"
 #include "nodes/graph/elements/result.hpp"
@@ -115,12 +116,10 @@ class NodePipeline {
     void record_draw(WGPURenderPassEncoder pass, const Draw& draw) const;
     const DrawBuffers* instanced_mesh(Drawn drawn) const;
     WGPURenderPipeline pipeline_for(Stage stage) const;
-    void bind_background_quad(WGPURenderPassEncoder pass) const;
 
     NodeBuffers nodes_;
     gpu::Buffer uniform_buffer_;
-    gpu::Buffer background_vertices_;
-    gpu::Buffer background_indices_;
+    gpu::UnitQuad background_;
     InstanceBuffer sockets_;
     PhysicalSize viewport_;
     DrawBuffers links_;
