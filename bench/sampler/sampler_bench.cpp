@@ -15,13 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "gpu/context.hpp"
+#include "gpu/strings.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "rules/level/level.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
-#include "gpu/context.hpp"
-#include "gpu/strings.hpp"
-#include "support/offscreen.hpp"
 #include "shader/shader.hpp"
+#include "support/offscreen.hpp"
 
 namespace {
 
@@ -167,7 +168,8 @@ class BareRoundTrip {
         pipeline_layout_ = gpu::PipelineLayout::adopt(
             wgpuDeviceCreatePipelineLayout(device, &pipeline_layout_descriptor));
 
-        auto vertex = module_from(device, shader::join_with_header(shader::bodies::sampler_vertex()));
+        auto vertex =
+            module_from(device, shader::join_with_header(shader::bodies::sampler_vertex()));
         auto fragment = module_from(device, shader::join_with_header(fragment_body));
         const WGPUVertexAttribute attributes[] = {{nullptr, WGPUVertexFormat_Float32x3, 0, 0},
                                                   {nullptr, WGPUVertexFormat_Float32x2, 12, 1}};
@@ -225,7 +227,7 @@ double elapsed_us(Clock::time_point from, Clock::time_point to) {
 // paused, one bare round trip right before it.
 void BM_SampleRoundTrip(benchmark::State& state) {
     const level::Level ramp = level::get(level::LevelName::Ramp);
-    auto compiled = shader::compile_fragment(ramp.solution);
+    auto compiled = quadpipeline::compile_fragment(ramp.solution);
     auto sampler = sampler::Sampler::create(k_side, 1024);
     BareRoundTrip floor(ramp.solution);
     if (!compiled || !sampler || !floor.ready()) {

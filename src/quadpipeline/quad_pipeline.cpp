@@ -28,14 +28,6 @@ gpu::Buffer uniform_buffer(WGPUDevice device, std::uint64_t size, const std::str
                               size);
 }
 
-WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = binding;
-    entry.visibility = visibility;
-    entry.buffer.type = WGPUBufferBindingType_Uniform;
-    return entry;
-}
-
 WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer, std::uint64_t size) {
     WGPUBindGroupEntry entry{};
     entry.binding = binding;
@@ -174,13 +166,8 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
         group_entries.push_back(buffer_entry(1, scale_buffer_.get(), sizeof(float)));
     }
 
-    const std::string layout_label = labelled(label_, "Uniform bind group layout");
-    WGPUBindGroupLayoutDescriptor layout{};
-    layout.label = gpu::view(layout_label);
-    layout.entryCount = layout_entries.size();
-    layout.entries = layout_entries.data();
-    bind_group_layout_ =
-        gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(gpu.device, &layout));
+    auto layouts = create_layouts(gpu.device, label_, layout_entries);
+    bind_group_layout_ = std::move(layouts.bind_group);
 
     const std::string group_label = labelled(label_, "Uniform bind group");
     WGPUBindGroupDescriptor group{};
@@ -189,15 +176,7 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
     group.entryCount = group_entries.size();
     group.entries = group_entries.data();
     bind_group_ = gpu::BindGroup::adopt(wgpuDeviceCreateBindGroup(gpu.device, &group));
-
-    const std::string pipeline_layout_label = labelled(label_, "Render Pipeline Layout");
-    WGPUBindGroupLayout layouts[] = {bind_group_layout_.get()};
-    WGPUPipelineLayoutDescriptor pipeline_layout{};
-    pipeline_layout.label = gpu::view(pipeline_layout_label);
-    pipeline_layout.bindGroupLayoutCount = 1;
-    pipeline_layout.bindGroupLayouts = layouts;
-    pipeline_layout_ =
-        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(gpu.device, &pipeline_layout));
+    pipeline_layout_ = std::move(layouts.pipeline);
 }
 
 // ---------------------------------------------------------------------------
@@ -271,7 +250,14 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
                                            bool blend, bool has_instances) {
     auto fragment_module =
         shader::create_shader_module(device, fragment, labelled(label, "Frag Shader"));
+    return create_render_pipeline(device, format, layout, fragment_module.get(), vertex, label,
+                                  blend, has_instances);
+}
 
+gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat format,
+                                           WGPUPipelineLayout layout, WGPUShaderModule fragment,
+                                           WGPUShaderModule vertex, std::string_view label,
+                                           bool blend, bool has_instances) {
     const WGPUVertexAttribute instance_attributes[] = {
         {nullptr, WGPUVertexFormat_Float32x2, 0, 2},
         {nullptr, WGPUVertexFormat_Float32, 8, 3},
@@ -289,12 +275,42 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
                                        {.label = pipeline_label,
                                         .layout = layout,
                                         .vertex = vertex,
-                                        .fragment = fragment_module.get(),
+                                        .fragment = fragment,
                                         .buffers = std::span(buffers, has_instances ? 2 : 1),
                                         .format = format,
                                         .blend = blend ? &gpu::k_alpha_blend : nullptr,
                                         .cull = WGPUCullMode_Back,
                                         .depth = nullptr});
+}
+
+WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = binding;
+    entry.visibility = visibility;
+    entry.buffer.type = WGPUBufferBindingType_Uniform;
+    return entry;
+}
+
+PipelineLayouts create_layouts(WGPUDevice device, std::string_view label,
+                               std::span<const WGPUBindGroupLayoutEntry> entries) {
+    PipelineLayouts layouts;
+    const std::string group_label = labelled(label, "Uniform bind group layout");
+    WGPUBindGroupLayoutDescriptor group{};
+    group.label = gpu::view(group_label);
+    group.entryCount = entries.size();
+    group.entries = entries.data();
+    layouts.bind_group =
+        gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &group));
+
+    const std::string pipeline_label = labelled(label, "Render Pipeline Layout");
+    WGPUBindGroupLayout groups[] = {layouts.bind_group.get()};
+    WGPUPipelineLayoutDescriptor pipeline{};
+    pipeline.label = gpu::view(pipeline_label);
+    pipeline.bindGroupLayoutCount = 1;
+    pipeline.bindGroupLayouts = groups;
+    layouts.pipeline =
+        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &pipeline));
+    return layouts;
 }
 
 InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstance> instances,

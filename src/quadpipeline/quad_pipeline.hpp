@@ -140,6 +140,27 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
                                            WGPUShaderModule vertex, std::string_view label,
                                            bool blend, bool has_instances);
 
+// The same with a fragment module already made; the one descriptor of every
+// quad's render pipeline, the level's included.
+gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat format,
+                                           WGPUPipelineLayout layout, WGPUShaderModule fragment,
+                                           WGPUShaderModule vertex, std::string_view label,
+                                           bool blend, bool has_instances);
+
+// The bind group layout of `entries` and the pipeline layout over it,
+// labelled "<label>Uniform bind group layout" and "<label>Render Pipeline
+// Layout".
+struct PipelineLayouts {
+    gpu::BindGroupLayout bind_group;
+    gpu::PipelineLayout pipeline;
+};
+PipelineLayouts create_layouts(WGPUDevice device, std::string_view label,
+                               std::span<const WGPUBindGroupLayoutEntry> entries);
+
+// The level's only binding: the uniform block at binding 0, seen by both
+// stages.
+WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility);
+
 // An instance buffer holding `instances`, drawn and sized to all of them.
 // (It is the instance buffer; its label says "Index buffer".)
 InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstance> instances,

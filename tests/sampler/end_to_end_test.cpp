@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "quadpipeline/level_check.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
@@ -67,7 +68,7 @@ TEST_P(SolutionClearsLevel, WithinTheStepCap) {
     const level::LevelName name = GetParam();
     auto sampler = Sampler::create(3, 1024);
     ASSERT_TRUE(sampler.has_value()) << "no Vulkan adapter";
-    auto solution = shader::compile_fragment(level::get(name).solution);
+    auto solution = quadpipeline::compile_fragment(level::get(name).solution);
     ASSERT_TRUE(solution) << solution.error();
     ASSERT_EQ(sampler->update_shader({std::move(solution).value(), 1}), std::nullopt);
 
