@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "scene/offscreen.hpp"
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace {
 

@@ -4,12 +4,9 @@
 
 #include <string>
 
+#include "assets/welcome.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "shader/shader.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace {
 

@@ -8,26 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "assets/shader_texts.hpp"
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
-namespace glintvale::assets {
-extern const std::string_view shader_header_wgsl;
-extern const std::string_view level_vertex_wgsl;
-extern const std::string_view character_vertex_wgsl;
-extern const std::string_view textured_fragment_wgsl;
-extern const std::string_view goal_vertex_wgsl;
-extern const std::string_view goal_fragment_wgsl;
-extern const std::string_view sampler_vertex_wgsl;
-}  // namespace glintvale::assets
-
 namespace glintvale::shader {
 
 std::string_view shader_header() {
-    return assets::shader_header_wgsl;
+    return assets::header_wgsl;
 }
 
 namespace bodies {

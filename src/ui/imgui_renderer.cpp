@@ -10,16 +10,13 @@
 #include <string_view>
 #include <utility>
 
+#include "assets/imgui_shader.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/pass.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "shader/shader.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view imgui_wgsl;
-}
 
 namespace glintvale::ui {
 

@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "gpu/context.hpp"
 #include "rules/level/level_name.hpp"
 #include "rules/level/solutions.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace glintvale::quadpipeline {
 namespace {

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "gpu/context.hpp"
 #include "scene/offscreen.hpp"
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
 #include "scene/sprite.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace glintvale::scene {
 namespace {

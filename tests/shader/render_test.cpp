@@ -9,16 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/strings.hpp"
 #include "shader/shader.hpp"
 #include "support/offscreen.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace glintvale::shader {
 namespace {
