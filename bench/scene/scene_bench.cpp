@@ -45,7 +45,7 @@ void BM_SceneFrame(benchmark::State& state) {
         return;
     }
     scene::Scene& level = created.value();
-    scene::ScenePipelines pipelines;
+    gpu::RendererStorage pipelines;
     // The first frame builds the pipelines and lavapipe compiles at first use.
     target->frame(level.primitive(), pipelines);
     target->wait_idle();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
 #include "gpu/unit_quad.hpp"
@@ -53,12 +54,7 @@ enum class SurfaceErrorKind : std::uint8_t { Timeout, Outdated, Lost, OutOfMemor
 std::string_view display_name(SurfaceErrorKind kind);
 
 // A rectangle in target pixels.
-struct Viewport {
-    float x = 0.0F;
-    float y = 0.0F;
-    float width = 0.0F;
-    float height = 0.0F;
-};
+using Viewport = gpu::Rect;
 
 // What a pipeline is made of; fixed for its whole life except the fragment
 // shader, which update_shader replaces.

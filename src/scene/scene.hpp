@@ -4,8 +4,9 @@
 //
 // `Scene` holds the validated shaders, the decoded sprite, the uniforms and
 // the goal rings; the application changes it only between frames. Each frame
-// it is copied into a `Primitive`, whose prepare and render steps (render.hpp)
-// draw it with three quad pipelines kept across frames. Knows the GPU layer,
+// it is copied into a `Primitive`, a custom GPU widget snapshot whose prepare
+// and render steps (render.hpp) draw it with three quad pipelines kept in the
+// renderer storage across frames. Knows the GPU layer,
 // shader validation and the quad pipeline; nothing of the game's rules or GUI.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "gpu/result.hpp"
+#include "gpu/widget.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
 #include "shader/shader.hpp"
@@ -61,6 +63,11 @@ struct Primitive {
     Shaders goal_shaders;
     SharedImage character_texture;
     std::vector<quadpipeline::QuadInstance> goal_instances;
+
+    // The widget protocol (render.hpp): the three pipelines are kept in the
+    // renderer storage; the level fills the widget's visible rectangle.
+    void prepare(const gpu::PrepareContext& context);
+    void render(const gpu::RenderContext& context) const;
 };
 
 class Scene {

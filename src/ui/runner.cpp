@@ -90,6 +90,7 @@ bool Ui::frame(const FrameCallback& callback) {
     Frame frame;
     frame.now = std::chrono::steady_clock::now();
     frame.key_presses = std::exchange(key_presses_, {});
+    frame.instance = window_->instance();
     frame.device = window_->device();
     frame.queue = window_->queue();
     frame.encoder = encoder.get();

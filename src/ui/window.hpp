@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
 #include "gpu/webgpu.h"
@@ -29,11 +30,7 @@ struct WindowSettings {
     bool resizable = true;
 };
 
-struct Extent {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    friend bool operator==(const Extent&, const Extent&) = default;
-};
+using gpu::Extent;
 
 // The texture to draw one frame into, valid until the window presents it.
 struct SurfaceFrame {

@@ -34,7 +34,7 @@ TEST(ScenePreview, TheWelcomeLevelWithCharacterAndGoals) {
     const quadpipeline::Uniforms uniforms{0.0F, 0.25F, 300.0F / 1024.0F, 512.0F / 1024.0F};
     auto scene = Scene::create(uniforms, assets::welcome_wgsl, goal_instances(goals));
     ASSERT_TRUE(scene) << scene.error();
-    ScenePipelines pipelines;
+    gpu::RendererStorage pipelines;
     target->clear({0.0, 0.0, 0.0, 1.0});
     EXPECT_EQ(target->frame(scene.value().primitive(), pipelines), std::nullopt);
     const auto pixels = target->read();

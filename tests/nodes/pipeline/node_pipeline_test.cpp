@@ -16,7 +16,9 @@
 
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "nodes/editor.hpp"
+#include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
 #include "offscreen.hpp"
@@ -162,6 +164,25 @@ TEST_F(NodePipelineTest, StartingEditorShowsNodesLinksSocketsAndGrid) {
     for (std::uint32_t y = 0; y < 400; ++y) shades.insert(image.at(5, y)[0]);
     EXPECT_LE(*shades.begin(), 14);
     EXPECT_GE(*shades.rbegin(), 22);
+}
+
+// Through the custom widget protocol the pipeline is made once, kept in the
+// renderer storage, and draws exactly what the pipeline drawn directly does.
+TEST_F(NodePipelineTest, WidgetProtocolKeepsOnePipelineAndDrawsTheSame) {
+    const GraphPrimitive primitive{snapshot(NodeEditor{}, k_hw)};
+    target->clear({0.0, 0.0, 0.0, 1.0});
+    const Image direct = draw(primitive);
+
+    gpu::RendererStorage storage;
+    target->clear({0.0, 0.0, 0.0, 1.0});
+    target->frame(primitive, storage);
+    const NodePipeline* kept = storage.get<NodePipeline>();
+    ASSERT_NE(kept, nullptr);
+    target->frame(primitive, storage);
+    EXPECT_EQ(storage.get<NodePipeline>(), kept);
+    EXPECT_EQ(kept->counts(), pipeline->counts());
+    const Image through_protocol = read();
+    EXPECT_EQ(through_protocol.pixels, direct.pixels);
 }
 
 TEST_F(NodePipelineTest, EachNodeListIsDrawnWithItsMesh) {

@@ -41,6 +41,22 @@ void Offscreen::render(const NodePipeline& pipeline) {
     submit(std::move(encoder));
 }
 
+void Offscreen::frame(const GraphPrimitive& primitive, gpu::RendererStorage& storage) {
+    const Rect area = bounds();
+    const gpu::WidgetBounds widget{
+        area.x, area.y, area.width, area.height, {0, 0, target_size.width, target_size.height}};
+    primitive.prepare(gpu::PrepareContext{instance(),
+                                          device(),
+                                          queue(),
+                                          k_target_format,
+                                          {target_size.width, target_size.height},
+                                          storage,
+                                          widget});
+    auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
+    primitive.render(gpu::RenderContext{encoder.get(), view(), storage, widget});
+    submit(std::move(encoder));
+}
+
 void Offscreen::clear(WGPUColor colour) {
     auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
     WGPURenderPassColorAttachment attachment{};

@@ -10,7 +10,9 @@
 
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "gpu/result.hpp"
+#include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
 #include "support/offscreen.hpp"
@@ -45,6 +47,9 @@ class Offscreen {
                                                  const GraphSnapshot& snapshot);
     // Records the pass over the whole target and submits it.
     void render(const NodePipeline& pipeline);
+    // One frame as the toolkit runs a custom widget over the whole target:
+    // the primitive's prepare and render steps with `storage`, then submit.
+    void frame(const GraphPrimitive& primitive, gpu::RendererStorage& storage);
     // Fills the target with one colour.
     void clear(WGPUColor colour);
     // Blocks until the GPU has finished everything submitted.

@@ -1,0 +1,37 @@
+// The prepare and render steps of the node editor's snapshot.
+#include "nodes/pipeline/graph_primitive.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "nodes/graph/elements/fatal.hpp"
+#include "nodes/pipeline/node_pipeline.hpp"
+
+namespace glintvale::nodes::pipeline {
+
+static_assert(gpu::Primitive<GraphPrimitive>);
+
+void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
+    const PhysicalSize viewport{context.target_size.width, context.target_size.height};
+    NodePipeline& pipeline = context.storage.get_or_create<NodePipeline>(
+        [&] { return NodePipeline::create(context.device, context.format, viewport); });
+    if (!pipeline.update_instance_buffers(context.queue, nodes, links, handles, sockets)) {
+        spdlog::error("Too many nodes or link segments!");
+    }
+    pipeline.resize_viewport(context.device, viewport);
+    const gpu::WidgetBounds& b = context.bounds;
+    pipeline.update_uniforms(context.queue, {b.x, b.y, b.width, b.height}, pan, zoom,
+                             mouse_position, radial_menu);
+}
+
+void GraphPrimitive::render(const gpu::RenderContext& context) const {
+    const NodePipeline* pipeline = context.storage.get<NodePipeline>();
+    if (pipeline == nullptr) graph::fatal("GPU error rendering nodes!");
+    const gpu::PixelRect& v = context.bounds.visible;
+    const Rect clip{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.width),
+                    static_cast<float>(v.height)};
+    if (!pipeline->render(context.encoder, context.target, clip)) {
+        graph::fatal("GPU error rendering nodes!");
+    }
+}
+
+}  // namespace glintvale::nodes::pipeline
