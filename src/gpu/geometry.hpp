@@ -1,7 +1,7 @@
 // Plain sizes and rectangles in pixels, shared by everything that draws into
 // part of a target: one size type and one rectangle type (in whole pixels or
 // in fractional ones). Plain data: depends on nothing but the standard
-// library.
+// library, so pure code may include it without linking the GPU layer.
 #pragma once
 
 #include <cstdint>

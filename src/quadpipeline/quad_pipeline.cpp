@@ -221,7 +221,7 @@ void QuadPipeline::update_instance_buffer(const GpuDevice& gpu,
 
 std::optional<SurfaceErrorKind> QuadPipeline::render(WGPUCommandEncoder encoder,
                                                      WGPUTextureView target,
-                                                     Viewport viewport) const {
+                                                     gpu::Rect viewport) const {
     auto pass = gpu::begin_pass(encoder, "Render Pass", target);
 
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,

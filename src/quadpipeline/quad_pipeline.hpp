@@ -20,6 +20,7 @@
 #include "gpu/result.hpp"
 #include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
+#include "quadpipeline/texture_image.hpp"
 #include "quadpipeline/uniforms.hpp"
 #include "shader/shader.hpp"
 
@@ -31,13 +32,6 @@ struct GpuDevice {
     WGPUInstance instance = nullptr;
     WGPUDevice device = nullptr;
     WGPUQueue queue = nullptr;
-};
-
-// An RGBA image with 8 bits per channel, rows top first, no padding.
-struct TextureImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
 };
 
 // Instance records on the GPU: `count` are drawn, `capacity` fit.
@@ -52,9 +46,6 @@ struct InstanceBuffer {
 enum class SurfaceErrorKind : std::uint8_t { Timeout, Outdated, Lost, OutOfMemory };
 
 std::string_view display_name(SurfaceErrorKind kind);
-
-// A rectangle in target pixels.
-using Viewport = gpu::Rect;
 
 // What a pipeline is made of; fixed for its whole life except the fragment
 // shader, which update_shader replaces.
@@ -96,7 +87,7 @@ class QuadPipeline {
     // instance, or once without instances) into `viewport` and stores it.
     // Returns the surface error, if any: this pipeline never produces one.
     std::optional<SurfaceErrorKind> render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                           Viewport viewport) const;
+                                           gpu::Rect viewport) const;
 
     // The version of the fragment shader the render pipeline was built from.
     [[nodiscard]] std::uint32_t shader_version() const { return shader_version_; }

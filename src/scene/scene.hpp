@@ -22,6 +22,7 @@
 #include "gpu/widget.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
+#include "scene/goal_marks.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::scene {
@@ -34,24 +35,6 @@ struct Shaders {
 
 // The decoded sprite: immutable, shared by the scene and every primitive.
 using SharedImage = std::shared_ptr<const quadpipeline::TextureImage>;
-
-// What the scene needs from a goal: its centre and radius in level pixels
-// (1024 x 1024, y up) and whether the character has touched it.
-struct GoalMark {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    float radius = 0.0F;
-    bool reached = false;
-};
-
-inline constexpr float k_level_resolution = 1024.0F;
-inline constexpr float k_unreached_colour[3] = {1.0F, 0.0F, 0.0F};
-inline constexpr float k_reached_colour[3] = {0.2F, 1.0F, 0.0F};
-
-// The ring of one goal: centre and radius in level units (the ring's outer
-// edge lies on the radius), red until reached, then green.
-quadpipeline::QuadInstance goal_instance(const GoalMark& goal);
-std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark> goals);
 
 // One frame's copy of the scene. The shaders and rings are copies; the
 // sprite is shared.

@@ -11,7 +11,7 @@ namespace glintvale::nodes::pipeline {
 static_assert(gpu::Primitive<GraphPrimitive>);
 
 void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
-    const PhysicalSize viewport{context.target_size.width, context.target_size.height};
+    const gpu::Extent viewport = context.target_size;
     NodePipeline& pipeline = context.storage.get_or_create<NodePipeline>(
         [&] { return NodePipeline::create(context.device, context.format, viewport); });
     if (!pipeline.update_instance_buffers(context.queue, nodes, links, handles, sockets)) {
@@ -26,9 +26,7 @@ void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
 void GraphPrimitive::render(const gpu::RenderContext& context) const {
     const NodePipeline* pipeline = context.storage.get<NodePipeline>();
     if (pipeline == nullptr) graph::fatal("GPU error rendering nodes!");
-    const gpu::PixelRect& v = context.bounds.visible;
-    const Rect clip{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.width),
-                    static_cast<float>(v.height)};
+    const gpu::Rect clip = gpu::to_rect(context.bounds.visible);
     if (!pipeline->render(context.encoder, context.target, clip)) {
         graph::fatal("GPU error rendering nodes!");
     }
