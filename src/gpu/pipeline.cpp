@@ -5,29 +5,59 @@
 
 namespace glintvale::gpu {
 
-RenderPipeline create_render_pipeline(WGPUDevice device, const RenderPipelineParts& parts) {
+RenderPipelineBuilder& RenderPipelineBuilder::shaders(WGPUShaderModule vertex,
+                                                      WGPUShaderModule fragment) {
+    vertex_ = vertex;
+    fragment_ = fragment;
+    return *this;
+}
+
+RenderPipelineBuilder& RenderPipelineBuilder::vertex_buffers(
+    std::span<const WGPUVertexBufferLayout> buffers) {
+    buffers_ = buffers;
+    return *this;
+}
+
+RenderPipelineBuilder& RenderPipelineBuilder::target(WGPUTextureFormat format,
+                                                     const WGPUBlendState* blend) {
+    format_ = format;
+    blend_ = blend;
+    return *this;
+}
+
+RenderPipelineBuilder& RenderPipelineBuilder::cull(WGPUCullMode mode) {
+    cull_ = mode;
+    return *this;
+}
+
+RenderPipelineBuilder& RenderPipelineBuilder::depth(const WGPUDepthStencilState* state) {
+    depth_ = state;
+    return *this;
+}
+
+RenderPipeline RenderPipelineBuilder::build(WGPUDevice device) const {
     WGPUColorTargetState target{};
-    target.format = parts.format;
-    target.blend = parts.blend;
+    target.format = format_;
+    target.blend = blend_;
     target.writeMask = WGPUColorWriteMask_All;
 
     WGPUFragmentState fragment{};
-    fragment.module = parts.fragment;
+    fragment.module = fragment_;
     fragment.entryPoint = view("fs_main");
     fragment.targetCount = 1;
     fragment.targets = &target;
 
     WGPURenderPipelineDescriptor descriptor{};
-    descriptor.label = view(parts.label);
-    descriptor.layout = parts.layout;
-    descriptor.vertex.module = parts.vertex;
+    descriptor.label = view(label_);
+    descriptor.layout = layout_;
+    descriptor.vertex.module = vertex_;
     descriptor.vertex.entryPoint = view("vs_main");
-    descriptor.vertex.bufferCount = parts.buffers.size();
-    descriptor.vertex.buffers = parts.buffers.data();
+    descriptor.vertex.bufferCount = buffers_.size();
+    descriptor.vertex.buffers = buffers_.data();
     descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
     descriptor.primitive.frontFace = WGPUFrontFace_CCW;
-    descriptor.primitive.cullMode = parts.cull;
-    descriptor.depthStencil = parts.depth;
+    descriptor.primitive.cullMode = cull_;
+    descriptor.depthStencil = depth_;
     descriptor.multisample.count = 1;
     descriptor.multisample.mask = 0xFFFFFFFF;
     descriptor.fragment = &fragment;
@@ -43,6 +73,21 @@ ShaderModule create_shader_module(WGPUDevice device, std::string_view wgsl,
     descriptor.nextInChain = &source.chain;
     descriptor.label = view(label);
     return ShaderModule::adopt(wgpuDeviceCreateShaderModule(device, &descriptor));
+}
+
+Sampler create_clamped_sampler(WGPUDevice device, std::string_view label, WGPUFilterMode min_filter,
+                               float lod_max) {
+    WGPUSamplerDescriptor descriptor{};
+    descriptor.label = view(label);
+    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
+    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
+    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
+    descriptor.magFilter = WGPUFilterMode_Linear;
+    descriptor.minFilter = min_filter;
+    descriptor.mipmapFilter = WGPUMipmapFilterMode_Nearest;
+    descriptor.lodMaxClamp = lod_max;
+    descriptor.maxAnisotropy = 1;
+    return Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
 }
 
 TextureView create_texture_view(WGPUTexture texture, std::string_view label,

@@ -23,27 +23,47 @@ inline constexpr WGPUBlendState k_replace_blend{
     {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero},
 };
 
-// What sets one render pipeline apart. The rest is fixed: entry points
-// "vs_main" and "fs_main", triangle lists with counter-clockwise fronts, one
-// colour target writing all channels, one sample.
-struct RenderPipelineParts {
-    std::string_view label;
-    WGPUPipelineLayout layout = nullptr;
-    WGPUShaderModule vertex = nullptr;
-    WGPUShaderModule fragment = nullptr;
-    std::span<const WGPUVertexBufferLayout> buffers;
-    WGPUTextureFormat format = WGPUTextureFormat_Undefined;
-    const WGPUBlendState* blend = nullptr;  // none: no blending
-    WGPUCullMode cull = WGPUCullMode_Back;
-    const WGPUDepthStencilState* depth = nullptr;
-};
+// A render pipeline described by what sets it apart; everything else is
+// fixed: entry points "vs_main" and "fs_main", triangle lists with
+// counter-clockwise fronts, one colour target writing all channels, one
+// sample. Unset parts stay zero: no vertex buffers, no blending, backs
+// culled, no depth.
+class RenderPipelineBuilder {
+  public:
+    RenderPipelineBuilder(std::string_view label, WGPUPipelineLayout layout)
+        : label_(label), layout_(layout) {}
 
-// Errors go to the caller's error scope or the device's callback.
-RenderPipeline create_render_pipeline(WGPUDevice device, const RenderPipelineParts& parts);
+    RenderPipelineBuilder& shaders(WGPUShaderModule vertex, WGPUShaderModule fragment);
+    // The layouts must outlive build().
+    RenderPipelineBuilder& vertex_buffers(std::span<const WGPUVertexBufferLayout> buffers);
+    RenderPipelineBuilder& target(WGPUTextureFormat format, const WGPUBlendState* blend);
+    RenderPipelineBuilder& cull(WGPUCullMode mode);
+    // The state must outlive build().
+    RenderPipelineBuilder& depth(const WGPUDepthStencilState* state);
+
+    // Errors go to the caller's error scope or the device's callback.
+    RenderPipeline build(WGPUDevice device) const;
+
+  private:
+    std::string_view label_;
+    WGPUPipelineLayout layout_ = nullptr;
+    WGPUShaderModule vertex_ = nullptr;
+    WGPUShaderModule fragment_ = nullptr;
+    std::span<const WGPUVertexBufferLayout> buffers_;
+    WGPUTextureFormat format_ = WGPUTextureFormat_Undefined;
+    const WGPUBlendState* blend_ = nullptr;
+    WGPUCullMode cull_ = WGPUCullMode_Back;
+    const WGPUDepthStencilState* depth_ = nullptr;
+};
 
 // A shader module from WGSL text, unvalidated: errors go to the caller's
 // error scope or the device's callback.
 ShaderModule create_shader_module(WGPUDevice device, std::string_view wgsl, std::string_view label);
+
+// A sampler that clamps to the edge on every axis, magnifies linearly,
+// minifies with `min_filter` and takes the nearest mip level up to `lod_max`.
+Sampler create_clamped_sampler(WGPUDevice device, std::string_view label, WGPUFilterMode min_filter,
+                               float lod_max);
 
 // A view of the whole of a 2-D texture with one mip level and one layer.
 TextureView create_texture_view(WGPUTexture texture, std::string_view label,

@@ -60,21 +60,6 @@ gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
     return texture;
 }
 
-gpu::Sampler create_sampler(WGPUDevice device, const std::string& label) {
-    WGPUSamplerDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
-    descriptor.magFilter = WGPUFilterMode_Linear;
-    descriptor.minFilter = WGPUFilterMode_Nearest;
-    descriptor.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    descriptor.lodMinClamp = 0.0F;
-    descriptor.lodMaxClamp = 32.0F;
-    descriptor.maxAnisotropy = 1;
-    return gpu::Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
-}
-
 // The first error an error scope caught, or none.
 std::optional<std::string> first_error(gpu::ErrorScope& scope) {
     auto errors = scope.finish();
@@ -148,7 +133,8 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
         texture_entry.textureView = texture_view_.get();
         group_entries.push_back(texture_entry);
 
-        sampler_ = create_sampler(gpu.device, labelled(label_, "Sampler"));
+        sampler_ = gpu::create_clamped_sampler(gpu.device, labelled(label_, "Sampler"),
+                                               WGPUFilterMode_Nearest, 32.0F);
         WGPUBindGroupLayoutEntry sampler_layout{};
         sampler_layout.binding = 3;
         sampler_layout.visibility = WGPUShaderStage_Fragment;
@@ -271,16 +257,11 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
     buffers[1].attributes = instance_attributes;
 
     const std::string pipeline_label = labelled(label, "Render Pipeline");
-    return gpu::create_render_pipeline(device,
-                                       {.label = pipeline_label,
-                                        .layout = layout,
-                                        .vertex = vertex,
-                                        .fragment = fragment,
-                                        .buffers = std::span(buffers, has_instances ? 2 : 1),
-                                        .format = format,
-                                        .blend = blend ? &gpu::k_alpha_blend : nullptr,
-                                        .cull = WGPUCullMode_Back,
-                                        .depth = nullptr});
+    return gpu::RenderPipelineBuilder(pipeline_label, layout)
+        .shaders(vertex, fragment)
+        .vertex_buffers(std::span(buffers, has_instances ? 2 : 1))
+        .target(format, blend ? &gpu::k_alpha_blend : nullptr)
+        .build(device);
 }
 
 WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {

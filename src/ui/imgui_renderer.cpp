@@ -93,34 +93,17 @@ gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUShaderModule module,
     vertex_layout.attributeCount = attributes.size();
     vertex_layout.attributes = attributes.data();
 
-    return gpu::create_render_pipeline(device, {.label = "ImGui render pipeline",
-                                                .layout = layout,
-                                                .vertex = module,
-                                                .fragment = module,
-                                                .buffers = std::span(&vertex_layout, 1),
-                                                .format = format,
-                                                .blend = &gpu::k_alpha_blend,
-                                                .cull = WGPUCullMode_None,
-                                                .depth = nullptr});
+    return gpu::RenderPipelineBuilder("ImGui render pipeline", layout)
+        .shaders(module, module)
+        .vertex_buffers(std::span(&vertex_layout, 1))
+        .target(format, &gpu::k_alpha_blend)
+        .cull(WGPUCullMode_None)
+        .build(device);
 }
 
 gpu::Buffer create_buffer(WGPUDevice device, std::uint64_t size, WGPUBufferUsage usage,
                           const char* label) {
     return gpu::create_buffer(device, label, usage | WGPUBufferUsage_CopyDst, size);
-}
-
-gpu::Sampler create_sampler(WGPUDevice device) {
-    WGPUSamplerDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui texture sampler");
-    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
-    descriptor.magFilter = WGPUFilterMode_Linear;
-    descriptor.minFilter = WGPUFilterMode_Linear;
-    descriptor.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    descriptor.lodMaxClamp = 1.0F;
-    descriptor.maxAnisotropy = 1;
-    return gpu::Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
 }
 
 gpu::BindGroup create_common_group(WGPUDevice device, WGPUBindGroupLayout layout,
@@ -190,7 +173,8 @@ gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevi
     renderer.pipeline_ = create_pipeline(device, module.get(), layout.get(), format);
     renderer.uniforms_ =
         create_buffer(device, sizeof(Uniforms), WGPUBufferUsage_Uniform, "ImGui uniform buffer");
-    renderer.sampler_ = create_sampler(device);
+    renderer.sampler_ =
+        gpu::create_clamped_sampler(device, "ImGui texture sampler", WGPUFilterMode_Linear, 1.0F);
     renderer.common_group_ = create_common_group(device, renderer.common_layout_.get(),
                                                  renderer.uniforms_.get(), renderer.sampler_.get());
     const auto errors = scope.finish();

@@ -82,16 +82,12 @@ struct PipelineParts {
 gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUTextureFormat format,
                                     WGPUPipelineLayout layout, const PipelineParts& parts) {
     const WGPUDepthStencilState depth = depth_state();
-    return gpu::create_render_pipeline(
-        device, {.label = parts.label,
-                 .layout = layout,
-                 .vertex = parts.vertex,
-                 .fragment = parts.fragment,
-                 .buffers = std::span(parts.buffers.begin(), parts.buffers.size()),
-                 .format = format,
-                 .blend = parts.blend ? &gpu::k_alpha_blend : &gpu::k_replace_blend,
-                 .cull = WGPUCullMode_Back,
-                 .depth = &depth});
+    return gpu::RenderPipelineBuilder(parts.label, layout)
+        .shaders(parts.vertex, parts.fragment)
+        .vertex_buffers(std::span(parts.buffers.begin(), parts.buffers.size()))
+        .target(format, parts.blend ? &gpu::k_alpha_blend : &gpu::k_replace_blend)
+        .depth(&depth)
+        .build(device);
 }
 
 }  // namespace
