@@ -17,6 +17,7 @@
 
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "rules/level/level.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
@@ -226,7 +227,7 @@ double elapsed_us(Clock::time_point from, Clock::time_point to) {
 // paused, one bare round trip right before it.
 void BM_SampleRoundTrip(benchmark::State& state) {
     const level::Level ramp = level::get(level::LevelName::Ramp);
-    auto compiled = shader::compile_fragment(ramp.solution);
+    auto compiled = quadpipeline::compile_fragment(ramp.solution);
     auto created = sampler::Sampler::create(k_side, 1024);
     BareRoundTrip floor(ramp.solution);
     if (!compiled || !created || !floor.ready()) {

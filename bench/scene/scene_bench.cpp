@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "scene/offscreen.hpp"
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace {
 
@@ -48,7 +45,7 @@ void BM_SceneFrame(benchmark::State& state) {
         return;
     }
     scene::Scene& level = created.value();
-    scene::ScenePipelines pipelines;
+    gpu::RendererStorage pipelines;
     // The first frame builds the pipelines and lavapipe compiles at first use.
     target->frame(level.primitive(), pipelines);
     target->wait_idle();

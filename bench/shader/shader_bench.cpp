@@ -4,11 +4,9 @@
 
 #include <string>
 
+#include "assets/welcome.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "shader/shader.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace {
 
@@ -31,7 +29,7 @@ void BM_TrialLevelPipeline(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        auto error = shader::check_level_pipeline(fragment.value());
+        auto error = quadpipeline::check_level_pipeline(fragment.value());
         if (error) state.SkipWithError(error->c_str());
         benchmark::DoNotOptimize(error);
     }
@@ -40,7 +38,7 @@ BENCHMARK(BM_TrialLevelPipeline)->Unit(benchmark::kMicrosecond);
 
 void BM_CompileFragmentWithTrialPipeline(benchmark::State& state) {
     for (auto _ : state) {
-        auto result = shader::compile_fragment(assets::welcome_wgsl);
+        auto result = quadpipeline::compile_fragment(assets::welcome_wgsl);
         if (!result) state.SkipWithError(result.error().c_str());
         benchmark::DoNotOptimize(result);
     }

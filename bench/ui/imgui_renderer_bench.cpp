@@ -15,14 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
 #include "ui/imgui_renderer.hpp"
 #include "ui/theme.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace {
 

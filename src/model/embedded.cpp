@@ -4,19 +4,7 @@
 
 #include <string_view>
 
-namespace glintvale::assets {
-extern const std::string_view node_glb;
-extern const std::string_view link_glb;
-extern const std::string_view handle_glb;
-extern const std::string_view step_node_glb;
-extern const std::string_view add_node_glb;
-extern const std::string_view multiply_node_glb;
-extern const std::string_view in_x_node_glb;
-extern const std::string_view in_y_node_glb;
-extern const std::string_view in_t_node_glb;
-extern const std::string_view out_node_glb;
-extern const std::string_view radial_menu_glb;
-}  // namespace glintvale::assets
+#include "assets/models.hpp"
 
 namespace glintvale::model {
 namespace {

@@ -7,22 +7,14 @@
 
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
+#include "gpu/pass.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::quadpipeline {
 
 namespace {
 
-// Position (x, y, z) then uv (u, v) of the four corners of the unit square.
-constexpr std::array<float, 20> k_quad_vertices = {
-    0, 0, 0, 0, 0,  // 0
-    1, 0, 0, 1, 0,  // 1
-    0, 1, 0, 0, 1,  // 2
-    1, 1, 0, 1, 1,  // 3
-};
-// Two counter-clockwise triangles with y up.
-constexpr std::array<std::uint16_t, 6> k_quad_indices = {0, 1, 2, 1, 3, 2};
-constexpr std::uint64_t k_vertex_stride = 20;
 constexpr std::uint64_t k_instance_stride = sizeof(QuadInstance);
 
 std::string labelled(std::string_view prefix, std::string_view suffix) {
@@ -34,14 +26,6 @@ std::string labelled(std::string_view prefix, std::string_view suffix) {
 gpu::Buffer uniform_buffer(WGPUDevice device, std::uint64_t size, const std::string& label) {
     return gpu::create_buffer(device, label, WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst,
                               size);
-}
-
-WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = binding;
-    entry.visibility = visibility;
-    entry.buffer.type = WGPUBufferBindingType_Uniform;
-    return entry;
 }
 
 WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer, std::uint64_t size) {
@@ -74,21 +58,6 @@ gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
     wgpuQueueWriteTexture(gpu.queue, &destination, image.pixels.data(), image.pixels.size(),
                           &layout, &extent);
     return texture;
-}
-
-gpu::Sampler create_sampler(WGPUDevice device, const std::string& label) {
-    WGPUSamplerDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
-    descriptor.magFilter = WGPUFilterMode_Linear;
-    descriptor.minFilter = WGPUFilterMode_Nearest;
-    descriptor.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    descriptor.lodMinClamp = 0.0F;
-    descriptor.lodMaxClamp = 32.0F;
-    descriptor.maxAnisotropy = 1;
-    return gpu::Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
 }
 
 // The first error an error scope caught, or none.
@@ -126,12 +95,8 @@ gpu::Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
 
     pipeline.vertex_module_ =
         shader::create_shader_module(gpu.device, settings.vertex, labelled(label, "Vert Shader"));
-    pipeline.vertex_buffer_ = gpu::create_buffer_with_data(
-        gpu.device, labelled(label, "Vertex Buffer"), WGPUBufferUsage_Vertex,
-        std::as_bytes(std::span(k_quad_vertices)));
-    pipeline.index_buffer_ = gpu::create_buffer_with_data(
-        gpu.device, labelled(label, "Index buffer"), WGPUBufferUsage_Index,
-        std::as_bytes(std::span(k_quad_indices)));
+    pipeline.quad_ = gpu::UnitQuad::create(gpu.device, labelled(label, "Vertex Buffer"),
+                                           labelled(label, "Index buffer"));
     if (settings.instances) {
         pipeline.instances_ = create_index_buffer(gpu.device, *settings.instances, label);
     }
@@ -168,7 +133,8 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
         texture_entry.textureView = texture_view_.get();
         group_entries.push_back(texture_entry);
 
-        sampler_ = create_sampler(gpu.device, labelled(label_, "Sampler"));
+        sampler_ = gpu::create_clamped_sampler(gpu.device, labelled(label_, "Sampler"),
+                                               WGPUFilterMode_Nearest, 32.0F);
         WGPUBindGroupLayoutEntry sampler_layout{};
         sampler_layout.binding = 3;
         sampler_layout.visibility = WGPUShaderStage_Fragment;
@@ -186,13 +152,8 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
         group_entries.push_back(buffer_entry(1, scale_buffer_.get(), sizeof(float)));
     }
 
-    const std::string layout_label = labelled(label_, "Uniform bind group layout");
-    WGPUBindGroupLayoutDescriptor layout{};
-    layout.label = gpu::view(layout_label);
-    layout.entryCount = layout_entries.size();
-    layout.entries = layout_entries.data();
-    bind_group_layout_ =
-        gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(gpu.device, &layout));
+    auto layouts = create_layouts(gpu.device, label_, layout_entries);
+    bind_group_layout_ = std::move(layouts.bind_group);
 
     const std::string group_label = labelled(label_, "Uniform bind group");
     WGPUBindGroupDescriptor group{};
@@ -201,15 +162,7 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
     group.entryCount = group_entries.size();
     group.entries = group_entries.data();
     bind_group_ = gpu::BindGroup::adopt(wgpuDeviceCreateBindGroup(gpu.device, &group));
-
-    const std::string pipeline_layout_label = labelled(label_, "Render Pipeline Layout");
-    WGPUBindGroupLayout layouts[] = {bind_group_layout_.get()};
-    WGPUPipelineLayoutDescriptor pipeline_layout{};
-    pipeline_layout.label = gpu::view(pipeline_layout_label);
-    pipeline_layout.bindGroupLayoutCount = 1;
-    pipeline_layout.bindGroupLayouts = layouts;
-    pipeline_layout_ =
-        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(gpu.device, &pipeline_layout));
+    pipeline_layout_ = std::move(layouts.pipeline);
 }
 
 // ---------------------------------------------------------------------------
@@ -254,34 +207,21 @@ void QuadPipeline::update_instance_buffer(const GpuDevice& gpu,
 
 std::optional<SurfaceErrorKind> QuadPipeline::render(WGPUCommandEncoder encoder,
                                                      WGPUTextureView target,
-                                                     Viewport viewport) const {
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Load;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view("Render Pass");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass =
-        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+                                                     gpu::Rect viewport) const {
+    auto pass = gpu::begin_pass(encoder, "Render Pass", target);
 
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,
                                      viewport.height, 0.0F, 1.0F);
     wgpuRenderPassEncoderSetPipeline(pass.get(), render_pipeline_.get());
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, bind_group_.get(), 0, nullptr);
-    wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 0, vertex_buffer_.get(), 0,
-                                         sizeof k_quad_vertices);
-    wgpuRenderPassEncoderSetIndexBuffer(pass.get(), index_buffer_.get(), WGPUIndexFormat_Uint16, 0,
-                                        sizeof k_quad_indices);
+    quad_.bind(pass.get());
     std::uint32_t instance_count = 1;
     if (instances_) {
         wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 1, instances_->buffer.get(), 0,
                                              WGPU_WHOLE_SIZE);
         instance_count = instances_->count;
     }
-    wgpuRenderPassEncoderDrawIndexed(pass.get(), k_quad_indices.size(), instance_count, 0, 0, 0);
+    gpu::UnitQuad::draw(pass.get(), instance_count);
     wgpuRenderPassEncoderEnd(pass.get());
     return std::nullopt;
 }
@@ -296,58 +236,62 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
                                            bool blend, bool has_instances) {
     auto fragment_module =
         shader::create_shader_module(device, fragment, labelled(label, "Frag Shader"));
+    return create_render_pipeline(device, format, layout, fragment_module.get(), vertex, label,
+                                  blend, has_instances);
+}
 
-    const WGPUVertexAttribute quad_attributes[] = {
-        {nullptr, WGPUVertexFormat_Float32x3, 0, 0},
-        {nullptr, WGPUVertexFormat_Float32x2, 12, 1},
-    };
+gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat format,
+                                           WGPUPipelineLayout layout, WGPUShaderModule fragment,
+                                           WGPUShaderModule vertex, std::string_view label,
+                                           bool blend, bool has_instances) {
     const WGPUVertexAttribute instance_attributes[] = {
         {nullptr, WGPUVertexFormat_Float32x2, 0, 2},
         {nullptr, WGPUVertexFormat_Float32, 8, 3},
         {nullptr, WGPUVertexFormat_Float32x3, 12, 4},
     };
     WGPUVertexBufferLayout buffers[2]{};
-    buffers[0].stepMode = WGPUVertexStepMode_Vertex;
-    buffers[0].arrayStride = k_vertex_stride;
-    buffers[0].attributeCount = 2;
-    buffers[0].attributes = quad_attributes;
+    buffers[0] = gpu::unit_quad_layout();
     buffers[1].stepMode = WGPUVertexStepMode_Instance;
     buffers[1].arrayStride = k_instance_stride;
     buffers[1].attributeCount = 3;
     buffers[1].attributes = instance_attributes;
 
-    WGPUBlendState alpha_blend{};
-    alpha_blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha,
-                         WGPUBlendFactor_OneMinusSrcAlpha};
-    alpha_blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One,
-                         WGPUBlendFactor_OneMinusSrcAlpha};
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.blend = blend ? &alpha_blend : nullptr;
-    target.writeMask = WGPUColorWriteMask_All;
-
-    WGPUFragmentState fragment_state{};
-    fragment_state.module = fragment_module.get();
-    fragment_state.entryPoint = gpu::view("fs_main");
-    fragment_state.targetCount = 1;
-    fragment_state.targets = &target;
-
     const std::string pipeline_label = labelled(label, "Render Pipeline");
-    WGPURenderPipelineDescriptor descriptor{};
-    descriptor.label = gpu::view(pipeline_label);
-    descriptor.layout = layout;
-    descriptor.vertex.module = vertex;
-    descriptor.vertex.entryPoint = gpu::view("vs_main");
-    descriptor.vertex.bufferCount = has_instances ? 2 : 1;
-    descriptor.vertex.buffers = buffers;
-    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    descriptor.primitive.stripIndexFormat = WGPUIndexFormat_Undefined;
-    descriptor.primitive.frontFace = WGPUFrontFace_CCW;
-    descriptor.primitive.cullMode = WGPUCullMode_Back;
-    descriptor.multisample.count = 1;
-    descriptor.multisample.mask = 0xFFFFFFFF;
-    descriptor.fragment = &fragment_state;
-    return gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+    return gpu::RenderPipelineBuilder(pipeline_label, layout)
+        .shaders(vertex, fragment)
+        .vertex_buffers(std::span(buffers, has_instances ? 2 : 1))
+        .target(format, blend ? &gpu::k_alpha_blend : nullptr)
+        .build(device);
+}
+
+WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = binding;
+    entry.visibility = visibility;
+    entry.buffer.type = WGPUBufferBindingType_Uniform;
+    return entry;
+}
+
+PipelineLayouts create_layouts(WGPUDevice device, std::string_view label,
+                               std::span<const WGPUBindGroupLayoutEntry> entries) {
+    PipelineLayouts layouts;
+    const std::string group_label = labelled(label, "Uniform bind group layout");
+    WGPUBindGroupLayoutDescriptor group{};
+    group.label = gpu::view(group_label);
+    group.entryCount = entries.size();
+    group.entries = entries.data();
+    layouts.bind_group =
+        gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &group));
+
+    const std::string pipeline_label = labelled(label, "Render Pipeline Layout");
+    WGPUBindGroupLayout groups[] = {layouts.bind_group.get()};
+    WGPUPipelineLayoutDescriptor pipeline{};
+    pipeline.label = gpu::view(pipeline_label);
+    pipeline.bindGroupLayoutCount = 1;
+    pipeline.bindGroupLayouts = groups;
+    layouts.pipeline =
+        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &pipeline));
+    return layouts;
 }
 
 InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstance> instances,

@@ -15,9 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
+#include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
+#include "quadpipeline/texture_image.hpp"
 #include "quadpipeline/uniforms.hpp"
 #include "shader/shader.hpp"
 
@@ -29,13 +32,6 @@ struct GpuDevice {
     WGPUInstance instance = nullptr;
     WGPUDevice device = nullptr;
     WGPUQueue queue = nullptr;
-};
-
-// An RGBA image with 8 bits per channel, rows top first, no padding.
-struct TextureImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
 };
 
 // Instance records on the GPU: `count` are drawn, `capacity` fit.
@@ -50,14 +46,6 @@ struct InstanceBuffer {
 enum class SurfaceErrorKind : std::uint8_t { Timeout, Outdated, Lost, OutOfMemory };
 
 std::string_view display_name(SurfaceErrorKind kind);
-
-// A rectangle in target pixels.
-struct Viewport {
-    float x = 0.0F;
-    float y = 0.0F;
-    float width = 0.0F;
-    float height = 0.0F;
-};
 
 // What a pipeline is made of; fixed for its whole life except the fragment
 // shader, which update_shader replaces.
@@ -99,7 +87,7 @@ class QuadPipeline {
     // instance, or once without instances) into `viewport` and stores it.
     // Returns the surface error, if any: this pipeline never produces one.
     std::optional<SurfaceErrorKind> render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                           Viewport viewport) const;
+                                           gpu::Rect viewport) const;
 
     // The version of the fragment shader the render pipeline was built from.
     [[nodiscard]] std::uint32_t shader_version() const { return shader_version_; }
@@ -115,8 +103,7 @@ class QuadPipeline {
     // Creation order; released in reverse.
     std::string label_;
     gpu::ShaderModule vertex_module_;
-    gpu::Buffer vertex_buffer_;
-    gpu::Buffer index_buffer_;
+    gpu::UnitQuad quad_;
     std::optional<InstanceBuffer> instances_;
     gpu::Buffer uniform_buffer_;
     gpu::Texture texture_;
@@ -139,6 +126,27 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
                                            const shader::ValidatedShader& fragment,
                                            WGPUShaderModule vertex, std::string_view label,
                                            bool blend, bool has_instances);
+
+// The same with a fragment module already made; the one descriptor of every
+// quad's render pipeline, the level's included.
+gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat format,
+                                           WGPUPipelineLayout layout, WGPUShaderModule fragment,
+                                           WGPUShaderModule vertex, std::string_view label,
+                                           bool blend, bool has_instances);
+
+// The bind group layout of `entries` and the pipeline layout over it,
+// labelled "<label>Uniform bind group layout" and "<label>Render Pipeline
+// Layout".
+struct PipelineLayouts {
+    gpu::BindGroupLayout bind_group;
+    gpu::PipelineLayout pipeline;
+};
+PipelineLayouts create_layouts(WGPUDevice device, std::string_view label,
+                               std::span<const WGPUBindGroupLayoutEntry> entries);
+
+// The level's only binding: the uniform block at binding 0, seen by both
+// stages.
+WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility);
 
 // An instance buffer holding `instances`, drawn and sized to all of them.
 // (It is the instance buffer; its label says "Index buffer".)

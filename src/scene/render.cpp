@@ -61,64 +61,73 @@ quadpipeline::QuadPipelineSettings goal_settings(const Primitive& primitive,
             .label = std::string(k_goal_label)};
 }
 
-void create_missing(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                    WGPUTextureFormat format, ScenePipelines& pipelines) {
-    if (!pipelines.scene) {
-        pipelines.scene = create_or_die(gpu, level_settings(primitive, format), k_scene_failed);
-    }
-    if (!pipelines.character) {
-        pipelines.character =
-            create_or_die(gpu, character_settings(primitive, format), k_character_failed);
-    }
-    if (!pipelines.goals) {
-        pipelines.goals = create_or_die(gpu, goal_settings(primitive, format), k_goals_failed);
-    }
+template <typename Kept>
+void create_missing(gpu::RendererStorage& storage, const quadpipeline::GpuDevice& gpu,
+                    quadpipeline::QuadPipelineSettings settings, std::string_view failure) {
+    if (storage.has<Kept>()) return;
+    storage.store(Kept{create_or_die(gpu, std::move(settings), failure)});
 }
 
 // The level pipeline follows the player's shader; the rebuild runs inside
 // the quad pipeline's error scope and keeps the last good one on failure.
 std::optional<std::string> follow_player_shader(const Primitive& primitive,
                                                 const quadpipeline::GpuDevice& gpu,
-                                                WGPUTextureFormat format,
-                                                ScenePipelines& pipelines) {
+                                                WGPUTextureFormat format, ScenePipeline& scene) {
     const std::uint32_t version = primitive.frag_shader.version;
-    if (pipelines.refused_version == version) return std::nullopt;
-    auto error = pipelines.scene->update_shader(gpu, format, primitive.frag_shader, k_scene_label);
+    if (scene.refused_version == version) return std::nullopt;
+    auto error = scene.pipeline.update_shader(gpu, format, primitive.frag_shader, k_scene_label);
     if (error) {
-        pipelines.refused_version = version;
+        scene.refused_version = version;
     } else {
-        pipelines.refused_version.reset();
+        scene.refused_version.reset();
     }
     return error;
 }
 
-void render_or_die(const std::optional<quadpipeline::QuadPipeline>& pipeline,
-                   WGPUCommandEncoder encoder, WGPUTextureView target,
-                   quadpipeline::Viewport viewport, std::string_view failure) {
-    if (!pipeline || pipeline->render(encoder, target, viewport)) fatal(failure);
+template <typename Kept>
+void render_or_die(gpu::RendererStorage& storage, WGPUCommandEncoder encoder,
+                   WGPUTextureView target, gpu::Rect viewport, std::string_view failure) {
+    const Kept* kept = storage.get<Kept>();
+    if (kept == nullptr || kept->pipeline.render(encoder, target, viewport)) fatal(failure);
 }
 
 }  // namespace
 
 std::optional<std::string> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                                   WGPUTextureFormat format, ScenePipelines& pipelines) {
-    create_missing(primitive, gpu, format, pipelines);
-    auto error = follow_player_shader(primitive, gpu, format, pipelines);
-    pipelines.scene->update_uniforms(gpu.queue, primitive.uniforms);
-    pipelines.character->update_uniforms(gpu.queue, primitive.uniforms);
-    pipelines.goals->update_uniforms(gpu.queue, primitive.uniforms);
-    pipelines.goals->update_instance_buffer(gpu, primitive.goal_instances);
+                                   WGPUTextureFormat format, gpu::RendererStorage& storage) {
+    create_missing<ScenePipeline>(storage, gpu, level_settings(primitive, format), k_scene_failed);
+    create_missing<CharacterPipeline>(storage, gpu, character_settings(primitive, format),
+                                      k_character_failed);
+    create_missing<GoalPipeline>(storage, gpu, goal_settings(primitive, format), k_goals_failed);
+    ScenePipeline& scene = *storage.get<ScenePipeline>();
+    quadpipeline::QuadPipeline& goals = storage.get<GoalPipeline>()->pipeline;
+    auto error = follow_player_shader(primitive, gpu, format, scene);
+    scene.pipeline.update_uniforms(gpu.queue, primitive.uniforms);
+    storage.get<CharacterPipeline>()->pipeline.update_uniforms(gpu.queue, primitive.uniforms);
+    goals.update_uniforms(gpu.queue, primitive.uniforms);
+    goals.update_instance_buffer(gpu, primitive.goal_instances);
     return error;
 }
 
-void render(const ScenePipelines& pipelines, WGPUCommandEncoder encoder, WGPUTextureView target,
-            ClipBounds bounds) {
-    const quadpipeline::Viewport viewport{
-        static_cast<float>(bounds.x), static_cast<float>(bounds.y),
-        static_cast<float>(bounds.width), static_cast<float>(bounds.height)};
-    render_or_die(pipelines.scene, encoder, target, viewport, k_scene_failed);
-    render_or_die(pipelines.character, encoder, target, viewport, k_character_failed);
-    render_or_die(pipelines.goals, encoder, target, viewport, k_goals_failed);
+void render(gpu::RendererStorage& storage, WGPUCommandEncoder encoder, WGPUTextureView target,
+            gpu::PixelRect bounds) {
+    const gpu::Rect viewport = gpu::to_rect(bounds);
+    render_or_die<ScenePipeline>(storage, encoder, target, viewport, k_scene_failed);
+    render_or_die<CharacterPipeline>(storage, encoder, target, viewport, k_character_failed);
+    render_or_die<GoalPipeline>(storage, encoder, target, viewport, k_goals_failed);
+}
+
+static_assert(gpu::Primitive<Primitive>);
+
+void Primitive::prepare(const gpu::PrepareContext& context) {
+    // A shader that cannot form a pipeline was refused when it was compiled;
+    // should the device still refuse it, the last good level stays on screen.
+    (void)scene::prepare(*this, {context.instance, context.device, context.queue}, context.format,
+                         context.storage);
+}
+
+void Primitive::render(const gpu::RenderContext& context) const {
+    scene::render(context.storage, context.encoder, context.target, context.bounds.visible);
 }
 
 }  // namespace glintvale::scene

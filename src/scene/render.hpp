@@ -1,42 +1,42 @@
 // Drawing a scene snapshot: the prepare step brings three quad pipelines up
 // to date with the primitive, the render step records their three passes.
 // The level is drawn first and replaces the viewport's contents, the sprite
-// is blended over it, and the rings are drawn last, over the sprite. Knows
-// the GPU layer and the quad pipeline; nothing of the game's rules or GUI.
+// is blended over it, and the rings are drawn last, over the sprite. The
+// pipelines live in the renderer's per-type storage. Knows the GPU layer and
+// the quad pipeline; nothing of the game's rules or GUI.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "gpu/geometry.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "scene/scene.hpp"
 
 namespace glintvale::scene {
 
-// The three pipelines of the scene, created on the first frame that needs
-// them and kept for as long as the renderer lives, across frames and scene
-// changes. The GUI toolkit's per-type renderer storage is not written yet:
-// until it is, the caller keeps one ScenePipelines and hands it to every
-// prepare and render, and these three fields stand for its ScenePipeline,
-// CharacterPipeline and GoalPipeline entries.
-struct ScenePipelines {
-    std::optional<quadpipeline::QuadPipeline> scene;
-    std::optional<quadpipeline::QuadPipeline> character;
-    std::optional<quadpipeline::QuadPipeline> goals;
+// The three pipelines of the scene, each kept in the renderer storage under
+// its own type from the first frame that needs it for as long as the
+// renderer lives, across frames and scene changes.
+struct ScenePipeline {
+    explicit ScenePipeline(quadpipeline::QuadPipeline created) : pipeline(std::move(created)) {}
+    quadpipeline::QuadPipeline pipeline;
     // A version of the player's shader that could not form a pipeline; it is
     // not tried again on every frame.
     std::optional<std::uint32_t> refused_version;
 };
-
-// The widget's visible rectangle in target pixels.
-struct ClipBounds {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+struct CharacterPipeline {
+    explicit CharacterPipeline(quadpipeline::QuadPipeline created) : pipeline(std::move(created)) {}
+    quadpipeline::QuadPipeline pipeline;
+};
+struct GoalPipeline {
+    explicit GoalPipeline(quadpipeline::QuadPipeline created) : pipeline(std::move(created)) {}
+    quadpipeline::QuadPipeline pipeline;
 };
 
 inline constexpr std::string_view k_scene_label = "Scene ";
@@ -49,12 +49,12 @@ inline constexpr std::string_view k_goal_label = "Goal ";
 // A rebuild that fails keeps the last good pipeline and returns the error
 // text. A pipeline that cannot be created at all stops the program.
 std::optional<std::string> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                                   WGPUTextureFormat format, ScenePipelines& pipelines);
+                                   WGPUTextureFormat format, gpu::RendererStorage& storage);
 
 // Records the level, sprite and ring passes into `encoder`, each loading
 // `target` and drawing into `bounds`, which the level fills, stretched.
 // A missing pipeline or a failed pass stops the program.
-void render(const ScenePipelines& pipelines, WGPUCommandEncoder encoder, WGPUTextureView target,
-            ClipBounds bounds);
+void render(gpu::RendererStorage& storage, WGPUCommandEncoder encoder, WGPUTextureView target,
+            gpu::PixelRect bounds);
 
 }  // namespace glintvale::scene

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <utility>
 
+#include "quadpipeline/level_check.hpp"
 #include "scene/fatal.hpp"
 #include "scene/sprite.hpp"
 
@@ -58,7 +59,7 @@ gpu::Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::st
     if (!level_vertex) return gpu::Error{level_vertex.error()};
     // The player's text is checked exactly as a recompile checks it, so that
     // a starting shader which validates but cannot draw is refused here too.
-    auto player = shader::compile_fragment(fragment);
+    auto player = quadpipeline::compile_fragment(fragment);
     if (!player) return gpu::Error{player.error()};
     auto character_vertex = built_in(shader::bodies::character_vertex());
     if (!character_vertex) return gpu::Error{character_vertex.error()};
@@ -92,7 +93,7 @@ Scene::Scene(shader::VersionedShader frag_shader, shader::ValidatedShader vert_s
 // Changes between frames
 
 std::optional<std::string> Scene::recompile(std::string_view fragment) {
-    return shader::recompile(frag_shader_, fragment);
+    return quadpipeline::recompile(frag_shader_, fragment);
 }
 
 void Scene::update_uniforms(const quadpipeline::Uniforms& uniforms,

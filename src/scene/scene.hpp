@@ -4,8 +4,9 @@
 //
 // `Scene` holds the validated shaders, the decoded sprite, the uniforms and
 // the goal rings; the application changes it only between frames. Each frame
-// it is copied into a `Primitive`, whose prepare and render steps (render.hpp)
-// draw it with three quad pipelines kept across frames. Knows the GPU layer,
+// it is copied into a `Primitive`, a custom GPU widget snapshot whose prepare
+// and render steps (render.hpp) draw it with three quad pipelines kept in the
+// renderer storage across frames. Knows the GPU layer,
 // shader validation and the quad pipeline; nothing of the game's rules or GUI.
 #pragma once
 
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "gpu/result.hpp"
+#include "gpu/widget.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
+#include "scene/goal_marks.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::scene {
@@ -33,24 +36,6 @@ struct Shaders {
 // The decoded sprite: immutable, shared by the scene and every primitive.
 using SharedImage = std::shared_ptr<const quadpipeline::TextureImage>;
 
-// What the scene needs from a goal: its centre and radius in level pixels
-// (1024 x 1024, y up) and whether the character has touched it.
-struct GoalMark {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    float radius = 0.0F;
-    bool reached = false;
-};
-
-inline constexpr float k_level_resolution = 1024.0F;
-inline constexpr float k_unreached_colour[3] = {1.0F, 0.0F, 0.0F};
-inline constexpr float k_reached_colour[3] = {0.2F, 1.0F, 0.0F};
-
-// The ring of one goal: centre and radius in level units (the ring's outer
-// edge lies on the radius), red until reached, then green.
-quadpipeline::QuadInstance goal_instance(const GoalMark& goal);
-std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark> goals);
-
 // One frame's copy of the scene. The shaders and rings are copies; the
 // sprite is shared.
 struct Primitive {
@@ -61,6 +46,11 @@ struct Primitive {
     Shaders goal_shaders;
     SharedImage character_texture;
     std::vector<quadpipeline::QuadInstance> goal_instances;
+
+    // The widget protocol (render.hpp): the three pipelines are kept in the
+    // renderer storage; the level fills the widget's visible rectangle.
+    void prepare(const gpu::PrepareContext& context);
+    void render(const gpu::RenderContext& context) const;
 };
 
 class Scene {

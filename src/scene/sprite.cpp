@@ -9,9 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace glintvale::assets {
-extern const std::string_view character_png;
-}  // namespace glintvale::assets
+#include "assets/character_sprite.hpp"
 
 namespace glintvale::scene {
 

@@ -8,25 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "assets/shader_texts.hpp"
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/handle.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view shader_header_wgsl;
-extern const std::string_view level_vertex_wgsl;
-extern const std::string_view character_vertex_wgsl;
-extern const std::string_view textured_fragment_wgsl;
-extern const std::string_view goal_vertex_wgsl;
-extern const std::string_view goal_fragment_wgsl;
-extern const std::string_view sampler_vertex_wgsl;
-}  // namespace glintvale::assets
 
 namespace glintvale::shader {
 
 std::string_view shader_header() {
-    return assets::shader_header_wgsl;
+    return assets::header_wgsl;
 }
 
 namespace bodies {
@@ -84,44 +76,7 @@ std::string without_object_names(std::string message) {
     return message;
 }
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
-// What the player is told when a text validates but cannot draw the level.
-std::string pipeline_message(const std::string& raw) {
-    if (contains(raw, "doesn't exist in the shader module") || contains(raw, "is not a fragment")) {
-        return "The level needs an entry point "
-               "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32>";
-    }
-    if (contains(raw, "Binding doesn't exist")) {
-        std::string binding = "A binding";
-        if (auto at = raw.find("@group("); at != std::string::npos) {
-            auto end = raw.find(' ', raw.find("@binding(", at));
-            binding = raw.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        }
-        return binding +
-               " is not available to the level; it provides only uniforms at "
-               "@group(0) @binding(0)";
-    }
-    if (contains(raw, "framebuffer output") || contains(raw, "color format")) {
-        return "fs_main must return one vec4<f32> at @location(0)";
-    }
-    return without_object_names(first_line(raw));
-}
-
-gpu::ShaderModule module_from_text(WGPUDevice device, std::string_view source,
-                                   std::string_view label) {
-    WGPUShaderSourceWGSL wgsl{};
-    wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
-    wgsl.code = gpu::view(source);
-    WGPUShaderModuleDescriptor descriptor{};
-    descriptor.nextInChain = &wgsl.chain;
-    descriptor.label = gpu::view(label);
-    return gpu::ShaderModule::adopt(wgpuDeviceCreateShaderModule(device, &descriptor));
-}
-
-// The validation device and what the trial of the level pipeline needs.
+// The validation device.
 class Validator {
   public:
     static Validator& get() {
@@ -134,7 +89,7 @@ class Validator {
     const gpu::Result<gpu::Context>& context() const { return context_; }
 
     gpu::ShaderModule create_module(std::string_view source, std::string_view label) {
-        return module_from_text(device(), source, label);
+        return gpu::create_shader_module(device(), source, label);
     }
 
     // The first error the front end reported for `module`, if any.
@@ -164,92 +119,20 @@ class Validator {
         return error;
     }
 
-    // Builds the level's render pipeline with `fragment` as its fragment
-    // stage; the first error, if it cannot be built.
-    std::optional<std::string> try_level_pipeline(WGPUShaderModule fragment) {
-        WGPUVertexAttribute attributes[2]{};
-        attributes[0] = {nullptr, WGPUVertexFormat_Float32x3, 0, 0};
-        attributes[1] = {nullptr, WGPUVertexFormat_Float32x2, 12, 1};
-        WGPUVertexBufferLayout quad{};
-        quad.stepMode = WGPUVertexStepMode_Vertex;
-        quad.arrayStride = 20;
-        quad.attributeCount = 2;
-        quad.attributes = attributes;
-
-        WGPUColorTargetState target{};
-        target.format = WGPUTextureFormat_RGBA8Unorm;
-        target.writeMask = WGPUColorWriteMask_All;
-        WGPUFragmentState fragment_state{};
-        fragment_state.module = fragment;
-        fragment_state.entryPoint = gpu::view("fs_main");
-        fragment_state.targetCount = 1;
-        fragment_state.targets = &target;
-
-        WGPURenderPipelineDescriptor descriptor{};
-        descriptor.label = gpu::view("Trial level Render Pipeline");
-        descriptor.layout = layout_.get();
-        descriptor.vertex.module = level_vertex_.get();
-        descriptor.vertex.entryPoint = gpu::view("vs_main");
-        descriptor.vertex.bufferCount = 1;
-        descriptor.vertex.buffers = &quad;
-        descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-        descriptor.primitive.frontFace = WGPUFrontFace_CCW;
-        descriptor.primitive.cullMode = WGPUCullMode_Back;
-        descriptor.multisample.count = 1;
-        descriptor.multisample.mask = 0xFFFFFFFF;
-        descriptor.fragment = &fragment_state;
-
-        gpu::ErrorScope scope(instance(), device());
-        gpu::RenderPipeline pipeline =
-            gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device(), &descriptor));
-        auto errors = scope.finish();
-        if (errors.empty()) return std::nullopt;
-        return pipeline_message(errors.front());
-    }
-
   private:
-    Validator() : context_(gpu::Context::create(gpu::Backend::Null, "Shader validation device")) {
-        if (context_) build_level_layout();
-    }
+    Validator() : context_(gpu::Context::create(gpu::Backend::Null, "Shader validation device")) {}
 
     WGPUDevice device() const { return context_.value().device.get(); }
     WGPUInstance instance() const { return context_.value().instance.get(); }
 
-    void build_level_layout() {
-        WGPUBindGroupLayoutEntry entry{};
-        entry.binding = 0;
-        entry.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
-        entry.buffer.type = WGPUBufferBindingType_Uniform;
-        WGPUBindGroupLayoutDescriptor group{};
-        group.label = gpu::view("Trial Uniform bind group layout");
-        group.entryCount = 1;
-        group.entries = &entry;
-        bind_group_layout_ =
-            gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device(), &group));
-
-        WGPUBindGroupLayout layouts[] = {bind_group_layout_.get()};
-        WGPUPipelineLayoutDescriptor pipeline{};
-        pipeline.label = gpu::view("Trial Render Pipeline Layout");
-        pipeline.bindGroupLayoutCount = 1;
-        pipeline.bindGroupLayouts = layouts;
-        layout_ = gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device(), &pipeline));
-
-        level_vertex_source_ = join_with_header(bodies::level_vertex());
-        level_vertex_ = create_module(level_vertex_source_, "Trial Vert Shader");
-    }
-
     gpu::Result<gpu::Context> context_;
-    std::string level_vertex_source_;
-    gpu::BindGroupLayout bind_group_layout_;
-    gpu::PipelineLayout layout_;
-    gpu::ShaderModule level_vertex_;
 };
 
 }  // namespace
 
 gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
                                        std::string_view label) {
-    return module_from_text(device, shader.source(), label);
+    return gpu::create_shader_module(device, shader.source(), label);
 }
 
 gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
@@ -270,34 +153,18 @@ gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
     return ValidatedShader(std::string(source));
 }
 
-std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment) {
+gpu::Result<ValidationDevice> validation_device() {
     Validator& validator = Validator::get();
-    std::lock_guard lock(validator.mutex);
+    std::unique_lock lock(validator.mutex);
     if (!validator.context()) {
-        return "Shaders cannot be checked: " + validator.context().error();
+        return gpu::Error{"Shaders cannot be checked: " + validator.context().error()};
     }
     const auto& context = validator.context().value();
-    gpu::ErrorScope scope(context.instance.get(), context.device.get());
-    gpu::ShaderModule module = validator.create_module(fragment.source(), "Frag Shader");
-    auto error = validator.try_level_pipeline(module.get());
-    auto scoped = scope.finish();
-    if (!error && !scoped.empty()) error = without_object_names(first_line(scoped.front()));
-    return error;
+    return ValidationDevice{context.instance.get(), context.device.get(), std::move(lock)};
 }
 
-gpu::Result<ValidatedShader> compile_fragment(std::string_view body) {
-    auto validated = validate_shader(join_with_header(body));
-    if (!validated) return validated;
-    if (auto error = check_level_pipeline(validated.value())) return gpu::Error{std::move(*error)};
-    return validated;
-}
-
-std::optional<std::string> recompile(VersionedShader& shader, std::string_view body) {
-    auto compiled = compile_fragment(body);
-    if (!compiled) return compiled.error();
-    shader.module = std::move(compiled).value();
-    shader.version += 1;  // unsigned: wraps from 4294967295 to 0
-    return std::nullopt;
+std::string error_text(std::string message) {
+    return without_object_names(first_line(std::move(message)));
 }
 
 }  // namespace glintvale::shader

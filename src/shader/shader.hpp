@@ -4,18 +4,22 @@
 // and its binding) followed by a body. `validate_shader` turns WGSL text into
 // a ValidatedShader or the front end's error text; `VersionedShader` counts
 // the successful compiles of the player's fragment shader so that pipeline
-// holders rebuild only when it changed. Validation runs on a process-wide
+// holders rebuild only when it changed. Whether a text can form the level's
+// pipeline is checked a layer up, by the quad pipeline that owns it, on the
+// validation device offered here. Validation runs on a process-wide
 // device of Dawn's Null backend, which checks WGSL exactly as a GPU device
 // does and needs no GPU. Knows nothing of the game's rules or GUI.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
+#include "gpu/webgpu.h"
 
 namespace glintvale::shader {
 
@@ -63,18 +67,19 @@ struct VersionedShader {
     std::uint32_t version = 0;
 };
 
-// Builds a trial of the level's render pipeline with `fragment` as its
-// fragment stage; the player's error text when it cannot be built.
-std::optional<std::string> check_level_pipeline(const ValidatedShader& fragment);
+// The process-wide validation device, held for the caller alone while this
+// lives. Trials of pipelines built on it report the same errors as a GPU.
+struct ValidationDevice {
+    WGPUInstance instance = nullptr;
+    WGPUDevice device = nullptr;
+    std::unique_lock<std::mutex> lock;
+};
 
-// The player's fragment text joined behind the header, validated, and checked
-// to form the level's render pipeline (an fs_main taking VertexOutput and
-// writing one colour, bindings that the level's layout has).
-gpu::Result<ValidatedShader> compile_fragment(std::string_view body);
+// The validation device, or why none could be made.
+gpu::Result<ValidationDevice> validation_device();
 
-// Compiles the player's text into `shader`: on success a new module and the
-// version plus one (wrapping); on failure the error text, and `shader` keeps
-// its module and version.
-std::optional<std::string> recompile(VersionedShader& shader, std::string_view body);
+// A device error as the player reads it: its first line, without the names
+// of the GPU objects involved.
+std::string error_text(std::string message);
 
 }  // namespace glintvale::shader

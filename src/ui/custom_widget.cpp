@@ -1,9 +1,7 @@
-// Bounds and passes of custom GPU widgets.
+// Bounds of custom GPU widgets.
 #include "ui/custom_widget.hpp"
 
 #include <algorithm>
-
-#include "gpu/strings.hpp"
 
 namespace glintvale::ui {
 
@@ -23,25 +21,6 @@ std::optional<WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 c
     if (right <= left || bottom <= top) return std::nullopt;
     return WidgetBounds{top_left.x * scale.x, top_left.y * scale.y, size.x * scale.x,
                         size.y * scale.y, PixelRect{left, top, right - left, bottom - top}};
-}
-
-gpu::RenderPassEncoder begin_widget_pass(const RenderContext& context, std::string_view label) {
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = context.target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Load;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass = gpu::RenderPassEncoder::adopt(
-        wgpuCommandEncoderBeginRenderPass(context.encoder, &descriptor));
-    const WidgetBounds& b = context.bounds;
-    wgpuRenderPassEncoderSetViewport(pass.get(), b.x, b.y, b.width, b.height, 0.0F, 1.0F);
-    const PixelRect& v = b.visible;
-    wgpuRenderPassEncoderSetScissorRect(pass.get(), v.x, v.y, v.width, v.height);
-    return pass;
 }
 
 }  // namespace glintvale::ui

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <utility>
 
+#include "assets/imgui_shader.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
+#include "gpu/geometry.hpp"
+#include "gpu/pass.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "shader/shader.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view imgui_wgsl;
-}
 
 namespace glintvale::ui {
 
@@ -93,52 +93,17 @@ gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUShaderModule module,
     vertex_layout.attributeCount = attributes.size();
     vertex_layout.attributes = attributes.data();
 
-    WGPUBlendState blend{};
-    blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha,
-                   WGPUBlendFactor_OneMinusSrcAlpha};
-    blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.blend = &blend;
-    target.writeMask = WGPUColorWriteMask_All;
-    WGPUFragmentState fragment{};
-    fragment.module = module;
-    fragment.entryPoint = gpu::view("fs_main");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-
-    WGPURenderPipelineDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui render pipeline");
-    descriptor.layout = layout;
-    descriptor.vertex.module = module;
-    descriptor.vertex.entryPoint = gpu::view("vs_main");
-    descriptor.vertex.bufferCount = 1;
-    descriptor.vertex.buffers = &vertex_layout;
-    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    descriptor.primitive.cullMode = WGPUCullMode_None;
-    descriptor.multisample.count = 1;
-    descriptor.multisample.mask = 0xFFFFFFFF;
-    descriptor.fragment = &fragment;
-    return gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+    return gpu::RenderPipelineBuilder("ImGui render pipeline", layout)
+        .shaders(module, module)
+        .vertex_buffers(std::span(&vertex_layout, 1))
+        .target(format, &gpu::k_alpha_blend)
+        .cull(WGPUCullMode_None)
+        .build(device);
 }
 
 gpu::Buffer create_buffer(WGPUDevice device, std::uint64_t size, WGPUBufferUsage usage,
                           const char* label) {
     return gpu::create_buffer(device, label, usage | WGPUBufferUsage_CopyDst, size);
-}
-
-gpu::Sampler create_sampler(WGPUDevice device) {
-    WGPUSamplerDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui texture sampler");
-    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
-    descriptor.magFilter = WGPUFilterMode_Linear;
-    descriptor.minFilter = WGPUFilterMode_Linear;
-    descriptor.mipmapFilter = WGPUMipmapFilterMode_Nearest;
-    descriptor.lodMaxClamp = 1.0F;
-    descriptor.maxAnisotropy = 1;
-    return gpu::Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
 }
 
 gpu::BindGroup create_common_group(WGPUDevice device, WGPUBindGroupLayout layout,
@@ -159,11 +124,8 @@ gpu::BindGroup create_common_group(WGPUDevice device, WGPUBindGroupLayout layout
 
 // The scissor of one command in physical pixels, clamped to the target; none
 // when nothing of it is inside.
-struct Scissor {
-    std::uint32_t x, y, width, height;
-};
-
-std::optional<Scissor> scissor_of(const ImDrawCmd& command, const ImDrawData& data, Extent target) {
+std::optional<gpu::PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawData& data,
+                                         Extent target) {
     const ImVec2 offset = data.DisplayPos;
     const ImVec2 scale = data.FramebufferScale;
     const float x0 = std::clamp((command.ClipRect.x - offset.x) * scale.x, 0.0F,
@@ -177,8 +139,8 @@ std::optional<Scissor> scissor_of(const ImDrawCmd& command, const ImDrawData& da
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
     const auto left = static_cast<std::uint32_t>(x0);
     const auto top = static_cast<std::uint32_t>(y0);
-    return Scissor{left, top, static_cast<std::uint32_t>(x1) - left,
-                   static_cast<std::uint32_t>(y1) - top};
+    return gpu::PixelRect{left, top, static_cast<std::uint32_t>(x1) - left,
+                          static_cast<std::uint32_t>(y1) - top};
 }
 
 }  // namespace
@@ -211,7 +173,8 @@ gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevi
     renderer.pipeline_ = create_pipeline(device, module.get(), layout.get(), format);
     renderer.uniforms_ =
         create_buffer(device, sizeof(Uniforms), WGPUBufferUsage_Uniform, "ImGui uniform buffer");
-    renderer.sampler_ = create_sampler(device);
+    renderer.sampler_ =
+        gpu::create_clamped_sampler(device, "ImGui texture sampler", WGPUFilterMode_Linear, 1.0F);
     renderer.common_group_ = create_common_group(device, renderer.common_layout_.get(),
                                                  renderer.uniforms_.get(), renderer.sampler_.get());
     const auto errors = scope.finish();
@@ -250,14 +213,8 @@ void ImGuiRenderer::prepare_frame() {
     wgpuQueueWriteTexture(queue_, &destination, pixels,
                           std::size_t{layout.bytesPerRow} * size.height, &layout, &size);
 
-    WGPUTextureViewDescriptor view{};
-    view.label = gpu::view("ImGui font texture view");
-    view.format = WGPUTextureFormat_RGBA8Unorm;
-    view.dimension = WGPUTextureViewDimension_2D;
-    view.mipLevelCount = 1;
-    view.arrayLayerCount = 1;
-    view.aspect = WGPUTextureAspect_All;
-    font_view_ = gpu::TextureView::adopt(wgpuTextureCreateView(font_texture_.get(), &view));
+    font_view_ = gpu::create_texture_view(font_texture_.get(), "ImGui font texture view",
+                                          WGPUTextureFormat_RGBA8Unorm);
     WGPUBindGroupEntry entry{};
     entry.binding = 0;
     entry.textureView = font_view_.get();
@@ -331,17 +288,7 @@ void ImGuiRenderer::render(WGPUCommandEncoder encoder, WGPUTextureView target, E
     upload(data);
     write_uniforms(data);
 
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Load;
-    attachment.storeOp = WGPUStoreOp_Store;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui render pass");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass =
-        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    auto pass = gpu::begin_pass(encoder, "ImGui render pass", target);
     set_state(pass.get(), target_size);
 
     std::uint32_t vertex_base = 0;

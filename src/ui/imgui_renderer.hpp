@@ -12,14 +12,16 @@
 #include <vector>
 
 #include "gpu/handle.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "gpu/result.hpp"
 #include "gpu/webgpu.h"
-#include "ui/renderer_storage.hpp"
 #include "ui/window.hpp"
 
 struct ImDrawData;
 
 namespace glintvale::ui {
+
+using gpu::RendererStorage;
 
 class ImGuiRenderer {
   public:

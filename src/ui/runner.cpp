@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gpu/handle.hpp"
+#include "gpu/pass.hpp"
 #include "gpu/strings.hpp"
 #include "ui/theme.hpp"
 
@@ -19,18 +20,7 @@ namespace glintvale::ui {
 namespace {
 
 void clear(WGPUCommandEncoder encoder, WGPUTextureView target, WGPUColor colour) {
-    WGPURenderPassColorAttachment attachment{};
-    attachment.view = target;
-    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Clear;
-    attachment.storeOp = WGPUStoreOp_Store;
-    attachment.clearValue = colour;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view("Window clear pass");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &attachment;
-    auto pass =
-        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    auto pass = gpu::begin_clear_pass(encoder, "Window clear pass", target, colour);
     wgpuRenderPassEncoderEnd(pass.get());
 }
 
@@ -100,6 +90,7 @@ bool Ui::frame(const FrameCallback& callback) {
     Frame frame;
     frame.now = std::chrono::steady_clock::now();
     frame.key_presses = std::exchange(key_presses_, {});
+    frame.instance = window_->instance();
     frame.device = window_->device();
     frame.queue = window_->queue();
     frame.encoder = encoder.get();

@@ -15,15 +15,17 @@
 #include <optional>
 #include <vector>
 
+#include "gpu/renderer_storage.hpp"
 #include "gpu/result.hpp"
 #include "gpu/webgpu.h"
 #include "ui/imgui_renderer.hpp"
-#include "ui/renderer_storage.hpp"
 #include "ui/window.hpp"
 
 struct ImGuiContext;
 
 namespace glintvale::ui {
+
+using gpu::RendererStorage;
 
 // What one frame hands to the application.
 struct Frame {
@@ -34,6 +36,7 @@ struct Frame {
     std::vector<int> key_presses;
 
     // GPU work recorded here is drawn before ImGui, into the cleared target.
+    WGPUInstance instance = nullptr;
     WGPUDevice device = nullptr;
     WGPUQueue queue = nullptr;
     WGPUCommandEncoder encoder = nullptr;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "gpu/context.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::ui {
@@ -166,14 +167,7 @@ std::optional<SurfaceFrame> Window::acquire() {
         default:  // a timeout or an error: try again next frame
             return std::nullopt;
     }
-    WGPUTextureViewDescriptor view{};
-    view.label = gpu::view("Window frame view");
-    view.format = format_;
-    view.dimension = WGPUTextureViewDimension_2D;
-    view.mipLevelCount = 1;
-    view.arrayLayerCount = 1;
-    view.aspect = WGPUTextureAspect_All;
-    auto frame_view = gpu::TextureView::adopt(wgpuTextureCreateView(texture.get(), &view));
+    auto frame_view = gpu::create_texture_view(texture.get(), "Window frame view", format_);
     return SurfaceFrame{std::move(texture), std::move(frame_view), size};
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gpu/context.hpp"
+#include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
 #include "gpu/webgpu.h"
@@ -30,11 +31,7 @@ struct WindowSettings {
     bool resizable = true;
 };
 
-struct Extent {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    friend bool operator==(const Extent&, const Extent&) = default;
-};
+using gpu::Extent;
 
 // The texture to draw one frame into, valid until the window presents it.
 struct SurfaceFrame {

@@ -15,8 +15,8 @@
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
-#include "support/offscreen.hpp"
 #include "shader/shader.hpp"
+#include "support/offscreen.hpp"
 
 namespace glintvale::quadpipeline {
 namespace {
@@ -130,7 +130,7 @@ class QuadPipelineTest : public ::testing::Test {
 
     // Renders `pipeline` over the target's contents and reads the target back.
     std::vector<Rgba> draw(const QuadPipeline& pipeline,
-                           Viewport viewport = {0.0F, 0.0F, k_size, k_size}) {
+                           gpu::Rect viewport = {0.0F, 0.0F, k_size, k_size}) {
         auto encoder = gpu::CommandEncoder::adopt(
             wgpuDeviceCreateCommandEncoder(context.device.get(), nullptr));
         EXPECT_EQ(pipeline.render(encoder.get(), target_view.get(), viewport), std::nullopt);
@@ -267,7 +267,8 @@ TEST_F(QuadPipelineTest, TextureIsSampledAsSrgb) {
 // a pipeline, a rebuild keeps the pipeline and version in use, and nothing
 // reaches the device's uncaptured-error callback.
 TEST_F(QuadPipelineTest, AFragmentWithoutEntryPointIsAnErrorValue) {
-    const shader::VersionedShader broken{validated("fn helper() -> f32 {\n    return 1.0;\n}\n"), 1};
+    const shader::VersionedShader broken{validated("fn helper() -> f32 {\n    return 1.0;\n}\n"),
+                                         1};
     const auto errors_before = gpu::uncaptured_error_count();
 
     QuadPipelineSettings settings = level_settings("vec4<f32>(0.0)");

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "quadpipeline/level_check.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
@@ -68,7 +69,7 @@ TEST_P(SolutionClearsLevel, WithinTheStepCap) {
     auto created = Sampler::create(3, 1024);
     ASSERT_TRUE(created) << created.error();
     Sampler& sampler = created.value();
-    auto solution = shader::compile_fragment(level::get(name).solution);
+    auto solution = quadpipeline::compile_fragment(level::get(name).solution);
     ASSERT_TRUE(solution) << solution.error();
     ASSERT_EQ(sampler.update_shader({std::move(solution).value(), 1}), std::nullopt);
 

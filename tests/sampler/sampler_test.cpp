@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "gpu/context.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
@@ -22,7 +23,7 @@ constexpr std::size_t k_bytes = 36;
 
 // The player's text compiled as the game compiles it.
 shader::VersionedShader player_shader(std::string_view body, std::uint32_t version) {
-    auto compiled = shader::compile_fragment(body);
+    auto compiled = quadpipeline::compile_fragment(body);
     EXPECT_TRUE(compiled) << compiled.error();
     return {std::move(compiled).value(), version};
 }

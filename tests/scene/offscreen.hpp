@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gpu/context.hpp"
+#include "gpu/pass.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "gpu/strings.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "scene/render.hpp"
@@ -41,34 +43,30 @@ class Offscreen {
     }
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
-    [[nodiscard]] ClipBounds whole() const { return {0, 0, width_, height_}; }
+    [[nodiscard]] gpu::PixelRect whole() const { return {0, 0, width_, height_}; }
 
     // Fills the target with `colour` in a pass of its own.
     void clear(WGPUColor colour) {
         auto encoder = new_encoder();
-        WGPURenderPassColorAttachment attachment{};
-        attachment.view = target_.view.get();
-        attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        attachment.loadOp = WGPULoadOp_Clear;
-        attachment.storeOp = WGPUStoreOp_Store;
-        attachment.clearValue = colour;
-        WGPURenderPassDescriptor descriptor{};
-        descriptor.label = gpu::view("Scene test clear pass");
-        descriptor.colorAttachmentCount = 1;
-        descriptor.colorAttachments = &attachment;
-        auto pass = gpu::RenderPassEncoder::adopt(
-            wgpuCommandEncoderBeginRenderPass(encoder.get(), &descriptor));
+        auto pass = gpu::begin_clear_pass(encoder.get(), "Scene test clear pass",
+                                          target_.view.get(), colour);
         wgpuRenderPassEncoderEnd(pass.get());
         submit(std::move(encoder));
     }
 
-    // One frame as the toolkit runs it: prepare, then render into `bounds`,
-    // then submit. Returns what prepare returned.
-    std::optional<std::string> frame(const Primitive& primitive, ScenePipelines& pipelines,
-                                     std::optional<ClipBounds> bounds = std::nullopt) {
-        auto error = prepare(primitive, device(), k_format, pipelines);
+    // One frame as the toolkit runs it: prepare, then the primitive's render
+    // step into a widget whose visible part is `bounds`, then submit. Returns
+    // what prepare returned.
+    std::optional<std::string> frame(const Primitive& primitive, gpu::RendererStorage& storage,
+                                     std::optional<gpu::PixelRect> bounds = std::nullopt) {
+        auto error = prepare(primitive, device(), k_format, storage);
         auto encoder = new_encoder();
-        render(pipelines, encoder.get(), target_.view.get(), bounds.value_or(whole()));
+        const gpu::PixelRect visible = bounds.value_or(whole());
+        const gpu::Rect area = gpu::to_rect(visible);
+        primitive.render(gpu::RenderContext{encoder.get(),
+                                            target_.view.get(),
+                                            storage,
+                                            {area.x, area.y, area.width, area.height, visible}});
         submit(std::move(encoder));
         return error;
     }

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "gpu/context.hpp"
 #include "scene/offscreen.hpp"
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
 #include "scene/sprite.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
 
 namespace glintvale::scene {
 namespace {
@@ -37,7 +34,7 @@ TEST(ScenePreview, TheWelcomeLevelWithCharacterAndGoals) {
     const quadpipeline::Uniforms uniforms{0.0F, 0.25F, 300.0F / 1024.0F, 512.0F / 1024.0F};
     auto scene = Scene::create(uniforms, assets::welcome_wgsl, goal_instances(goals));
     ASSERT_TRUE(scene) << scene.error();
-    ScenePipelines pipelines;
+    gpu::RendererStorage pipelines;
     target->clear({0.0, 0.0, 0.0, 1.0});
     EXPECT_EQ(target->frame(scene.value().primitive(), pipelines), std::nullopt);
     const auto pixels = target->read();

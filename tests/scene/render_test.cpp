@@ -78,7 +78,7 @@ class SceneRender : public ::testing::Test {
 
     // Clears to opaque black, draws one frame of `scene` and reads it back.
     std::vector<Rgba> draw(const Primitive& primitive,
-                           std::optional<ClipBounds> bounds = std::nullopt) {
+                           std::optional<gpu::PixelRect> bounds = std::nullopt) {
         target->clear({0.0, 0.0, 0.0, 1.0});
         EXPECT_EQ(target->frame(primitive, pipelines, bounds), std::nullopt);
         auto pixels = target->read();
@@ -102,7 +102,7 @@ class SceneRender : public ::testing::Test {
     }
 
     std::optional<Offscreen> target;
-    ScenePipelines pipelines;
+    gpu::RendererStorage pipelines;
 
   private:
     std::uint64_t errors_before_ = 0;
@@ -113,7 +113,7 @@ class SceneRender : public ::testing::Test {
 TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
     const struct {
         std::uint32_t width, height;
-        ClipBounds bounds;
+        gpu::PixelRect bounds;
     } cases[] = {
         {64, 64, {0, 0, 64, 64}},
         {128, 32, {0, 0, 128, 32}},
@@ -202,7 +202,7 @@ TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
             draw(next);
         }
         EXPECT_TRUE(near(at(target->read(), 10, 10), {0, 255, 0, 255}));
-        EXPECT_EQ(pipelines.scene->shader_version(), 0u);
+        EXPECT_EQ(pipelines.get<ScenePipeline>()->pipeline.shader_version(), 0u);
     }
 }
 
@@ -211,15 +211,17 @@ TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
 TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     Scene scene = make_scene("vec4<f32>(0.0, 1.0, 0.0, 1.0)");
     draw(scene.primitive());
-    const WGPUBuffer rings_before = pipelines.goals->instance_buffer()->buffer.get();
+    const WGPUBuffer rings_before =
+        pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get();
 
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_TRUE(near(at(draw(scene.primitive()), 10, 10), {255, 0, 255, 255}));
-    EXPECT_EQ(pipelines.scene->shader_version(), 2u);
-    EXPECT_EQ(pipelines.character->shader_version(), 0u);
-    EXPECT_EQ(pipelines.goals->shader_version(), 0u);
-    EXPECT_EQ(pipelines.goals->instance_buffer()->buffer.get(), rings_before);
+    EXPECT_EQ(pipelines.get<ScenePipeline>()->pipeline.shader_version(), 2u);
+    EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.shader_version(), 0u);
+    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.shader_version(), 0u);
+    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get(),
+              rings_before);
 }
 
 // Successive goal lists: a ring changes colour on the frame after the goal
@@ -248,7 +250,8 @@ TEST_F(SceneRender, RingsFollowTheGoalsOfEachFrame) {
         }
         scene.update_uniforms(k_no_character, goal_instances(goals));
         const auto pixels = draw(scene.primitive());
-        EXPECT_EQ(pipelines.goals->instance_buffer()->capacity, frame.capacity);
+        EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->capacity,
+                  frame.capacity);
         for (std::size_t i = 0; i < 3; ++i) {
             const auto [column, row] = ring_pixel(at_x[i]);
             const Rgba expected =
@@ -288,7 +291,8 @@ TEST_F(SceneRender, TheSpriteIsDrawnHeadUp) {
 // Rendering before prepare has created the pipelines is a broken invariant.
 TEST(SceneRenderDeathTest, RenderWithoutPipelinesStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(render(ScenePipelines{}, nullptr, nullptr, {}), "GPU error rendering scene!");
+    gpu::RendererStorage empty;
+    EXPECT_DEATH(render(empty, nullptr, nullptr, {}), "GPU error rendering scene!");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "quadpipeline/level_check.hpp"
 #include "scene/scene.hpp"
 #include "scene/sprite.hpp"
 #include "shader/shader.hpp"
@@ -42,7 +43,7 @@ TEST(Scene, CreationReportsThePlayersError) {
         SCOPED_TRACE(c.name);
         auto scene = Scene::create(k_uniforms, c.text, rings(1));
         ASSERT_FALSE(scene);
-        EXPECT_EQ(scene.error(), shader::compile_fragment(c.text).error());
+        EXPECT_EQ(scene.error(), quadpipeline::compile_fragment(c.text).error());
     }
 
     auto scene = Scene::create(k_uniforms, k_green_level, rings(2));
@@ -103,7 +104,7 @@ TEST(Scene, UpdatesChangeLaterSnapshotsOnly) {
 
     const quadpipeline::Uniforms later{2.0F, 0.1F, 0.5F, 0.5F};
     scene.update_uniforms(later, rings(1));
-    EXPECT_EQ(scene.recompile("fn broken("), shader::compile_fragment("fn broken(").error());
+    EXPECT_EQ(scene.recompile("fn broken("), quadpipeline::compile_fragment("fn broken(").error());
     EXPECT_EQ(scene.recompile(k_green_level), std::nullopt);
     const Primitive after = scene.primitive();
 

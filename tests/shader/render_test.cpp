@@ -9,16 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/welcome.hpp"
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/strings.hpp"
-#include "support/offscreen.hpp"
 #include "shader/shader.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view welcome_wgsl;
-}
+#include "support/offscreen.hpp"
 
 namespace glintvale::shader {
 namespace {
@@ -161,7 +158,7 @@ class LevelRender : public ::testing::Test {
 };
 
 TEST_F(LevelRender, WelcomeShaderDrawsAirAboveHalfHeightAndGroundBelow) {
-    auto fragment = compile_fragment(assets::welcome_wgsl);
+    auto fragment = validate_shader(join_with_header(assets::welcome_wgsl));
     ASSERT_TRUE(fragment) << fragment.error();
     const auto pixels = draw(fragment.value());
     for (std::uint32_t row = 0; row < k_size; ++row) {
@@ -179,10 +176,10 @@ TEST_F(LevelRender, WelcomeShaderDrawsAirAboveHalfHeightAndGroundBelow) {
 }
 
 TEST_F(LevelRender, UniformsReachThePlayersShader) {
-    auto fragment = compile_fragment(
-        "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-        "    return vec4<f32>(uniforms.character_position, "
-        "uniforms.character_size, 1.0);\n}\n");
+    auto fragment = validate_shader(
+        join_with_header("@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+                         "    return vec4<f32>(uniforms.character_position, "
+                         "uniforms.character_size, 1.0);\n}\n"));
     ASSERT_TRUE(fragment) << fragment.error();
     const auto pixels = draw(fragment.value());
     EXPECT_NEAR(pixels[0], 0.2f * 255.0f, 1.0f);

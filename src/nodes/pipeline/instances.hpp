@@ -1,7 +1,8 @@
 // The records the node pipeline draws from, and the pure rules around them:
 // instance capacities, the uniform block computed from the camera, and the
-// refusal of an update that does not fit. Pure: depends on the graph's Vec2f
-// and the standard library, never on the GPU layer.
+// refusal of an update that does not fit. Pure: depends on the graph's Vec2f,
+// the plain rectangle of gpu/geometry.hpp (a header of plain data, nothing
+// linked) and the standard library, never on the GPU.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gpu/geometry.hpp"
 #include "nodes/graph/elements/result.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 
@@ -96,18 +98,9 @@ graph::Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
                                                       std::span<const GrabbableInstance> handles,
                                                       std::span<const GrabbableInstance> sockets);
 
-// A rectangle: widget bounds in logical pixels, or a clip rectangle in
-// physical pixels.
-struct Rect {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
 // The uniform block for a camera: scale 1 / zoom, the bounds' width over
 // height, the pan as offset, the pointer, and the menu position or (0, 0).
-NodeUniforms node_uniforms(Rect bounds, graph::Vec2f pan, float zoom, graph::Vec2f mouse_position,
-                           std::optional<graph::Vec2f> radial_menu);
+NodeUniforms node_uniforms(gpu::Rect bounds, graph::Vec2f pan, float zoom,
+                           graph::Vec2f mouse_position, std::optional<graph::Vec2f> radial_menu);
 
 }  // namespace glintvale::nodes::pipeline

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "gpu/buffers.hpp"
+#include "gpu/pass.hpp"
 #include "gpu/strings.hpp"
 #include "model/embedded.hpp"
 #include "model/model.hpp"
@@ -16,16 +17,6 @@
 namespace glintvale::nodes::pipeline {
 
 namespace {
-
-// Position (x, y, z) then uv of the four corners of the unit square.
-constexpr std::array<float, 20> k_quad_vertices = {
-    0, 0, 0, 0, 0,  //
-    1, 0, 0, 1, 0,  //
-    0, 1, 0, 0, 1,  //
-    1, 1, 0, 1, 1,  //
-};
-// Two counter-clockwise triangles with y up.
-constexpr std::array<std::uint16_t, 6> k_quad_indices = {0, 1, 2, 1, 3, 2};
 
 InstanceBuffer instance_buffer(WGPUDevice device, std::string_view label, std::uint64_t bytes,
                                std::uint32_t capacity) {
@@ -122,7 +113,7 @@ void draw_model(WGPURenderPassEncoder pass, const DrawBuffers& buffers) {
 // Creation
 
 NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format,
-                                  PhysicalSize viewport) {
+                                  gpu::Extent viewport) {
     NodePipeline p;
     const ShaderModules modules = create_shader_modules(device);
 
@@ -167,11 +158,7 @@ NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format,
     n.output.model = std::move(models[k_out_model]);
     p.radial_menu_ = std::move(models[k_radial_menu_model]);
 
-    p.background_vertices_ =
-        gpu::create_buffer_with_data(device, "BG Vertex Buffer", WGPUBufferUsage_Vertex,
-                                     std::as_bytes(std::span(k_quad_vertices)));
-    p.background_indices_ = gpu::create_buffer_with_data(
-        device, "BG Index Buffer", WGPUBufferUsage_Index, std::as_bytes(std::span(k_quad_indices)));
+    p.background_ = gpu::UnitQuad::create(device, "BG Vertex Buffer", "BG Index Buffer");
     p.depth_ = create_depth_texture(device, viewport.width, viewport.height);
     p.viewport_ = viewport;
     return p;
@@ -198,13 +185,13 @@ graph::Status<TooManyInstancesError> NodePipeline::update_instance_buffers(
     return graph::Ok{};
 }
 
-void NodePipeline::resize_viewport(WGPUDevice device, PhysicalSize viewport) {
+void NodePipeline::resize_viewport(WGPUDevice device, gpu::Extent viewport) {
     if (viewport == viewport_) return;
     depth_ = create_depth_texture(device, viewport.width, viewport.height);
     viewport_ = viewport;
 }
 
-void NodePipeline::update_uniforms(WGPUQueue queue, Rect bounds, graph::Vec2f pan, float zoom,
+void NodePipeline::update_uniforms(WGPUQueue queue, gpu::Rect bounds, graph::Vec2f pan, float zoom,
                                    graph::Vec2f mouse_position,
                                    std::optional<graph::Vec2f> radial_menu) {
     const NodeUniforms uniforms = node_uniforms(bounds, pan, zoom, mouse_position, radial_menu);
@@ -228,12 +215,7 @@ InstanceCounts NodePipeline::counts() const {
 // Drawing
 
 graph::Status<gpu::Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                               Rect clip) const {
-    WGPURenderPassColorAttachment colour{};
-    colour.view = target;
-    colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    colour.loadOp = WGPULoadOp_Load;
-    colour.storeOp = WGPUStoreOp_Store;
+                                               gpu::Rect clip) const {
     WGPURenderPassDepthStencilAttachment depth{};
     depth.view = depth_.view.get();
     depth.depthLoadOp = WGPULoadOp_Clear;
@@ -241,13 +223,7 @@ graph::Status<gpu::Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUT
     depth.depthClearValue = 0.0f;
     depth.stencilLoadOp = WGPULoadOp_Undefined;
     depth.stencilStoreOp = WGPUStoreOp_Undefined;
-    WGPURenderPassDescriptor descriptor{};
-    descriptor.label = gpu::view("Node render pass");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments = &colour;
-    descriptor.depthStencilAttachment = &depth;
-    auto pass =
-        gpu::RenderPassEncoder::adopt(wgpuCommandEncoderBeginRenderPass(encoder, &descriptor));
+    auto pass = gpu::begin_pass(encoder, "Node render pass", target, &depth);
 
     wgpuRenderPassEncoderSetViewport(pass.get(), clip.x, clip.y, clip.width, clip.height, 0.0f,
                                      1.0f);
@@ -301,13 +277,6 @@ const DrawBuffers* NodePipeline::instanced_mesh(Drawn drawn) const {
     }
 }
 
-void NodePipeline::bind_background_quad(WGPURenderPassEncoder pass) const {
-    wgpuRenderPassEncoderSetVertexBuffer(pass, 0, background_vertices_.get(), 0,
-                                         sizeof k_quad_vertices);
-    wgpuRenderPassEncoderSetIndexBuffer(pass, background_indices_.get(), WGPUIndexFormat_Uint16, 0,
-                                        sizeof k_quad_indices);
-}
-
 void NodePipeline::record_draw(WGPURenderPassEncoder pass, const Draw& draw) const {
     if (const DrawBuffers* mesh = instanced_mesh(draw.drawn)) {
         draw_model(pass, *mesh);
@@ -316,8 +285,8 @@ void NodePipeline::record_draw(WGPURenderPassEncoder pass, const Draw& draw) con
     const std::uint32_t instances = draw.instance_end - draw.first_instance;
     switch (draw.drawn) {
         case Drawn::Background:
-            bind_background_quad(pass);
-            wgpuRenderPassEncoderDrawIndexed(pass, k_quad_indices.size(), 1, 0, 0, 0);
+            background_.bind(pass);
+            gpu::UnitQuad::draw(pass, 1);
             return;
         case Drawn::InputX:
         case Drawn::InputY:
@@ -338,10 +307,10 @@ void NodePipeline::record_draw(WGPURenderPassEncoder pass, const Draw& draw) con
             wgpuRenderPassEncoderDrawIndexed(pass, radial_menu_.num_indices, 1, 0, 0, 0);
             return;
         case Drawn::Sockets:
-            bind_background_quad(pass);
+            background_.bind(pass);
             wgpuRenderPassEncoderSetVertexBuffer(pass, 1, sockets_.buffer.get(), 0,
                                                  WGPU_WHOLE_SIZE);
-            wgpuRenderPassEncoderDrawIndexed(pass, k_quad_indices.size(), sockets_.count, 0, 0, 0);
+            gpu::UnitQuad::draw(pass, sockets_.count);
             return;
         default:
             return;

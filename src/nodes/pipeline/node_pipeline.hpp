@@ -15,6 +15,7 @@
 
 #include "gpu/handle.hpp"
 #include "gpu/result.hpp"
+#include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "model/buffers.hpp"
 #include "nodes/graph/elements/result.hpp"
@@ -24,13 +25,6 @@
 #include "nodes/pipeline/render_pipelines.hpp"
 
 namespace glintvale::nodes::pipeline {
-
-// A render target's size in physical pixels.
-struct PhysicalSize {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    bool operator==(const PhysicalSize&) const = default;
-};
 
 // Instance records on the GPU: `count` from the last successful update,
 // `capacity` fixed at creation.
@@ -82,7 +76,7 @@ class NodePipeline {
     // Builds every GPU object for colour targets of `format` and a depth
     // texture of `viewport`. A built-in shader or model that cannot be used
     // stops the program with its error text.
-    static NodePipeline create(WGPUDevice device, WGPUTextureFormat format, PhysicalSize viewport);
+    static NodePipeline create(WGPUDevice device, WGPUTextureFormat format, gpu::Extent viewport);
 
     // Writes all nine lists when every one fits its buffer; otherwise writes
     // nothing, keeps the previous counts and returns TooManyInstancesError.
@@ -91,22 +85,22 @@ class NodePipeline {
         std::span<const GrabbableInstance> handles, std::span<const GrabbableInstance> sockets);
 
     // Replaces the depth texture when `viewport` differs from the recorded size.
-    void resize_viewport(WGPUDevice device, PhysicalSize viewport);
+    void resize_viewport(WGPUDevice device, gpu::Extent viewport);
 
     // Writes the uniform block for the camera and opens or closes the radial
     // menu with it.
-    void update_uniforms(WGPUQueue queue, Rect bounds, graph::Vec2f pan, float zoom,
+    void update_uniforms(WGPUQueue queue, gpu::Rect bounds, graph::Vec2f pan, float zoom,
                          graph::Vec2f mouse_position, std::optional<graph::Vec2f> radial_menu);
 
     // Records "Node render pass" into `encoder`: loads and stores `target`,
     // clears the depth texture, draws into `clip` (physical pixels). The
     // target must have the recorded size. Reports no failure of its own.
     graph::Status<gpu::Error> render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                     Rect clip) const;
+                                     gpu::Rect clip) const;
 
     [[nodiscard]] InstanceCounts counts() const;
     [[nodiscard]] bool radial_menu_open() const { return radial_menu_open_; }
-    [[nodiscard]] PhysicalSize viewport_size() const { return viewport_; }
+    [[nodiscard]] gpu::Extent viewport_size() const { return viewport_; }
     [[nodiscard]] WGPUTexture depth_texture() const { return depth_.texture.get(); }
 
   private:
@@ -115,14 +109,12 @@ class NodePipeline {
     void record_draw(WGPURenderPassEncoder pass, const Draw& draw) const;
     const DrawBuffers* instanced_mesh(Drawn drawn) const;
     WGPURenderPipeline pipeline_for(Stage stage) const;
-    void bind_background_quad(WGPURenderPassEncoder pass) const;
 
     NodeBuffers nodes_;
     gpu::Buffer uniform_buffer_;
-    gpu::Buffer background_vertices_;
-    gpu::Buffer background_indices_;
+    gpu::UnitQuad background_;
     InstanceBuffer sockets_;
-    PhysicalSize viewport_;
+    gpu::Extent viewport_;
     DrawBuffers links_;
     DrawBuffers handles_;
     model::ModelBuffers radial_menu_;

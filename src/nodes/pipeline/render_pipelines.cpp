@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
+#include "gpu/unit_quad.hpp"
 
 namespace glintvale::nodes::pipeline {
 
@@ -12,10 +14,6 @@ namespace {
 
 // --- Vertex buffer layouts -------------------------------------------------
 
-constexpr WGPUVertexAttribute k_quad_attributes[] = {
-    {nullptr, WGPUVertexFormat_Float32x3, 0, 0},   // position
-    {nullptr, WGPUVertexFormat_Float32x2, 12, 1},  // uv
-};
 constexpr WGPUVertexAttribute k_model_attributes[] = {
     {nullptr, WGPUVertexFormat_Float32x3, 0, 0},   // position
     {nullptr, WGPUVertexFormat_Float32x3, 12, 1},  // normal
@@ -44,8 +42,7 @@ WGPUVertexBufferLayout buffer_layout(std::uint64_t stride, WGPUVertexStepMode st
     return layout;
 }
 
-const WGPUVertexBufferLayout k_quad =
-    buffer_layout(20, WGPUVertexStepMode_Vertex, k_quad_attributes);
+const WGPUVertexBufferLayout k_quad = gpu::unit_quad_layout();
 const WGPUVertexBufferLayout k_model =
     buffer_layout(36, WGPUVertexStepMode_Vertex, k_model_attributes);
 const WGPUVertexBufferLayout k_grabbable =
@@ -54,21 +51,6 @@ const WGPUVertexBufferLayout k_link =
     buffer_layout(36, WGPUVertexStepMode_Instance, k_link_attributes);
 
 // --- Fixed state -----------------------------------------------------------
-
-WGPUBlendState replace_blend() {
-    WGPUBlendState blend{};
-    blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero};
-    blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_Zero};
-    return blend;
-}
-
-WGPUBlendState alpha_blend() {
-    WGPUBlendState blend{};
-    blend.color = {WGPUBlendOperation_Add, WGPUBlendFactor_SrcAlpha,
-                   WGPUBlendFactor_OneMinusSrcAlpha};
-    blend.alpha = {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_OneMinusSrcAlpha};
-    return blend;
-}
 
 // Depth writes on, larger depth nearer, no stencil.
 WGPUDepthStencilState depth_state() {
@@ -99,38 +81,13 @@ struct PipelineParts {
 
 gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUTextureFormat format,
                                     WGPUPipelineLayout layout, const PipelineParts& parts) {
-    const WGPUBlendState blend = parts.blend ? alpha_blend() : replace_blend();
-    WGPUColorTargetState target{};
-    target.format = format;
-    target.blend = &blend;
-    target.writeMask = WGPUColorWriteMask_All;
-
-    WGPUFragmentState fragment{};
-    fragment.module = parts.fragment;
-    fragment.entryPoint = gpu::view("fs_main");
-    fragment.targetCount = 1;
-    fragment.targets = &target;
-
     const WGPUDepthStencilState depth = depth_state();
-
-    WGPURenderPipelineDescriptor descriptor{};
-    descriptor.label = gpu::view(parts.label);
-    descriptor.layout = layout;
-    descriptor.vertex.module = parts.vertex;
-    descriptor.vertex.entryPoint = gpu::view("vs_main");
-    descriptor.vertex.bufferCount = parts.buffers.size();
-    descriptor.vertex.buffers = parts.buffers.begin();
-    descriptor.primitive.topology = WGPUPrimitiveTopology_TriangleList;
-    descriptor.primitive.stripIndexFormat = WGPUIndexFormat_Undefined;
-    descriptor.primitive.frontFace = WGPUFrontFace_CCW;
-    descriptor.primitive.cullMode = WGPUCullMode_Back;
-    descriptor.primitive.unclippedDepth = 0;
-    descriptor.depthStencil = &depth;
-    descriptor.multisample.count = 1;
-    descriptor.multisample.mask = 0xFFFFFFFF;
-    descriptor.multisample.alphaToCoverageEnabled = 0;
-    descriptor.fragment = &fragment;
-    return gpu::RenderPipeline::adopt(wgpuDeviceCreateRenderPipeline(device, &descriptor));
+    return gpu::RenderPipelineBuilder(parts.label, layout)
+        .shaders(parts.vertex, parts.fragment)
+        .vertex_buffers(std::span(parts.buffers.begin(), parts.buffers.size()))
+        .target(format, parts.blend ? &gpu::k_alpha_blend : &gpu::k_replace_blend)
+        .depth(&depth)
+        .build(device);
 }
 
 }  // namespace

@@ -1,25 +1,16 @@
 // The embedded node-editor shader texts and their modules.
 #include "nodes/pipeline/shaders.hpp"
 
+#include "assets/node_shaders.hpp"
 #include "nodes/graph/elements/fatal.hpp"
 #include "shader/shader.hpp"
-
-namespace glintvale::assets {
-extern const std::string_view node_prelude_wgsl;
-extern const std::string_view node_vertex_wgsl;
-extern const std::string_view link_vertex_wgsl;
-extern const std::string_view lit_fragment_wgsl;
-extern const std::string_view radial_menu_vertex_wgsl;
-extern const std::string_view node_background_wgsl;
-extern const std::string_view node_socket_wgsl;
-}  // namespace glintvale::assets
 
 namespace glintvale::nodes::pipeline {
 
 namespace {
 
 std::string with_prelude(std::string_view body) {
-    std::string text(assets::node_prelude_wgsl);
+    std::string text(assets::prelude_wgsl);
     text.append(body);
     return text;
 }
@@ -41,8 +32,8 @@ std::array<ShaderText, 6> shader_texts() {
         {"Link Shader", with_prelude(assets::link_vertex_wgsl)},
         {"Node/Link Frag shader", with_prelude(assets::lit_fragment_wgsl)},
         {"Radial Menu Shader", with_prelude(assets::radial_menu_vertex_wgsl)},
-        {"Node Background Shaders", std::string(assets::node_background_wgsl)},
-        {"Node Socket Shaders", std::string(assets::node_socket_wgsl)},
+        {"Node Background Shaders", std::string(assets::background_wgsl)},
+        {"Node Socket Shaders", std::string(assets::socket_wgsl)},
     }};
 }
 

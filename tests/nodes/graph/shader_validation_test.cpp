@@ -7,13 +7,14 @@
 
 #include "nodes/graph/graph.hpp"
 #include "nodes/graph/random_graph.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::nodes::graph {
 namespace {
 
 ::testing::AssertionResult compiles(const std::string& body) {
-    const auto compiled = shader::compile_fragment(body);
+    const auto compiled = quadpipeline::compile_fragment(body);
     if (compiled) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << compiled.error() << "\n" << body;
 }

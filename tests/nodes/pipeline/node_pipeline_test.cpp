@@ -16,7 +16,9 @@
 
 #include "gpu/context.hpp"
 #include "gpu/error_scope.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "nodes/editor.hpp"
+#include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
 #include "offscreen.hpp"
@@ -29,7 +31,7 @@ using testing::Image;
 using testing::Offscreen;
 using testing::Rgba;
 
-constexpr PhysicalSize k_size{800, 400};
+constexpr gpu::Extent k_size{800, 400};
 constexpr float k_hw = 0.5f;
 
 // The pixel showing a world point under the starting view (zoom 5, no pan):
@@ -164,6 +166,25 @@ TEST_F(NodePipelineTest, StartingEditorShowsNodesLinksSocketsAndGrid) {
     EXPECT_GE(*shades.rbegin(), 22);
 }
 
+// Through the custom widget protocol the pipeline is made once, kept in the
+// renderer storage, and draws exactly what the pipeline drawn directly does.
+TEST_F(NodePipelineTest, WidgetProtocolKeepsOnePipelineAndDrawsTheSame) {
+    const GraphPrimitive primitive{snapshot(NodeEditor{}, k_hw)};
+    target->clear({0.0, 0.0, 0.0, 1.0});
+    const Image direct = draw(primitive);
+
+    gpu::RendererStorage storage;
+    target->clear({0.0, 0.0, 0.0, 1.0});
+    target->frame(primitive, storage);
+    const NodePipeline* kept = storage.get<NodePipeline>();
+    ASSERT_NE(kept, nullptr);
+    target->frame(primitive, storage);
+    EXPECT_EQ(storage.get<NodePipeline>(), kept);
+    EXPECT_EQ(kept->counts(), pipeline->counts());
+    const Image through_protocol = read();
+    EXPECT_EQ(through_protocol.pixels, direct.pixels);
+}
+
 TEST_F(NodePipelineTest, EachNodeListIsDrawnWithItsMesh) {
     struct Case {
         const char* name;
@@ -270,7 +291,7 @@ TEST_F(NodePipelineTest, DepthTextureFollowsTheTargetSize) {
     pipeline->resize_viewport(target->device(), k_size);
     EXPECT_EQ(pipeline->depth_texture(), first);
 
-    const PhysicalSize larger{640, 480};
+    const gpu::Extent larger{640, 480};
     target->resize_target(larger);
     gpu::ErrorScope scope(target->instance(), target->device());
     const Image image = draw(snapshot(NodeEditor{}, 0.75f));
@@ -290,7 +311,7 @@ TEST_F(NodePipelineTest, ValidationMessagesNameTheObjectsByTheirLabels) {
     struct Case {
         const char* name;
         WGPUTextureFormat pipeline_format;
-        PhysicalSize target_size;
+        gpu::Extent target_size;
         std::vector<std::string> labels;
     };
     const Case cases[] = {

@@ -8,7 +8,7 @@
 
 namespace glintvale::nodes::pipeline::testing {
 
-gpu::Result<Offscreen> Offscreen::create(PhysicalSize size) {
+gpu::Result<Offscreen> Offscreen::create(gpu::Extent size) {
     auto context = gpu::Context::create(gpu::Backend::Vulkan, "Node pipeline offscreen device");
     if (!context) return gpu::Error{context.error()};
     Offscreen offscreen;
@@ -17,7 +17,7 @@ gpu::Result<Offscreen> Offscreen::create(PhysicalSize size) {
     return offscreen;
 }
 
-void Offscreen::resize_target(PhysicalSize size) {
+void Offscreen::resize_target(gpu::Extent size) {
     auto colour = test_support::create_colour_target(device(), "Node pipeline offscreen target",
                                                      size.width, size.height, k_target_format);
     target = std::move(colour.texture);
@@ -38,6 +38,22 @@ graph::Status<TooManyInstancesError> Offscreen::prepare(NodePipeline& pipeline,
 void Offscreen::render(const NodePipeline& pipeline) {
     auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
     (void)pipeline.render(encoder.get(), view(), bounds());
+    submit(std::move(encoder));
+}
+
+void Offscreen::frame(const GraphPrimitive& primitive, gpu::RendererStorage& storage) {
+    const gpu::Rect area = bounds();
+    const gpu::WidgetBounds widget{
+        area.x, area.y, area.width, area.height, {0, 0, target_size.width, target_size.height}};
+    primitive.prepare(gpu::PrepareContext{instance(),
+                                          device(),
+                                          queue(),
+                                          k_target_format,
+                                          {target_size.width, target_size.height},
+                                          storage,
+                                          widget});
+    auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device(), nullptr));
+    primitive.render(gpu::RenderContext{encoder.get(), view(), storage, widget});
     submit(std::move(encoder));
 }
 

@@ -10,7 +10,9 @@
 
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "gpu/result.hpp"
+#include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
 #include "support/offscreen.hpp"
@@ -33,10 +35,10 @@ struct Image {
 
 class Offscreen {
   public:
-    static gpu::Result<Offscreen> create(PhysicalSize size);
+    static gpu::Result<Offscreen> create(gpu::Extent size);
 
     // A new target of `size`; the pipeline keeps its own depth texture.
-    void resize_target(PhysicalSize size);
+    void resize_target(gpu::Extent size);
 
     // What a frame's prepare step does with a snapshot: the instance lists,
     // the depth texture for the target's size, the uniform block for a
@@ -45,6 +47,9 @@ class Offscreen {
                                                  const GraphSnapshot& snapshot);
     // Records the pass over the whole target and submits it.
     void render(const NodePipeline& pipeline);
+    // One frame as the toolkit runs a custom widget over the whole target:
+    // the primitive's prepare and render steps with `storage`, then submit.
+    void frame(const GraphPrimitive& primitive, gpu::RendererStorage& storage);
     // Fills the target with one colour.
     void clear(WGPUColor colour);
     // Blocks until the GPU has finished everything submitted.
@@ -55,8 +60,8 @@ class Offscreen {
     WGPUQueue queue() const { return context.queue.get(); }
     WGPUInstance instance() const { return context.instance.get(); }
     WGPUTextureView view() const { return target_view.get(); }
-    PhysicalSize size() const { return target_size; }
-    Rect bounds() const {
+    gpu::Extent size() const { return target_size; }
+    gpu::Rect bounds() const {
         return {0.0f, 0.0f, static_cast<float>(target_size.width),
                 static_cast<float>(target_size.height)};
     }
@@ -66,7 +71,7 @@ class Offscreen {
     gpu::Context context;
     gpu::Texture target;
     gpu::TextureView target_view;
-    PhysicalSize target_size;
+    gpu::Extent target_size;
 };
 
 // Writes a binary PPM (P6) of the picture.

@@ -1,14 +1,14 @@
 // Renderer storage: one value per type, replaced values are destroyed, values
 // made on first use only, move-only values kept, everything destroyed with
 // the storage.
-#include "ui/renderer_storage.hpp"
+#include "gpu/renderer_storage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-namespace glintvale::ui {
+namespace glintvale::gpu {
 namespace {
 
 // Counts how many of its instances are alive.
@@ -67,4 +67,4 @@ TEST(RendererStorageTest, GetOrCreateMakesTheValueOnlyOnce) {
 }
 
 }  // namespace
-}  // namespace glintvale::ui
+}  // namespace glintvale::gpu

@@ -3,7 +3,8 @@
 // A custom widget type keeps its pipelines here, created on the first frame
 // that needs them and kept for as long as the renderer lives. At most one
 // value of each type is stored; values may be move-only (GPU handle owners).
-// Depends on nothing but the standard library.
+// Depends on nothing but the standard library; the custom widget protocol
+// (widget.hpp) hands it to every prepare and render step.
 #pragma once
 
 #include <memory>
@@ -11,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace glintvale::ui {
+namespace glintvale::gpu {
 
 class RendererStorage {
   public:
@@ -53,4 +54,4 @@ class RendererStorage {
     std::unordered_map<std::type_index, Erased> values_;
 };
 
-}  // namespace glintvale::ui
+}  // namespace glintvale::gpu

@@ -1,0 +1,35 @@
+// The prepare and render steps of the node editor's snapshot.
+#include "nodes/pipeline/graph_primitive.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include "nodes/graph/elements/fatal.hpp"
+#include "nodes/pipeline/node_pipeline.hpp"
+
+namespace glintvale::nodes::pipeline {
+
+static_assert(gpu::Primitive<GraphPrimitive>);
+
+void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
+    const gpu::Extent viewport = context.target_size;
+    NodePipeline& pipeline = context.storage.get_or_create<NodePipeline>(
+        [&] { return NodePipeline::create(context.device, context.format, viewport); });
+    if (!pipeline.update_instance_buffers(context.queue, nodes, links, handles, sockets)) {
+        spdlog::error("Too many nodes or link segments!");
+    }
+    pipeline.resize_viewport(context.device, viewport);
+    const gpu::WidgetBounds& b = context.bounds;
+    pipeline.update_uniforms(context.queue, {b.x, b.y, b.width, b.height}, pan, zoom,
+                             mouse_position, radial_menu);
+}
+
+void GraphPrimitive::render(const gpu::RenderContext& context) const {
+    const NodePipeline* pipeline = context.storage.get<NodePipeline>();
+    if (pipeline == nullptr) graph::fatal("GPU error rendering nodes!");
+    const gpu::Rect clip = gpu::to_rect(context.bounds.visible);
+    if (!pipeline->render(context.encoder, context.target, clip)) {
+        graph::fatal("GPU error rendering nodes!");
+    }
+}
+
+}  // namespace glintvale::nodes::pipeline

@@ -1,0 +1,31 @@
+// Compiling the player's fragment text: validation by the shader layer, then
+// a trial of the level's own render pipeline (the descriptor this layer owns)
+// on the validation device, so that a text which validates but cannot draw
+// the level is refused with a message the player can act on. Knows the GPU
+// layer and shader validation; nothing of the game's rules or GUI.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gpu/result.hpp"
+#include "shader/shader.hpp"
+
+namespace glintvale::quadpipeline {
+
+// Builds a trial of the level's render pipeline with `fragment` as its
+// fragment stage; the player's error text when it cannot be built.
+std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& fragment);
+
+// The player's fragment text joined behind the header, validated, and checked
+// to form the level's render pipeline (an fs_main taking VertexOutput and
+// writing one colour, bindings that the level's layout has).
+gpu::Result<shader::ValidatedShader> compile_fragment(std::string_view body);
+
+// Compiles the player's text into `shader`: on success a new module and the
+// version plus one (wrapping); on failure the error text, and `shader` keeps
+// its module and version.
+std::optional<std::string> recompile(shader::VersionedShader& shader, std::string_view body);
+
+}  // namespace glintvale::quadpipeline
