@@ -15,8 +15,9 @@
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
-#include "support/offscreen.hpp"
 #include "shader/shader.hpp"
+#include "support/offscreen.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::quadpipeline {
 namespace {
@@ -38,9 +39,8 @@ fn vs_main(model: VertexInputInstanced) -> VertexOutput {
 )";
 
 shader::ValidatedShader validated(std::string_view body) {
-    auto shader = shader::validate_shader(shader::join_with_header(body));
-    EXPECT_TRUE(shader) << shader.error();
-    return std::move(shader).value();
+    return test_support::required(shader::validate_shader(shader::join_with_header(body)),
+                                  "test shader");
 }
 
 shader::VersionedShader fragment_returning(std::string_view colour) {
@@ -79,9 +79,8 @@ class QuadPipelineTest : public ::testing::Test {
     }
 
     QuadPipeline create(QuadPipelineSettings settings) {
-        auto created = QuadPipeline::create(device(), std::move(settings));
-        EXPECT_TRUE(created) << created.error();
-        return std::move(created).value();
+        return test_support::required(QuadPipeline::create(device(), std::move(settings)),
+                                      "quad pipeline");
     }
 
     // Every field named: omitted ones are an error under -Wextra.

@@ -9,10 +9,11 @@
 #include <string>
 #include <variant>
 
+#include "gpu/context.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
-#include "gpu/context.hpp"
 #include "shader/shader.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::sampler {
 namespace {
@@ -23,8 +24,7 @@ constexpr std::size_t k_bytes = 36;
 // The player's text compiled as the game compiles it.
 shader::VersionedShader player_shader(std::string_view body, std::uint32_t version) {
     auto compiled = shader::compile_fragment(body);
-    EXPECT_TRUE(compiled) << compiled.error();
-    return {std::move(compiled).value(), version};
+    return {test_support::required(std::move(compiled), "player shader"), version};
 }
 
 // A fragment body returning `colour`, a WGSL vec4<f32> expression.

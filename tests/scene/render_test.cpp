@@ -15,6 +15,7 @@
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
 #include "shader/shader.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::scene {
 namespace {
@@ -53,7 +54,7 @@ class SceneRender : public ::testing::Test {
   protected:
     void SetUp() override {
         errors_before_ = gpu::uncaptured_error_count();
-        use_target(64, 64);
+        ASSERT_NO_FATAL_FAILURE(use_target(64, 64));
     }
 
     void TearDown() override {
@@ -71,9 +72,8 @@ class SceneRender : public ::testing::Test {
     static Scene make_scene(std::string_view colour,
                             quadpipeline::Uniforms uniforms = k_no_character,
                             std::vector<GoalMark> goals = {k_no_goal}) {
-        auto created = Scene::create(uniforms, returning(colour), goal_instances(goals));
-        EXPECT_TRUE(created) << created.error();
-        return std::move(created).value();
+        return test_support::required(
+            Scene::create(uniforms, returning(colour), goal_instances(goals)), "scene");
     }
 
     // Clears to opaque black, draws one frame of `scene` and reads it back.
@@ -122,7 +122,7 @@ TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " bounds at " +
                      std::to_string(c.bounds.x) + ", " + std::to_string(c.bounds.y));
-        use_target(c.width, c.height);
+        ASSERT_NO_FATAL_FAILURE(use_target(c.width, c.height));
         const auto pixels = draw(make_scene("vec4<f32>(in.xy, 1.0, 1.0)").primitive(), c.bounds);
         int wrong = 0;
         for (std::uint32_t row = 0; row < c.height; ++row) {
@@ -153,7 +153,7 @@ TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
 // and 16 high: it crosses the centre row near the quad's sides and the
 // centre column near its top and bottom, and its middle stays clear.
 TEST_F(SceneRender, RingsStretchWithTheClipBounds) {
-    use_target(128, 32);
+    ASSERT_NO_FATAL_FAILURE(use_target(128, 32));
     const auto pixels = draw(
         make_scene("vec4<f32>(0.0, 0.0, 0.0, 1.0)", k_no_character, {{512, 512, 256.0F, false}})
             .primitive());
