@@ -103,6 +103,8 @@ class QuadPipeline {
 
     // The version of the fragment shader the render pipeline was built from.
     [[nodiscard]] std::uint32_t shader_version() const { return shader_version_; }
+    // The render pipeline in use; a rebuild replaces it.
+    [[nodiscard]] WGPURenderPipeline render_pipeline() const { return render_pipeline_.get(); }
     [[nodiscard]] const std::optional<InstanceBuffer>& instance_buffer() const {
         return instances_;
     }

@@ -212,13 +212,17 @@ TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     Scene scene = make_scene("vec4<f32>(0.0, 1.0, 0.0, 1.0)");
     draw(scene.primitive());
     const WGPUBuffer rings_before = pipelines.goals->instance_buffer()->buffer.get();
+    const WGPURenderPipeline level_before = pipelines.scene->render_pipeline();
+    const WGPURenderPipeline character_before = pipelines.character->render_pipeline();
+    const WGPURenderPipeline goals_before = pipelines.goals->render_pipeline();
 
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_TRUE(near(at(draw(scene.primitive()), 10, 10), {255, 0, 255, 255}));
     EXPECT_EQ(pipelines.scene->shader_version(), 2u);
-    EXPECT_EQ(pipelines.character->shader_version(), 0u);
-    EXPECT_EQ(pipelines.goals->shader_version(), 0u);
+    EXPECT_NE(pipelines.scene->render_pipeline(), level_before);
+    EXPECT_EQ(pipelines.character->render_pipeline(), character_before);
+    EXPECT_EQ(pipelines.goals->render_pipeline(), goals_before);
     EXPECT_EQ(pipelines.goals->instance_buffer()->buffer.get(), rings_before);
 }
 
@@ -226,7 +230,7 @@ TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
 // is reached, a longer list replaces the instance buffer, a shorter one
 // draws only its own rings.
 TEST_F(SceneRender, RingsFollowTheGoalsOfEachFrame) {
-    use_target(128, 128);
+    ASSERT_NO_FATAL_FAILURE(use_target(128, 128));
     const GoalMark at_x[] = {
         {256, 512, 128.0F, false}, {512, 512, 128.0F, false}, {768, 512, 128.0F, false}};
     const struct {
