@@ -3,14 +3,16 @@
 #include "shader/shader.hpp"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "gpu/context.hpp"
 #include "rules/level/level_name.hpp"
 #include "rules/level/solutions.hpp"
-#include "gpu/context.hpp"
 
 namespace glintvale::assets {
 extern const std::string_view welcome_wgsl;
@@ -101,6 +103,20 @@ TEST(ValidateShader, ErrorIsTheFrontEndMessageAlone) {
     ASSERT_FALSE(result);
     // No position, no label and none of the candidate overloads listed after it.
     EXPECT_EQ(result.error(), "no matching overload for 'operator + (vec2<f32>, vec3<f32>)'");
+}
+
+// At exit the validation device is released and its lost callback logs. The
+// logger must still exist then, also when its first use came after the first
+// validation (a sanitizer build reports the freed logger at exit otherwise).
+TEST(ValidatorAtExit, LogsThroughALiveLoggerWhenTheLoggerCameAfterIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!validate_shader(join_with_header(k_red))) std::exit(2);
+            spdlog::warn("the logger's first use, after the first validation");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CompileFragment, WelcomeTextCompiles) {
