@@ -91,11 +91,12 @@ gpu::Sampler create_sampler(WGPUDevice device, const std::string& label) {
     return gpu::Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
 }
 
-// The first error an error scope caught, or none.
+// The first error an error scope caught, or none; the player may read it,
+// so it names none of our GPU objects.
 std::optional<std::string> first_error(gpu::ErrorScope& scope) {
     auto errors = scope.finish();
     if (errors.empty()) return std::nullopt;
-    return std::move(errors.front());
+    return shader::error_text_for_player(errors.front());
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ class ValidatedShader {
 // message alone, without position, label or notes.
 gpu::Result<ValidatedShader> validate_shader(std::string_view source);
 
+// The first line of a GPU error message without the bracketed names and
+// labels of the GPU objects it mentions, none of which the player made.
+std::string error_text_for_player(std::string_view gpu_message);
+
 // A GPU shader module made from `shader` on `device`; errors go to the
 // caller's error scope.
 gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,

@@ -105,6 +105,29 @@ TEST(ValidateShader, ErrorIsTheFrontEndMessageAlone) {
     EXPECT_EQ(result.error(), "no matching overload for 'operator + (vec2<f32>, vec3<f32>)'");
 }
 
+TEST(ErrorTextForPlayer, KeepsTheFirstLineWithoutOurObjectNames) {
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"Depth stencil state is not present when fragment stage ([ShaderModule \"Frag "
+         "Shader\"],) is writing to frag_depth.",
+         "Depth stencil state is not present when fragment stage is writing to frag_depth."},
+        {"Entry point \"fs_main\" doesn't exist in the shader module [ShaderModule \"Frag "
+         "Shader\"].\n - While validating fragment stage ([ShaderModule \"Frag Shader\"]).",
+         "Entry point \"fs_main\" doesn't exist in the shader module."},
+        {"[Invalid ShaderModule \"Sampler Frag Shader\"] is invalid.", "is invalid."},
+        {"Two objects ([RenderPipeline \"A\"], [PipelineLayout]) differ.", "Two objects differ."},
+        {"A label with a bracket [ShaderModule \"odd ] label\"] here.",
+         "A label with a bracket here."},
+        {"index 4 out of bounds [0..3]", "index 4 out of bounds [0..3]"},
+        {"f(\"\"quoted\"\")", "f(\"quoted\")"},
+        {"unclosed [ShaderModule \"Frag Shader", "unclosed [ShaderModule \"Frag Shader"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_text_for_player(c.raw), c.shown) << c.raw;
+}
+
 // At exit the validation device is released and its lost callback logs. The
 // logger must still exist then, also when its first use came after the first
 // validation (a sanitizer build reports the freed logger at exit otherwise).
@@ -247,6 +270,12 @@ std::vector<BrokenText> broken_texts() {
         {"UnterminatedBlockComment", "/* never closed\n" + std::string(k_red),
          "unterminated block comment"},
         {"InfiniteRecursion", "fn f() -> f32 { return f(); }\n" + std::string(k_red), "f"},
+        {"WritesFragDepth",
+         "struct Out {\n    @builtin(frag_depth) depth: f32,\n"
+         "    @location(0) colour: vec4<f32>,\n}\n"
+         "@fragment\nfn fs_main(in: VertexOutput) -> Out {\n"
+         "    return Out(0.5, vec4<f32>(1.0));\n}\n",
+         "is writing to frag_depth"},
         {"DeeplyNested",
          fs + "    return vec4<f32>(" + std::string(2000, '(') + "1.0" + std::string(2000, ')') +
              ");\n}\n",
@@ -267,6 +296,10 @@ TEST_P(BrokenTexts, AreRefusedWithAnErrorText) {
     EXPECT_FALSE(error->empty());
     EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
     EXPECT_NE(error->find(broken.expected), std::string::npos) << *error;
+    for (const char* internal : {"[", "Frag Shader", "Trial", "Validated shader"}) {
+        EXPECT_EQ(error->find(internal), std::string::npos)
+            << "names '" << internal << "': " << *error;
+    }
     EXPECT_EQ(shader.version, 7u);
     EXPECT_EQ(shader.module.source(), join_with_header(k_red));
     EXPECT_EQ(gpu::uncaptured_error_count(), uncaptured_before);
