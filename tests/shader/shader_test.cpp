@@ -13,6 +13,7 @@
 #include "gpu/context.hpp"
 #include "rules/level/level_name.hpp"
 #include "rules/level/solutions.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::assets {
 extern const std::string_view welcome_wgsl;
@@ -288,7 +289,7 @@ class BrokenTexts : public ::testing::TestWithParam<BrokenText> {};
 TEST_P(BrokenTexts, AreRefusedWithAnErrorText) {
     const auto& broken = GetParam();
     const auto uncaptured_before = gpu::uncaptured_error_count();
-    VersionedShader shader{compile_fragment(k_red).value(), 7};
+    VersionedShader shader{test_support::required(compile_fragment(k_red), "red shader"), 7};
 
     auto error = recompile(shader, broken.text);
 
