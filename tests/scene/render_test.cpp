@@ -215,6 +215,10 @@ TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     const WGPURenderPipeline level_before = pipelines.scene->render_pipeline();
     const WGPURenderPipeline character_before = pipelines.character->render_pipeline();
     const WGPURenderPipeline goals_before = pipelines.goals->render_pipeline();
+    // Dawn returns the cached handle for an identical pipeline, so a
+    // re-created pipeline shows only in its buffers.
+    const WGPUBuffer character_uniforms = pipelines.character->uniform_buffer_handle();
+    const WGPUBuffer goal_uniforms = pipelines.goals->uniform_buffer_handle();
 
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
@@ -223,6 +227,8 @@ TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     EXPECT_NE(pipelines.scene->render_pipeline(), level_before);
     EXPECT_EQ(pipelines.character->render_pipeline(), character_before);
     EXPECT_EQ(pipelines.goals->render_pipeline(), goals_before);
+    EXPECT_EQ(pipelines.character->uniform_buffer_handle(), character_uniforms);
+    EXPECT_EQ(pipelines.goals->uniform_buffer_handle(), goal_uniforms);
     EXPECT_EQ(pipelines.goals->instance_buffer()->buffer.get(), rings_before);
 }
 
