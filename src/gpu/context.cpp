@@ -172,6 +172,12 @@ Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
 Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::string_view label,
                               std::shared_ptr<DeviceHealth> health) {
     Answer<WGPUDevice> answer;
+    // Releasing a device runs its lost callback, which logs; a device held in
+    // a static (the shader validator's) is released during exit. Statics are
+    // destroyed in the reverse order of their construction, so the logger's
+    // registry is made here, before the device and before whatever static
+    // will own it: it then outlives every such device.
+    spdlog::default_logger_raw();
     auto* log = new DeviceLog{std::string(label), std::move(health)};
 
     WGPUDeviceDescriptor descriptor{};

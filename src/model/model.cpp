@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -48,8 +49,14 @@ std::optional<tinygltf::Model> parse(std::span<const std::uint8_t> bytes) {
     tinygltf::Model document;
     std::string error;
     std::string warning;
-    if (!reader.LoadBinaryFromMemory(&document, &error, &warning, bytes.data(),
-                                     static_cast<unsigned int>(bytes.size()), "")) {
+    // The reader throws on some damaged files (std::out_of_range for a GLB
+    // whose buffer claims no bytes); such a file is invalid like any other.
+    try {
+        if (!reader.LoadBinaryFromMemory(&document, &error, &warning, bytes.data(),
+                                         static_cast<unsigned int>(bytes.size()), "")) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
         return std::nullopt;
     }
     return document;
@@ -57,8 +64,9 @@ std::optional<tinygltf::Model> parse(std::span<const std::uint8_t> bytes) {
 
 // ---------------------------------------------------------------- accessors
 
-// Where one accessor's elements lie, checked against its buffer. `data` is
-// null for an accessor without a buffer view, whose elements are all zero.
+// Where one accessor's elements lie, checked against its buffer: `count`
+// elements of which the last ends inside the buffer, so no count from the
+// file asks for more memory than a small multiple of the file's own size.
 struct Elements {
     const std::uint8_t* data = nullptr;
     std::size_t count = 0;
@@ -76,8 +84,12 @@ std::optional<Elements> elements_of(const tinygltf::Model& document, int index) 
     if (accessor.sparse.isSparse || component_size <= 0 || components <= 0) return {};
     Elements elements{nullptr,    accessor.count,     0, accessor.componentType,
                       components, accessor.normalized};
-    if (accessor.bufferView < 0) return elements;
-    if (static_cast<std::size_t>(accessor.bufferView) >= document.bufferViews.size()) return {};
+    // glTF lets an accessor without a buffer view stand for zeros; no bytes
+    // would then bound its count, so such an accessor is refused.
+    if (accessor.bufferView < 0 ||
+        static_cast<std::size_t>(accessor.bufferView) >= document.bufferViews.size()) {
+        return {};
+    }
 
     const tinygltf::BufferView& view = document.bufferViews[accessor.bufferView];
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= document.buffers.size()) {
@@ -106,7 +118,6 @@ std::optional<Elements> elements_of(const tinygltf::Model& document, int index) 
 // Component `c` of element `i`, converted to float: integers are divided by
 // their type's maximum when the accessor is normalised.
 float component(const Elements& elements, std::size_t i, int c) {
-    if (elements.data == nullptr) return 0.0f;
     const std::uint8_t* p = elements.data + i * elements.stride;
     switch (elements.component_type) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT: {
@@ -129,7 +140,6 @@ float component(const Elements& elements, std::size_t i, int c) {
 }
 
 std::uint32_t index_at(const Elements& elements, std::size_t i) {
-    if (elements.data == nullptr) return 0;
     const std::uint8_t* p = elements.data + i * elements.stride;
     switch (elements.component_type) {
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
@@ -226,8 +236,12 @@ LoadResult read_primitive(const tinygltf::Model& document, const tinygltf::Primi
 
     if (primitive.indices < 0) return fail(k_no_indices);
     auto indices = elements_of(document, primitive.indices);
-    if (!indices || !is_index(*indices)) return fail(k_invalid_file);
+    if (!indices || !is_index(*indices) || indices->count % 3 != 0) return fail(k_invalid_file);
     model.indices = widen(*indices);
+    // Every index must name one of the vertices kept.
+    for (std::uint32_t index : model.indices) {
+        if (index >= model.vertices.size()) return fail(k_invalid_file);
+    }
     return model;
 }
 

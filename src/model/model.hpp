@@ -56,8 +56,11 @@ using LoadResult = std::variant<Model, LoadError>;
 // vertex count is that of the shortest of the position, normal and colour
 // lists; colours may be RGB or RGBA in unsigned bytes or shorts (normalised)
 // or floats; indices may be unsigned bytes, shorts or ints. Accessor data
-// that lies outside its buffer, an attribute in a format other than these,
-// or a sparse accessor makes the file invalid.
+// that lies outside its buffer, an accessor without a buffer view, an
+// attribute in a format other than these, a sparse accessor, an index count
+// that is not a multiple of three or an index at or past the vertex count
+// makes the file invalid. The lists are never longer than the file's bytes
+// allow.
 LoadResult from_gltf(std::span<const std::uint8_t> bytes);
 
 }  // namespace glintvale::model

@@ -35,7 +35,7 @@ std::string pipeline_message(const std::string& raw) {
     if (contains(raw, "framebuffer output") || contains(raw, "color format")) {
         return "fs_main must return one vec4<f32> at @location(0)";
     }
-    return shader::error_text(raw);
+    return shader::error_text_for_player(raw);
 }
 
 // The level's layout and vertex stage on the validation device, made once.
@@ -85,7 +85,7 @@ std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& f
     gpu::ShaderModule module = shader::create_shader_module(device.device, fragment, "Frag Shader");
     auto error = try_level_pipeline(device, module.get());
     auto scoped = scope.finish();
-    if (!error && !scoped.empty()) error = shader::error_text(scoped.front());
+    if (!error && !scoped.empty()) error = shader::error_text_for_player(scoped.front());
     return error;
 }
 

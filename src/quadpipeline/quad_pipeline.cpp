@@ -60,11 +60,12 @@ gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
     return texture;
 }
 
-// The first error an error scope caught, or none.
+// The first error an error scope caught, or none; the player may read it,
+// so it names none of our GPU objects.
 std::optional<std::string> first_error(gpu::ErrorScope& scope) {
     auto errors = scope.finish();
     if (errors.empty()) return std::nullopt;
-    return std::move(errors.front());
+    return shader::error_text_for_player(errors.front());
 }
 
 }  // namespace

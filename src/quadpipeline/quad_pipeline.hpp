@@ -91,6 +91,11 @@ class QuadPipeline {
 
     // The version of the fragment shader the render pipeline was built from.
     [[nodiscard]] std::uint32_t shader_version() const { return shader_version_; }
+    // The render pipeline in use; a rebuild replaces it. Dawn hands out the
+    // same handle again for an identical pipeline.
+    [[nodiscard]] WGPURenderPipeline render_pipeline() const { return render_pipeline_.get(); }
+    // Made once with the pipeline: a new handle means a new QuadPipeline.
+    [[nodiscard]] WGPUBuffer uniform_buffer_handle() const { return uniform_buffer_.get(); }
     [[nodiscard]] const std::optional<InstanceBuffer>& instance_buffer() const {
         return instances_;
     }

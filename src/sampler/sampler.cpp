@@ -119,7 +119,7 @@ void Sampler::update_uniforms(const quadpipeline::Uniforms& uniforms) {
 // ---------------------------------------------------------------------------
 // The round trip
 
-SampleOutcome Sampler::sample() {
+SampleOutcome Sampler::sample(std::chrono::nanoseconds timeout) {
     if (!pipeline_) return MissingPipelineError{};
 
     WGPUCommandEncoderDescriptor encoder_descriptor{};
@@ -146,24 +146,30 @@ SampleOutcome Sampler::sample() {
     WGPUCommandBuffer submitted[] = {commands.get()};
     wgpuQueueSubmit(context_.queue.get(), 1, submitted);
 
-    auto bytes = read_back();
-    // A map that never completes means the device is gone.
-    if (!bytes) return SurfaceError{quadpipeline::SurfaceErrorKind::Lost};
-    return std::move(*bytes);
+    return read_back(timeout);
 }
 
-std::optional<SampleBytes> Sampler::read_back() {
+SampleOutcome Sampler::read_back(std::chrono::nanoseconds timeout) {
     const std::size_t size = std::size_t{side_} * padded_row_bytes_;
     WGPUBufferMapCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
     callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
     const WGPUFuture future =
         wgpuBufferMapAsync(buffer_.get(), WGPUMapMode_Read, 0, size, callback);
-    if (gpu::wait(context_.instance.get(), future) != WGPUWaitStatus_Success) return std::nullopt;
-
+    // A buffer left mapped, or with its map still pending, refuses every later
+    // copy and map: each failure unmaps it (which cancels a pending map) so
+    // that the next sample starts afresh.
+    if (gpu::wait(context_.instance.get(), future, timeout) != WGPUWaitStatus_Success) {
+        wgpuBufferUnmap(buffer_.get());
+        return SurfaceError{quadpipeline::SurfaceErrorKind::Timeout};
+    }
     const auto* mapped =
         static_cast<const std::uint8_t*>(wgpuBufferGetConstMappedRange(buffer_.get(), 0, size));
-    if (mapped == nullptr) return std::nullopt;
+    if (mapped == nullptr) {
+        // The map failed: the device is gone or refused it.
+        wgpuBufferUnmap(buffer_.get());
+        return SurfaceError{quadpipeline::SurfaceErrorKind::Lost};
+    }
     SampleBytes bytes(std::size_t{side_} * unpadded_row_bytes_);
     for (std::uint32_t row = 0; row < side_; ++row) {
         std::memcpy(&bytes[std::size_t{row} * unpadded_row_bytes_],

@@ -5,6 +5,7 @@
 // (the adapters in automaton_link.hpp connect the two).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,8 +54,10 @@ class Sampler {
     // What the shader sees on the next sample; ignored without a pipeline.
     void update_uniforms(const quadpipeline::Uniforms& uniforms);
 
-    // Renders, copies and reads back the window; blocks until the GPU is done.
-    SampleOutcome sample();
+    // Renders, copies and reads back the window; blocks until the GPU is done
+    // or `timeout` has passed (SurfaceError(Timeout)). After any failure the
+    // next sample starts afresh.
+    SampleOutcome sample(std::chrono::nanoseconds timeout = gpu::k_request_timeout);
 
     [[nodiscard]] std::uint32_t side() const { return side_; }
     [[nodiscard]] float scale() const { return scale_; }
@@ -66,7 +69,7 @@ class Sampler {
 
     quadpipeline::GpuDevice gpu_device() const;
     // Maps the read-back buffer, waits, and copies out the unpadded rows.
-    std::optional<SampleBytes> read_back();
+    SampleOutcome read_back(std::chrono::nanoseconds timeout);
 
     // Creation order; released in reverse.
     gpu::Context context_;

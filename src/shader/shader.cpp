@@ -62,18 +62,61 @@ std::string first_line(std::string message) {
     return message;
 }
 
-// Dawn names the objects involved in brackets ("[ShaderModule \"...\"]")
-// and doubles some quotes; the player never named those objects.
+// Where the object name in brackets that opens at `open` ends (one past its
+// ']'), or npos when the bracket holds something else. Dawn's names start
+// with the object's type ("[ShaderModule \"Frag Shader\"]", "[Invalid
+// RenderPipeline]"); a label in quotes may hold any character but a quote.
+std::size_t object_name_end(std::string_view message, std::size_t open) {
+    if (open + 1 >= message.size() || message[open + 1] < 'A' || message[open + 1] > 'Z') {
+        return std::string::npos;
+    }
+    bool quoted = false;
+    for (std::size_t i = open + 1; i < message.size(); ++i) {
+        if (message[i] == '"') quoted = !quoted;
+        if (message[i] == ']' && !quoted) return i + 1;
+    }
+    return std::string::npos;
+}
+
+// Removes what the object names leave behind: lists that held only names
+// ("(,)"), doubled and dangling spaces.
+std::string tidy_after_names(std::string message) {
+    for (auto open = message.find('('); open != std::string::npos;
+         open = message.find('(', open + 1)) {
+        const auto close = message.find_first_not_of(", ", open + 1);
+        if (close == std::string::npos || message[close] != ')') continue;
+        const auto from = open > 0 && message[open - 1] == ' ' ? open - 1 : open;
+        message.erase(from, close + 1 - from);
+        open = from;
+    }
+    std::string tidy;
+    for (char c : message) {
+        const bool after_space = !tidy.empty() && tidy.back() == ' ';
+        if (c == ' ' && (tidy.empty() || after_space)) continue;
+        if ((c == '.' || c == ',' || c == ':') && after_space) tidy.pop_back();
+        tidy.push_back(c);
+    }
+    while (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+    return tidy;
+}
+
+// Dawn names the objects involved in brackets, wherever they stand in the
+// sentence, and doubles some quotes; the player never named those objects.
 std::string without_object_names(std::string message) {
-    for (auto open = message.find(" ["); open != std::string::npos; open = message.find(" [")) {
-        auto close = message.find(']', open);
-        if (close == std::string::npos) break;
-        message.erase(open, close + 1 - open);
+    bool removed = false;
+    for (auto open = message.find('['); open != std::string::npos; open = message.find('[', open)) {
+        const auto end = object_name_end(message, open);
+        if (end == std::string::npos) {
+            ++open;
+            continue;
+        }
+        message.erase(open, end - open);
+        removed = true;
     }
     for (auto pair = message.find("\"\""); pair != std::string::npos; pair = message.find("\"\"")) {
         message.erase(pair, 1);
     }
-    return message;
+    return removed ? tidy_after_names(std::move(message)) : message;
 }
 
 // The validation device.
@@ -130,6 +173,10 @@ class Validator {
 
 }  // namespace
 
+std::string error_text_for_player(std::string_view gpu_message) {
+    return without_object_names(first_line(std::string(gpu_message)));
+}
+
 gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
                                        std::string_view label) {
     return gpu::create_shader_module(device, shader.source(), label);
@@ -148,7 +195,7 @@ gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
     // The compilation info holds the front end's own message; the scope's
     // errors speak only when the front end gave none.
     auto scoped = scope.finish();
-    if (!error && !scoped.empty()) error = without_object_names(first_line(scoped.front()));
+    if (!error && !scoped.empty()) error = error_text_for_player(scoped.front());
     if (error) return gpu::Error{std::move(*error)};
     return ValidatedShader(std::string(source));
 }
@@ -161,10 +208,6 @@ gpu::Result<ValidationDevice> validation_device() {
     }
     const auto& context = validator.context().value();
     return ValidationDevice{context.instance.get(), context.device.get(), std::move(lock)};
-}
-
-std::string error_text(std::string message) {
-    return without_object_names(first_line(std::move(message)));
 }
 
 }  // namespace glintvale::shader

@@ -55,6 +55,10 @@ class ValidatedShader {
 // message alone, without position, label or notes.
 gpu::Result<ValidatedShader> validate_shader(std::string_view source);
 
+// The first line of a GPU error message without the bracketed names and
+// labels of the GPU objects it mentions, none of which the player made.
+std::string error_text_for_player(std::string_view gpu_message);
+
 // A GPU shader module made from `shader` on `device`; errors go to the
 // caller's error scope.
 gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader& shader,
@@ -77,9 +81,5 @@ struct ValidationDevice {
 
 // The validation device, or why none could be made.
 gpu::Result<ValidationDevice> validation_device();
-
-// A device error as the player reads it: its first line, without the names
-// of the GPU objects involved.
-std::string error_text(std::string message);
 
 }  // namespace glintvale::shader

@@ -2,6 +2,7 @@
 // gets, and how the accepted encodings, layouts and list lengths come out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -76,6 +77,16 @@ Model loaded(const std::vector<std::uint8_t>& bytes) {
     return std::get<Model>(std::move(result));
 }
 
+// `bytes` with the byte length in the JSON of its first buffer made 0 (and
+// spaces after it), so that no length in the GLB container changes.
+std::vector<std::uint8_t> with_empty_buffer(std::vector<std::uint8_t> bytes) {
+    const std::string key = "\"buffers\":[{\"byteLength\":";
+    auto digit = std::search(bytes.begin(), bytes.end(), key.begin(), key.end()) + key.size();
+    *digit++ = '0';
+    for (; *digit >= '0' && *digit <= '9'; ++digit) *digit = ' ';
+    return bytes;
+}
+
 // ---------------------------------------------------------------- failures
 
 struct FailureCase {
@@ -131,6 +142,48 @@ const FailureCase k_failures[] = {
          return writer.file(one_mesh(primitive(t.position, t.normal, t.colour, shifted)));
      },
      "Invalid GLTF file!"},
+    {"PositionsWithoutBufferView",  // would be fifty million zero vertices
+     [] {
+         GlbWriter writer;
+         const Triangle t = add_triangle(writer);
+         const int zeros = writer.without_view(50'000'000, k_f32, "VEC3");
+         return writer.file(one_mesh(primitive(zeros, zeros, zeros, t.indices)));
+     },
+     "Invalid GLTF file!"},
+    {"IndicesWithoutBufferView",
+     [] {
+         GlbWriter writer;
+         const Triangle t = add_triangle(writer);
+         const int zeros = writer.without_view(3'000'000'000, k_u32, "SCALAR");
+         return writer.file(one_mesh(primitive(t.position, t.normal, t.colour, zeros)));
+     },
+     "Invalid GLTF file!"},
+    {"IndexAtTheVertexCount",
+     [] {
+         GlbWriter writer;
+         const Triangle t = add_triangle(writer);
+         const int past = writer.column(std::vector<std::uint16_t>{0, 1, 3}, 3, k_u16, "SCALAR");
+         return writer.file(one_mesh(primitive(t.position, t.normal, t.colour, past)));
+     },
+     "Invalid GLTF file!"},
+    {"IndexPastTheShortestList",
+     [] {
+         GlbWriter writer;
+         const Triangle t = add_triangle(writer);
+         const int two_colours = writer.column(k_colours, 2, k_u16, "VEC4", true);
+         return writer.file(one_mesh(primitive(t.position, t.normal, two_colours, t.indices)));
+     },
+     "Invalid GLTF file!"},
+    {"IndexCountNotAMultipleOfThree",
+     [] {
+         GlbWriter writer;
+         const Triangle t = add_triangle(writer);
+         const int four = writer.column(std::vector<std::uint16_t>{0, 1, 2, 0}, 4, k_u16, "SCALAR");
+         return writer.file(one_mesh(primitive(t.position, t.normal, t.colour, four)));
+     },
+     "Invalid GLTF file!"},
+    {"BufferOfNoBytes",  // makes the reader itself throw
+     [] { return with_empty_buffer(triangle_file("pnci")); }, "Invalid GLTF file!"},
     {"ColoursInUnnormalisedBytes",
      [] {
          GlbWriter writer;
@@ -288,13 +341,19 @@ struct IndexCase {
     std::vector<std::uint32_t> expected;
 };
 
+// Every index must name a vertex, so the wide values need that many vertices.
+constexpr std::size_t k_index_vertices = 70001;
+
 const IndexCase k_index_cases[] = {
-    {"UnsignedByte", k_u8, {2, 1, 0, 255}, {2, 1, 0, 255}},
-    {"UnsignedShort", k_u16, bytes_of<std::uint16_t>({2, 1, 0, 300, 65535}), {2, 1, 0, 300, 65535}},
+    {"UnsignedByte", k_u8, {2, 1, 0, 255, 7, 1}, {2, 1, 0, 255, 7, 1}},
+    {"UnsignedShort",
+     k_u16,
+     bytes_of<std::uint16_t>({2, 1, 0, 300, 65535, 1}),
+     {2, 1, 0, 300, 65535, 1}},
     {"UnsignedInt",
      k_u32,
-     bytes_of<std::uint32_t>({2, 1, 0, 70000, 4294967295u}),
-     {2, 1, 0, 70000, 4294967295u}},
+     bytes_of<std::uint32_t>({2, 1, 0, 70000, 65536, 1}),
+     {2, 1, 0, 70000, 65536, 1}},
 };
 
 void PrintTo(const IndexCase& c, std::ostream* out) {
@@ -306,11 +365,13 @@ class IndexType : public ::testing::TestWithParam<IndexCase> {};
 TEST_P(IndexType, IsWidenedToU32InOrder) {
     const IndexCase& c = GetParam();
     GlbWriter writer;
-    const Triangle t = add_triangle(writer);
+    const int zeros =
+        writer.column(std::vector<float>(3 * k_index_vertices), k_index_vertices, k_f32, "VEC3");
+    const int colours = writer.column(std::vector<std::uint8_t>(4 * k_index_vertices),
+                                      k_index_vertices, k_u8, "VEC4", true);
     const int indices = writer.raw(c.bytes.data(), c.bytes.size(), c.expected.size(),
                                    c.component_type, "SCALAR", false, 0, 0);
-    const Model model =
-        loaded(writer.file(one_mesh(primitive(t.position, t.normal, t.colour, indices))));
+    const Model model = loaded(writer.file(one_mesh(primitive(zeros, zeros, colours, indices))));
     EXPECT_EQ(model.indices, c.expected);
 }
 

@@ -49,6 +49,15 @@ class GlbWriter {
         return accessor_count_++;
     }
 
+    // An accessor of `count` elements without a buffer view (glTF reads it
+    // as zeros) and returns its number.
+    int without_view(std::size_t count, int component_type, const std::string& type) {
+        if (!accessors_.empty()) accessors_ += ",";
+        accessors_ += "{\"componentType\":" + std::to_string(component_type) +
+                      ",\"count\":" + std::to_string(count) + ",\"type\":\"" + type + "\"}";
+        return accessor_count_++;
+    }
+
     // The complete GLB file with `meshes` as the document's mesh list (a JSON
     // array) and `nodes` as its node list. Without any columns the file has
     // no buffer and no binary chunk.

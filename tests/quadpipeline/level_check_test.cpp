@@ -15,6 +15,7 @@
 #include "gpu/context.hpp"
 #include "rules/level/level_name.hpp"
 #include "rules/level/solutions.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::quadpipeline {
 namespace {
@@ -154,6 +155,12 @@ std::vector<BrokenText> broken_texts() {
         {"UnterminatedBlockComment", "/* never closed\n" + std::string(k_red),
          "unterminated block comment"},
         {"InfiniteRecursion", "fn f() -> f32 { return f(); }\n" + std::string(k_red), "f"},
+        {"WritesFragDepth",
+         "struct Out {\n    @builtin(frag_depth) depth: f32,\n"
+         "    @location(0) colour: vec4<f32>,\n}\n"
+         "@fragment\nfn fs_main(in: VertexOutput) -> Out {\n"
+         "    return Out(0.5, vec4<f32>(1.0));\n}\n",
+         "is writing to frag_depth"},
         {"DeeplyNested",
          fs + "    return vec4<f32>(" + std::string(2000, '(') + "1.0" + std::string(2000, ')') +
              ");\n}\n",
@@ -166,7 +173,7 @@ class BrokenTexts : public ::testing::TestWithParam<BrokenText> {};
 TEST_P(BrokenTexts, AreRefusedWithAnErrorText) {
     const auto& broken = GetParam();
     const auto uncaptured_before = gpu::uncaptured_error_count();
-    VersionedShader shader{compile_fragment(k_red).value(), 7};
+    VersionedShader shader{test_support::required(compile_fragment(k_red), "red shader"), 7};
 
     auto error = recompile(shader, broken.text);
 
@@ -174,6 +181,10 @@ TEST_P(BrokenTexts, AreRefusedWithAnErrorText) {
     EXPECT_FALSE(error->empty());
     EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
     EXPECT_NE(error->find(broken.expected), std::string::npos) << *error;
+    for (const char* internal : {"[", "Frag Shader", "Trial", "Validated shader"}) {
+        EXPECT_EQ(error->find(internal), std::string::npos)
+            << "names '" << internal << "': " << *error;
+    }
     EXPECT_EQ(shader.version, 7u);
     EXPECT_EQ(shader.module.source(), join_with_header(k_red));
     EXPECT_EQ(gpu::uncaptured_error_count(), uncaptured_before);

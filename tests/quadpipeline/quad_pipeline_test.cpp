@@ -17,6 +17,7 @@
 #include "quadpipeline/quad_pipeline.hpp"
 #include "shader/shader.hpp"
 #include "support/offscreen.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::quadpipeline {
 namespace {
@@ -38,9 +39,8 @@ fn vs_main(model: VertexInputInstanced) -> VertexOutput {
 )";
 
 shader::ValidatedShader validated(std::string_view body) {
-    auto shader = shader::validate_shader(shader::join_with_header(body));
-    EXPECT_TRUE(shader) << shader.error();
-    return std::move(shader).value();
+    return test_support::required(shader::validate_shader(shader::join_with_header(body)),
+                                  "test shader");
 }
 
 shader::VersionedShader fragment_returning(std::string_view colour) {
@@ -79,9 +79,8 @@ class QuadPipelineTest : public ::testing::Test {
     }
 
     QuadPipeline create(QuadPipelineSettings settings) {
-        auto created = QuadPipeline::create(device(), std::move(settings));
-        EXPECT_TRUE(created) << created.error();
-        return std::move(created).value();
+        return test_support::required(QuadPipeline::create(device(), std::move(settings)),
+                                      "quad pipeline");
     }
 
     // Every field named: omitted ones are an error under -Wextra.
@@ -264,8 +263,9 @@ TEST_F(QuadPipelineTest, TextureIsSampledAsSrgb) {
 }
 
 // Text that validates without fs_main: creation returns the error instead of
-// a pipeline, a rebuild keeps the pipeline and version in use, and nothing
-// reaches the device's uncaptured-error callback.
+// a pipeline, a rebuild keeps the pipeline and version in use, neither error
+// names our GPU objects, and nothing reaches the device's uncaptured-error
+// callback.
 TEST_F(QuadPipelineTest, AFragmentWithoutEntryPointIsAnErrorValue) {
     const shader::VersionedShader broken{validated("fn helper() -> f32 {\n    return 1.0;\n}\n"),
                                          1};
@@ -276,9 +276,12 @@ TEST_F(QuadPipelineTest, AFragmentWithoutEntryPointIsAnErrorValue) {
     auto created = QuadPipeline::create(device(), std::move(settings));
     ASSERT_FALSE(created);
     EXPECT_NE(created.error().find("fs_main"), std::string::npos) << created.error();
+    EXPECT_EQ(created.error().find("Shader"), std::string::npos) << created.error();
 
     QuadPipeline pipeline = create(level_settings("vec4<f32>(0.0, 1.0, 0.0, 1.0)"));
-    EXPECT_NE(pipeline.update_shader(device(), k_format, broken, "Test "), std::nullopt);
+    const auto refused = pipeline.update_shader(device(), k_format, broken, "Test ");
+    ASSERT_NE(refused, std::nullopt);
+    EXPECT_EQ(refused->find("Test"), std::string::npos) << *refused;
     EXPECT_EQ(pipeline.shader_version(), 0u);
     clear({0.0, 0.0, 0.0, 1.0});
     EXPECT_EQ(draw(pipeline)[0], (Rgba{0, 255, 0, 255}));

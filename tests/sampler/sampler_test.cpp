@@ -4,6 +4,7 @@
 // the errors that come back instead of an image.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::sampler {
 namespace {
@@ -24,8 +26,7 @@ constexpr std::size_t k_bytes = 36;
 // The player's text compiled as the game compiles it.
 shader::VersionedShader player_shader(std::string_view body, std::uint32_t version) {
     auto compiled = quadpipeline::compile_fragment(body);
-    EXPECT_TRUE(compiled) << compiled.error();
-    return {std::move(compiled).value(), version};
+    return {test_support::required(std::move(compiled), "player shader"), version};
 }
 
 // A fragment body returning `colour`, a WGSL vec4<f32> expression.
@@ -188,6 +189,34 @@ TEST_F(SamplerTest, AShaderThatCannotFormAPipelineKeepsTheLastGoodOne) {
     EXPECT_EQ(sampler->shader_version(), 2u);
     sampler->update_uniforms(at_pixel(300, 300));
     EXPECT_EQ(sample_ok()[16 + 2], 255);
+
+    EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);
+}
+
+// A read-back that fails, here one given no time to wait for a slow shader,
+// leaves the read-back buffer usable: every later sample reads the level, and
+// nothing reaches the device's uncaptured-error callback.
+TEST_F(SamplerTest, SamplesAfterATimedOutReadBackSucceed) {
+    // Tens of millions of dependent steps per pixel: far more than the GPU can
+    // finish between the submission and a wait of no time at all.
+    const std::string slow =
+        "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+        "    var x = uniforms.time;\n"
+        "    for (var i = 0u; i < 20000000u; i++) {\n"
+        "        x = fract(x * 1.0001 + 0.1);\n"
+        "    }\n"
+        "    return vec4<f32>(x, 0.0, 0.0, 1.0);\n}\n";
+    const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
+    const auto errors_before = gpu::uncaptured_error_count();
+
+    ASSERT_EQ(sampler->update_shader(player_shader(slow, 1)), std::nullopt);
+    sampler->update_uniforms(at_pixel(300, 300));
+    const auto timed_out = sampler->sample(std::chrono::nanoseconds{0});
+    ASSERT_TRUE(std::holds_alternative<SamplerError>(timed_out));
+    EXPECT_EQ(to_string(std::get<SamplerError>(timed_out)), "SurfaceError(Timeout)");
+
+    ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sample_ok()[16 + 2], 255) << "sample " << i;
 
     EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);
 }

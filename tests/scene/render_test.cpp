@@ -15,6 +15,7 @@
 #include "scene/render.hpp"
 #include "scene/scene.hpp"
 #include "shader/shader.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::scene {
 namespace {
@@ -53,7 +54,7 @@ class SceneRender : public ::testing::Test {
   protected:
     void SetUp() override {
         errors_before_ = gpu::uncaptured_error_count();
-        use_target(64, 64);
+        ASSERT_NO_FATAL_FAILURE(use_target(64, 64));
     }
 
     void TearDown() override {
@@ -71,9 +72,8 @@ class SceneRender : public ::testing::Test {
     static Scene make_scene(std::string_view colour,
                             quadpipeline::Uniforms uniforms = k_no_character,
                             std::vector<GoalMark> goals = {k_no_goal}) {
-        auto created = Scene::create(uniforms, returning(colour), goal_instances(goals));
-        EXPECT_TRUE(created) << created.error();
-        return std::move(created).value();
+        return test_support::required(
+            Scene::create(uniforms, returning(colour), goal_instances(goals)), "scene");
     }
 
     // Clears to opaque black, draws one frame of `scene` and reads it back.
@@ -122,7 +122,7 @@ TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " bounds at " +
                      std::to_string(c.bounds.x) + ", " + std::to_string(c.bounds.y));
-        use_target(c.width, c.height);
+        ASSERT_NO_FATAL_FAILURE(use_target(c.width, c.height));
         const auto pixels = draw(make_scene("vec4<f32>(in.xy, 1.0, 1.0)").primitive(), c.bounds);
         int wrong = 0;
         for (std::uint32_t row = 0; row < c.height; ++row) {
@@ -153,7 +153,7 @@ TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
 // and 16 high: it crosses the centre row near the quad's sides and the
 // centre column near its top and bottom, and its middle stays clear.
 TEST_F(SceneRender, RingsStretchWithTheClipBounds) {
-    use_target(128, 32);
+    ASSERT_NO_FATAL_FAILURE(use_target(128, 32));
     const auto pixels = draw(
         make_scene("vec4<f32>(0.0, 0.0, 0.0, 1.0)", k_no_character, {{512, 512, 256.0F, false}})
             .primitive());
@@ -211,24 +211,32 @@ TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
 TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     Scene scene = make_scene("vec4<f32>(0.0, 1.0, 0.0, 1.0)");
     draw(scene.primitive());
-    const WGPUBuffer rings_before =
-        pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get();
+    const WGPUBuffer rings_before = pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get();
+    const WGPURenderPipeline level_before = pipelines.get<ScenePipeline>()->pipeline.render_pipeline();
+    const WGPURenderPipeline character_before = pipelines.get<CharacterPipeline>()->pipeline.render_pipeline();
+    const WGPURenderPipeline goals_before = pipelines.get<GoalPipeline>()->pipeline.render_pipeline();
+    // Dawn returns the cached handle for an identical pipeline, so a
+    // re-created pipeline shows only in its buffers.
+    const WGPUBuffer character_uniforms = pipelines.get<CharacterPipeline>()->pipeline.uniform_buffer_handle();
+    const WGPUBuffer goal_uniforms = pipelines.get<GoalPipeline>()->pipeline.uniform_buffer_handle();
 
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_TRUE(near(at(draw(scene.primitive()), 10, 10), {255, 0, 255, 255}));
     EXPECT_EQ(pipelines.get<ScenePipeline>()->pipeline.shader_version(), 2u);
-    EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.shader_version(), 0u);
-    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.shader_version(), 0u);
-    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get(),
-              rings_before);
+    EXPECT_NE(pipelines.get<ScenePipeline>()->pipeline.render_pipeline(), level_before);
+    EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.render_pipeline(), character_before);
+    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.render_pipeline(), goals_before);
+    EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.uniform_buffer_handle(), character_uniforms);
+    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.uniform_buffer_handle(), goal_uniforms);
+    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get(), rings_before);
 }
 
 // Successive goal lists: a ring changes colour on the frame after the goal
 // is reached, a longer list replaces the instance buffer, a shorter one
 // draws only its own rings.
 TEST_F(SceneRender, RingsFollowTheGoalsOfEachFrame) {
-    use_target(128, 128);
+    ASSERT_NO_FATAL_FAILURE(use_target(128, 128));
     const GoalMark at_x[] = {
         {256, 512, 128.0F, false}, {512, 512, 128.0F, false}, {768, 512, 128.0F, false}};
     const struct {

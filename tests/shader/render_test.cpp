@@ -16,6 +16,7 @@
 #include "gpu/strings.hpp"
 #include "shader/shader.hpp"
 #include "support/offscreen.hpp"
+#include "support/required.hpp"
 
 namespace glintvale::shader {
 namespace {
@@ -46,9 +47,9 @@ class LevelRender : public ::testing::Test {
     // its RGBA8 pixels, rows top first.
     std::vector<std::uint8_t> draw(const ValidatedShader& fragment_shader) {
         gpu::ErrorScope scope(gpu.instance.get(), device());
-        auto vertex_shader = validate_shader(join_with_header(bodies::level_vertex()));
-        EXPECT_TRUE(vertex_shader);
-        auto vertex = create_shader_module(device(), vertex_shader.value(), "Level Vert Shader");
+        const auto vertex_shader = test_support::required(
+            validate_shader(join_with_header(bodies::level_vertex())), "level vertex shader");
+        auto vertex = create_shader_module(device(), vertex_shader, "Level Vert Shader");
         auto fragment = create_shader_module(device(), fragment_shader, "Level Frag Shader");
 
         const float quad[] = {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1};

@@ -3,8 +3,11 @@
 #include "shader/shader.hpp"
 
 #include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
 
+#include <cstdlib>
 #include <string>
+
 
 namespace glintvale::shader {
 namespace {
@@ -91,6 +94,43 @@ TEST(ValidateShader, ErrorIsTheFrontEndMessageAlone) {
     ASSERT_FALSE(result);
     // No position, no label and none of the candidate overloads listed after it.
     EXPECT_EQ(result.error(), "no matching overload for 'operator + (vec2<f32>, vec3<f32>)'");
+}
+
+TEST(ErrorTextForPlayer, KeepsTheFirstLineWithoutOurObjectNames) {
+    const struct {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"Depth stencil state is not present when fragment stage ([ShaderModule \"Frag "
+         "Shader\"],) is writing to frag_depth.",
+         "Depth stencil state is not present when fragment stage is writing to frag_depth."},
+        {"Entry point \"fs_main\" doesn't exist in the shader module [ShaderModule \"Frag "
+         "Shader\"].\n - While validating fragment stage ([ShaderModule \"Frag Shader\"]).",
+         "Entry point \"fs_main\" doesn't exist in the shader module."},
+        {"[Invalid ShaderModule \"Sampler Frag Shader\"] is invalid.", "is invalid."},
+        {"Two objects ([RenderPipeline \"A\"], [PipelineLayout]) differ.", "Two objects differ."},
+        {"A label with a bracket [ShaderModule \"odd ] label\"] here.",
+         "A label with a bracket here."},
+        {"index 4 out of bounds [0..3]", "index 4 out of bounds [0..3]"},
+        {"f(\"\"quoted\"\")", "f(\"quoted\")"},
+        {"unclosed [ShaderModule \"Frag Shader", "unclosed [ShaderModule \"Frag Shader"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_text_for_player(c.raw), c.shown) << c.raw;
+}
+
+// At exit the validation device is released and its lost callback logs. The
+// logger must still exist then, also when its first use came after the first
+// validation (a sanitizer build reports the freed logger at exit otherwise).
+TEST(ValidatorAtExit, LogsThroughALiveLoggerWhenTheLoggerCameAfterIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!validate_shader(join_with_header(k_red))) std::exit(2);
+            spdlog::warn("the logger's first use, after the first validation");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
 #include "support/offscreen.hpp"
+#include "support/required.hpp"
 #include "ui/known_window.hpp"
 #include "ui/theme.hpp"
 
@@ -67,10 +68,10 @@ class ImGuiRendererTest : public ::testing::Test {
     void TearDown() override { EXPECT_EQ(gpu::uncaptured_error_count(), errors_before); }
 
     ImGuiRenderer create_renderer(WGPUTextureFormat format) {
-        auto renderer = ImGuiRenderer::create(context.instance.get(), context.device.get(),
-                                              context.queue.get(), format);
-        EXPECT_TRUE(renderer) << renderer.error();
-        return std::move(renderer).value();
+        return test_support::required(
+            ImGuiRenderer::create(context.instance.get(), context.device.get(), context.queue.get(),
+                                  format),
+            "ImGui renderer");
     }
 
     // Builds one ImGui frame with `widgets` on a display of `logical` pixels

@@ -15,12 +15,12 @@
 
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
+#include "shader/shader.hpp"
 #include "ui/custom_widget.hpp"
 #include "ui/known_window.hpp"
 #include "ui/runner.hpp"
 #include "ui/screenshot.hpp"
 #include "ui/theme.hpp"
-#include "shader/shader.hpp"
 
 namespace glintvale::ui {
 namespace {
@@ -108,9 +108,9 @@ void game_like_widgets(Frame&) {
 }
 
 TEST_F(WindowTest, OpensTheGameWindowInTheDarkTheme) {
-    open(WindowSettings{});
+    ASSERT_NO_FATAL_FAILURE(open(WindowSettings{}));
     EXPECT_EQ(ui->window().framebuffer_size(), (Extent{1920, 1080}));
-    frames(k_frames_to_settle, game_like_widgets);
+    ASSERT_NO_FATAL_FAILURE(frames(k_frames_to_settle, game_like_widgets));
     EXPECT_EQ(ui->window().configured_size(), (Extent{1920, 1080}));
 
     ASSERT_TRUE(testing::save_screen(GLINTVALE_PREVIEW_FILE));
@@ -126,18 +126,18 @@ TEST_F(WindowTest, OpensTheGameWindowInTheDarkTheme) {
 }
 
 TEST_F(WindowTest, DrawsTheApplicationsGpuWorkBeneathImGui) {
-    open({.title = "Glintvale test",
-          .width = 800,
-          .height = 600,
-          .min_width = 640,
-          .min_height = 480,
-          .resizable = true});
+    ASSERT_NO_FATAL_FAILURE(open({.title = "Glintvale test",
+                                  .width = 800,
+                                  .height = 600,
+                                  .min_width = 640,
+                                  .min_height = 480,
+                                  .resizable = true}));
     int with_encoder = 0;
-    frames(k_frames_to_settle, [&](Frame& frame) {
+    ASSERT_NO_FATAL_FAILURE(frames(k_frames_to_settle, [&](Frame& frame) {
         with_encoder += frame.encoder != nullptr && frame.size == Extent{800, 600} ? 1 : 0;
         fill_green(frame);
         testing::known_window();
-    });
+    }));
     EXPECT_EQ(with_encoder, k_frames_to_settle);
 
     const auto shot = testing::take_screenshot(screenshot_path("gpu_work"));
@@ -152,13 +152,13 @@ TEST_F(WindowTest, DrawsTheApplicationsGpuWorkBeneathImGui) {
 }
 
 TEST_F(WindowTest, ResizingReconfiguresTheSurface) {
-    open({.title = "Glintvale test",
-          .width = 800,
-          .height = 600,
-          .min_width = 320,
-          .min_height = 240,
-          .resizable = true});
-    frames(2, fill_green);
+    ASSERT_NO_FATAL_FAILURE(open({.title = "Glintvale test",
+                                  .width = 800,
+                                  .height = 600,
+                                  .min_width = 320,
+                                  .min_height = 240,
+                                  .resizable = true}));
+    ASSERT_NO_FATAL_FAILURE(frames(2, fill_green));
     for (const Extent size : {Extent{1024, 768}, Extent{700, 500}, Extent{1200, 400}}) {
         const auto configured_before = ui->window().configure_count();
         glfwSetWindowSize(ui->window().glfw(), static_cast<int>(size.width),
@@ -173,7 +173,7 @@ TEST_F(WindowTest, ResizingReconfiguresTheSurface) {
         ASSERT_EQ(drawn, size) << "the frames never reached the new size";
         EXPECT_EQ(ui->window().configured_size(), size);
         EXPECT_EQ(ui->window().configure_count(), configured_before + 1);
-        frames(2, fill_green);
+        ASSERT_NO_FATAL_FAILURE(frames(2, fill_green));
 
         const auto shot = testing::take_screenshot(screenshot_path("resized"));
         ASSERT_TRUE(shot);
@@ -186,12 +186,12 @@ TEST_F(WindowTest, ResizingReconfiguresTheSurface) {
 }
 
 TEST_F(WindowTest, EscapeReachesTheNextFrameOnce) {
-    open({.title = "Glintvale test",
-          .width = 640,
-          .height = 480,
-          .min_width = 640,
-          .min_height = 480,
-          .resizable = true});
+    ASSERT_NO_FATAL_FAILURE(open({.title = "Glintvale test",
+                                  .width = 640,
+                                  .height = 480,
+                                  .min_width = 640,
+                                  .min_height = 480,
+                                  .resizable = true}));
     // The callback GLFW calls for keys: ImGui's backend, which passes on to ours.
     GLFWwindow* window = ui->window().glfw();
     const GLFWkeyfun installed = glfwSetKeyCallback(window, nullptr);
@@ -204,10 +204,10 @@ TEST_F(WindowTest, EscapeReachesTheNextFrameOnce) {
 
     std::vector<std::vector<int>> seen;
     std::vector<bool> escape;
-    frames(2, [&](Frame& frame) {
+    ASSERT_NO_FATAL_FAILURE(frames(2, [&](Frame& frame) {
         seen.push_back(frame.key_presses);
         escape.push_back(frame.escape_pressed());
-    });
+    }));
     EXPECT_EQ(seen, (std::vector<std::vector<int>>{{GLFW_KEY_ESCAPE, GLFW_KEY_A}, {}}));
     EXPECT_EQ(escape, (std::vector<bool>{true, false}));
 }
@@ -242,10 +242,9 @@ struct HalvesPipeline {
     gpu::RenderPipeline pipeline;
 };
 
-HalvesPipeline create_halves_pipeline(const PrepareContext& context) {
-    auto shader = shader::validate_shader(k_halves_shader);
-    EXPECT_TRUE(shader) << shader.error();
-    auto module = shader::create_shader_module(context.device, shader.value(), "Halves shader");
+HalvesPipeline create_halves_pipeline(const PrepareContext& context,
+                                      const shader::ValidatedShader& code) {
+    auto module = shader::create_shader_module(context.device, code, "Halves shader");
     WGPUColorTargetState target{};
     target.format = context.format;
     target.writeMask = WGPUColorWriteMask_All;
@@ -268,13 +267,14 @@ HalvesPipeline create_halves_pipeline(const PrepareContext& context) {
 
 // The snapshot: it records how often its steps ran and the bounds it got.
 struct Halves {
+    const shader::ValidatedShader* code;
     int* pipelines_made;
     std::vector<WidgetBounds>* bounds;
 
     void prepare(const PrepareContext& context) {
         context.storage.get_or_create<HalvesPipeline>([&] {
             ++*pipelines_made;
-            return create_halves_pipeline(context);
+            return create_halves_pipeline(context, *code);
         });
     }
 
@@ -289,16 +289,18 @@ struct Halves {
 };
 
 TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
-    open({.title = "Glintvale test",
-          .width = 800,
-          .height = 600,
-          .min_width = 640,
-          .min_height = 480,
-          .resizable = true});
+    ASSERT_NO_FATAL_FAILURE(open({.title = "Glintvale test",
+                                  .width = 800,
+                                  .height = 600,
+                                  .min_width = 640,
+                                  .min_height = 480,
+                                  .resizable = true}));
     int pipelines_made = 0;
     std::vector<WidgetBounds> bounds;
-    Halves halves{&pipelines_made, &bounds};
-    frames(3, [&](Frame& frame) {
+    const auto code = shader::validate_shader(k_halves_shader);
+    ASSERT_TRUE(code) << code.error();
+    Halves halves{&code.value(), &pipelines_made, &bounds};
+    ASSERT_NO_FATAL_FAILURE(frames(3, [&](Frame& frame) {
         bounds.clear();
         ImGui::SetNextWindowPos({0.0F, 0.0F});
         ImGui::SetNextWindowSize({800.0F, 600.0F});
@@ -320,7 +322,7 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
         ImGui::End();
         ImGui::PopStyleColor();
         ImGui::PopStyleVar(2);
-    });
+    }));
     EXPECT_EQ(pipelines_made, 1);
     ASSERT_EQ(bounds.size(), 3U);
     EXPECT_EQ(bounds[0].visible, (PixelRect{50, 50, 100, 100}));

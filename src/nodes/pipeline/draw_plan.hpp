@@ -60,7 +60,10 @@ inline constexpr std::size_t k_max_draws = 13;
 class DrawPlan {
   public:
     void add(Draw draw) { draws_[size_++] = draw; }
-    std::span<const Draw> draws() const { return {draws_.data(), size_}; }
+    // A view into this plan: a plan that is about to be destroyed, such as
+    // the one `plan_draws` returns, must be named before it is iterated.
+    std::span<const Draw> draws() const& { return {draws_.data(), size_}; }
+    std::span<const Draw> draws() const&& = delete;
 
   private:
     std::array<Draw, k_max_draws> draws_{};

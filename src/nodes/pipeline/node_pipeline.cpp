@@ -229,7 +229,8 @@ graph::Status<gpu::Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUT
                                      1.0f);
     wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, bind_group_.get(), 0, nullptr);
     std::optional<Stage> stage;
-    for (const Draw& draw : plan_draws(counts(), radial_menu_open_).draws()) {
+    const DrawPlan plan = plan_draws(counts(), radial_menu_open_);
+    for (const Draw& draw : plan.draws()) {
         if (stage != stage_of(draw.drawn)) {
             stage = stage_of(draw.drawn);
             wgpuRenderPassEncoderSetPipeline(pass.get(), pipeline_for(*stage));

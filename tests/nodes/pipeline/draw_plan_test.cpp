@@ -9,8 +9,8 @@ namespace glintvale::nodes::pipeline {
 namespace {
 
 std::vector<Draw> planned(const InstanceCounts& counts, bool menu) {
-    const auto draws = plan_draws(counts, menu).draws();
-    return {draws.begin(), draws.end()};
+    const DrawPlan plan = plan_draws(counts, menu);
+    return {plan.draws().begin(), plan.draws().end()};
 }
 
 TEST(DrawPlan, DrawsFollowTheCountsAndTheMenu) {

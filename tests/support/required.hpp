@@ -1,0 +1,28 @@
+// Unwrapping a result that a test cannot go on without. On an error the
+// running test stops with the error text: GoogleTest reports the exception
+// and goes on with the next test, where `.value()` on an error would abort
+// the whole test binary (or throw a message-less bad_variant_access).
+// Depends on the GPU layer's result type only.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "gpu/result.hpp"
+
+namespace glintvale::test_support {
+
+struct RequiredResultMissing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The value of `result`; stops the test with `what` and the error otherwise.
+template <typename T>
+T required(gpu::Result<T> result, std::string_view what) {
+    if (!result) throw RequiredResultMissing(std::string(what) + ": " + result.error());
+    return std::move(result).value();
+}
+
+}  // namespace glintvale::test_support
