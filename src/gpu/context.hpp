@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "gpu/handle.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/webgpu.h"
 
 namespace glintvale::gpu {

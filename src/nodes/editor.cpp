@@ -1,9 +1,10 @@
 // The node editor's interaction state machine.
 #include "nodes/editor.hpp"
+#include "base/overloaded.hpp"
 
 #include <algorithm>
 
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 #include "nodes/graph/elements/layout.hpp"
 
 namespace glintvale::nodes {
@@ -11,11 +12,6 @@ namespace glintvale::nodes {
 using graph::Vec2f;
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 // Slider literals stay in [-1, 1], which keeps the handle on its node.
 constexpr float k_handle_min = -1.0f;
@@ -135,7 +131,7 @@ void NodeEditor::press_on_node(const Hovering hovering) {
                    [&](const graph::Handle& handle) {
                        const graph::Literal& literal = graph_.field_literal(node, handle.field);
                        if (literal.type != graph::ValueType::Float) {
-                           graph::fatal("not yet implemented");
+                           fatal("not yet implemented");
                        }
                        state_ = DraggingHandle{mouse_, node, literal.values[0], handle.field};
                    },
@@ -174,7 +170,7 @@ std::optional<EditorEvent> NodeEditor::drop(const EditorState& released, Vec2f w
 }
 
 std::optional<EditorEvent> NodeEditor::link_result(
-    const graph::Result<graph::LinkIndex, graph::AddLinkError>& added) const {
+    const Result<graph::LinkIndex, graph::AddLinkError>& added) const {
     if (!added) return LinkRefused{added.error()};
     return regenerated();
 }

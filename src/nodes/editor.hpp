@@ -155,7 +155,7 @@ class NodeEditor {
     void drag(float height_over_width);
     std::optional<EditorEvent> drop(const EditorState& released, graph::Vec2f world);
     std::optional<EditorEvent> link_result(
-        const graph::Result<graph::LinkIndex, graph::AddLinkError>& added) const;
+        const Result<graph::LinkIndex, graph::AddLinkError>& added) const;
     ShaderChanged regenerated() const { return ShaderChanged{graph_.shader()}; }
 
     EditorState state_;

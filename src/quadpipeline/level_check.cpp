@@ -89,10 +89,10 @@ std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& f
     return error;
 }
 
-gpu::Result<shader::ValidatedShader> compile_fragment(std::string_view body) {
+Result<shader::ValidatedShader> compile_fragment(std::string_view body) {
     auto validated = shader::validate_shader(shader::join_with_header(body));
     if (!validated) return validated;
-    if (auto error = check_level_pipeline(validated.value())) return gpu::Error{std::move(*error)};
+    if (auto error = check_level_pipeline(validated.value())) return Error{std::move(*error)};
     return validated;
 }
 

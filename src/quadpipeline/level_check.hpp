@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::quadpipeline {
@@ -21,7 +21,7 @@ std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& f
 // The player's fragment text joined behind the header, validated, and checked
 // to form the level's render pipeline (an fs_main taking VertexOutput and
 // writing one colour, bindings that the level's layout has).
-gpu::Result<shader::ValidatedShader> compile_fragment(std::string_view body);
+Result<shader::ValidatedShader> compile_fragment(std::string_view body);
 
 // Compiles the player's text into `shader`: on success a new module and the
 // version plus one (wrapping); on failure the error text, and `shader` keeps

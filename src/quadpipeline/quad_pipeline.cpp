@@ -87,7 +87,7 @@ std::string_view display_name(SurfaceErrorKind kind) {
 // ---------------------------------------------------------------------------
 // Creation
 
-gpu::Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
+Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
                                                QuadPipelineSettings settings) {
     QuadPipeline pipeline;
     pipeline.label_ = settings.label;
@@ -109,7 +109,7 @@ gpu::Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
     pipeline.render_pipeline_ = create_render_pipeline(
         gpu.device, settings.format, pipeline.pipeline_layout_.get(), settings.fragment.module,
         pipeline.vertex_module_.get(), label, pipeline.blend_, pipeline.instances_.has_value());
-    if (auto error = first_error(scope)) return gpu::Error{std::move(*error)};
+    if (auto error = first_error(scope)) return Error{std::move(*error)};
     pipeline.shader_version_ = settings.fragment.version;
     return pipeline;
 }

@@ -17,7 +17,7 @@
 
 #include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "quadpipeline/texture_image.hpp"
@@ -66,7 +66,7 @@ class QuadPipeline {
     // scope: when the fragment shader cannot form one, the error text comes
     // back and nothing reaches the device's uncaptured-error callback. An
     // empty instance list gets room for one record and draws none.
-    static gpu::Result<QuadPipeline> create(const GpuDevice& gpu, QuadPipelineSettings settings);
+    static Result<QuadPipeline> create(const GpuDevice& gpu, QuadPipelineSettings settings);
 
     // Rebuilds the render pipeline when `fragment` carries another version
     // than the one in use; an equal version is ignored. When the new shader

@@ -3,12 +3,11 @@
 #include "sampler/sampler.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string_view>
 #include <utility>
 
+#include "base/fatal.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/strings.hpp"
 
@@ -20,12 +19,6 @@ constexpr WGPUTextureFormat k_format = WGPUTextureFormat_RGBA8Unorm;
 constexpr std::string_view k_label = "Sampler ";
 constexpr std::uint32_t k_row_alignment = 256;  // bytes per row of a texture-to-buffer copy
 constexpr std::uint32_t k_pixel_bytes = 4;
-
-// A built-in resource is broken: nothing sensible is left to do.
-[[noreturn]] void fatal(std::string_view message) {
-    std::cerr << message << std::endl;
-    std::abort();
-}
 
 gpu::Texture create_target(WGPUDevice device, std::uint32_t side) {
     WGPUTextureDescriptor descriptor{};
@@ -56,10 +49,10 @@ std::string to_string(const SamplerError& error) {
 // ---------------------------------------------------------------------------
 // Creation
 
-gpu::Result<Sampler> Sampler::create(std::uint32_t sample_size, std::uint32_t level_resolution) {
+Result<Sampler> Sampler::create(std::uint32_t sample_size, std::uint32_t level_resolution) {
     const std::uint32_t side = std::min(sample_size, level_resolution);
     auto context = gpu::Context::create(gpu::Backend::Vulkan, "Sampler device");
-    if (!context) return gpu::Error{"Failed to request sampler device: " + context.error()};
+    if (!context) return Error{"Failed to request sampler device: " + context.error()};
     auto vertex =
         shader::validate_shader(shader::join_with_header(shader::bodies::sampler_vertex()));
     if (!vertex) fatal("Default vertex shader for sampler is invalid!");

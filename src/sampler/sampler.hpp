@@ -43,7 +43,7 @@ class Sampler {
     // yet; why not when the machine offers no Vulkan adapter or refuses the
     // device. A broken built-in vertex shader stops the program. Blocks: run
     // it off the GUI thread.
-    static gpu::Result<Sampler> create(std::uint32_t sample_size, std::uint32_t level_resolution);
+    static Result<Sampler> create(std::uint32_t sample_size, std::uint32_t level_resolution);
 
     // Builds the pipeline from `fragment`, or rebuilds it when the version
     // differs from the one in use. A shader that cannot form a pipeline

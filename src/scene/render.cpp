@@ -1,10 +1,11 @@
 // The prepare and render steps of a scene snapshot.
 #include "scene/render.hpp"
 
-#include <iostream>
+#include <spdlog/spdlog.h>
+
 #include <utility>
 
-#include "scene/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace glintvale::scene {
 
@@ -19,7 +20,7 @@ quadpipeline::QuadPipeline create_or_die(const quadpipeline::GpuDevice& gpu,
                                          std::string_view failure) {
     auto created = quadpipeline::QuadPipeline::create(gpu, std::move(settings));
     if (!created) {
-        std::cerr << created.error() << std::endl;
+        spdlog::critical("A scene pipeline cannot be created: {}", created.error());
         fatal(failure);
     }
     return std::move(created).value();

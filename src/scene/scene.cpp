@@ -2,11 +2,12 @@
 // snapshot.
 #include "scene/scene.hpp"
 
-#include <iostream>
+#include <spdlog/spdlog.h>
+
 #include <utility>
 
 #include "quadpipeline/level_check.hpp"
-#include "scene/fatal.hpp"
+#include "base/fatal.hpp"
 #include "scene/sprite.hpp"
 
 namespace glintvale::scene {
@@ -19,13 +20,13 @@ SharedImage decode_character_sprite() {
     const std::string_view png = character_png();
     auto decoded = decode_png({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
     if (!decoded) {
-        std::cerr << decoded.error() << std::endl;
+        spdlog::critical("The character sprite does not decode: {}", decoded.error());
         fatal("Character sprite is invalid!");
     }
     return std::make_shared<const quadpipeline::TextureImage>(std::move(decoded).value());
 }
 
-gpu::Result<shader::ValidatedShader> built_in(std::string_view body) {
+Result<shader::ValidatedShader> built_in(std::string_view body) {
     return shader::validate_shader(shader::join_with_header(body));
 }
 
@@ -51,24 +52,24 @@ std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark>
 // ---------------------------------------------------------------------------
 // Creation
 
-gpu::Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::string_view fragment,
+Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::string_view fragment,
                                  std::vector<quadpipeline::QuadInstance> goal_instances) {
     SharedImage sprite = decode_character_sprite();
 
     auto level_vertex = built_in(shader::bodies::level_vertex());
-    if (!level_vertex) return gpu::Error{level_vertex.error()};
+    if (!level_vertex) return Error{level_vertex.error()};
     // The player's text is checked exactly as a recompile checks it, so that
     // a starting shader which validates but cannot draw is refused here too.
     auto player = quadpipeline::compile_fragment(fragment);
-    if (!player) return gpu::Error{player.error()};
+    if (!player) return Error{player.error()};
     auto character_vertex = built_in(shader::bodies::character_vertex());
-    if (!character_vertex) return gpu::Error{character_vertex.error()};
+    if (!character_vertex) return Error{character_vertex.error()};
     auto textured = built_in(shader::bodies::textured_fragment());
-    if (!textured) return gpu::Error{textured.error()};
+    if (!textured) return Error{textured.error()};
     auto goal_vertex = built_in(shader::bodies::goal_vertex());
-    if (!goal_vertex) return gpu::Error{goal_vertex.error()};
+    if (!goal_vertex) return Error{goal_vertex.error()};
     auto goal_fragment = built_in(shader::bodies::goal_fragment());
-    if (!goal_fragment) return gpu::Error{goal_fragment.error()};
+    if (!goal_fragment) return Error{goal_fragment.error()};
 
     return Scene(shader::VersionedShader{std::move(player).value(), 0},
                  std::move(level_vertex).value(),

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/widget.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
@@ -60,7 +60,7 @@ class Scene {
     // character vertex, textured fragment, goal vertex, goal ring fragment.
     // The first failure's text comes back. The player's shader gets version 0.
     // A sprite that does not decode stops the program.
-    static gpu::Result<Scene> create(const quadpipeline::Uniforms& uniforms,
+    static Result<Scene> create(const quadpipeline::Uniforms& uniforms,
                                      std::string_view fragment,
                                      std::vector<quadpipeline::QuadInstance> goal_instances);
 

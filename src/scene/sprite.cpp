@@ -27,8 +27,8 @@ std::string_view character_png() {
     return assets::character_png;
 }
 
-gpu::Result<quadpipeline::TextureImage> decode_png(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return gpu::Error{"PNG is too large"};
+Result<quadpipeline::TextureImage> decode_png(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Error{"PNG is too large"};
     int width = 0;
     int height = 0;
     int stored_channels = 0;
@@ -37,7 +37,7 @@ gpu::Result<quadpipeline::TextureImage> decode_png(std::span<const std::uint8_t>
                               &stored_channels, k_channels));
     if (!pixels) {
         const char* reason = stbi_failure_reason();
-        return gpu::Error{std::string("Could not decode PNG: ") +
+        return Error{std::string("Could not decode PNG: ") +
                           (reason != nullptr ? reason : "unknown reason")};
     }
     quadpipeline::TextureImage image;

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 
 namespace glintvale::scene {
@@ -17,6 +17,6 @@ std::string_view character_png();
 
 // Decodes PNG bytes to RGBA8, whatever channels the file stores; the
 // decoder's reason when the bytes are not a PNG it can read.
-gpu::Result<quadpipeline::TextureImage> decode_png(std::span<const std::uint8_t> bytes);
+Result<quadpipeline::TextureImage> decode_png(std::span<const std::uint8_t> bytes);
 
 }  // namespace glintvale::scene

@@ -129,7 +129,7 @@ class Validator {
 
     std::mutex mutex;
 
-    const gpu::Result<gpu::Context>& context() const { return context_; }
+    const Result<gpu::Context>& context() const { return context_; }
 
     gpu::ShaderModule create_module(std::string_view source, std::string_view label) {
         return gpu::create_shader_module(device(), source, label);
@@ -168,7 +168,7 @@ class Validator {
     WGPUDevice device() const { return context_.value().device.get(); }
     WGPUInstance instance() const { return context_.value().instance.get(); }
 
-    gpu::Result<gpu::Context> context_;
+    Result<gpu::Context> context_;
 };
 
 }  // namespace
@@ -182,11 +182,11 @@ gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader&
     return gpu::create_shader_module(device, shader.source(), label);
 }
 
-gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
+Result<ValidatedShader> validate_shader(std::string_view source) {
     Validator& validator = Validator::get();
     std::lock_guard lock(validator.mutex);
     if (!validator.context()) {
-        return gpu::Error{"Shaders cannot be checked: " + validator.context().error()};
+        return Error{"Shaders cannot be checked: " + validator.context().error()};
     }
     const auto& context = validator.context().value();
     gpu::ErrorScope scope(context.instance.get(), context.device.get());
@@ -196,15 +196,15 @@ gpu::Result<ValidatedShader> validate_shader(std::string_view source) {
     // errors speak only when the front end gave none.
     auto scoped = scope.finish();
     if (!error && !scoped.empty()) error = error_text_for_player(scoped.front());
-    if (error) return gpu::Error{std::move(*error)};
+    if (error) return Error{std::move(*error)};
     return ValidatedShader(std::string(source));
 }
 
-gpu::Result<ValidationDevice> validation_device() {
+Result<ValidationDevice> validation_device() {
     Validator& validator = Validator::get();
     std::unique_lock lock(validator.mutex);
     if (!validator.context()) {
-        return gpu::Error{"Shaders cannot be checked: " + validator.context().error()};
+        return Error{"Shaders cannot be checked: " + validator.context().error()};
     }
     const auto& context = validator.context().value();
     return ValidationDevice{context.instance.get(), context.device.get(), std::move(lock)};

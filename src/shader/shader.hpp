@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "gpu/handle.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/webgpu.h"
 
 namespace glintvale::shader {
@@ -46,14 +46,14 @@ class ValidatedShader {
     const std::string& source() const { return source_; }
 
   private:
-    friend gpu::Result<ValidatedShader> validate_shader(std::string_view source);
+    friend Result<ValidatedShader> validate_shader(std::string_view source);
     explicit ValidatedShader(std::string source) : source_(std::move(source)) {}
     std::string source_;
 };
 
 // Parses and validates `source`; on failure the front end's first error
 // message alone, without position, label or notes.
-gpu::Result<ValidatedShader> validate_shader(std::string_view source);
+Result<ValidatedShader> validate_shader(std::string_view source);
 
 // The first line of a GPU error message without the bracketed names and
 // labels of the GPU objects it mentions, none of which the player made.
@@ -80,6 +80,6 @@ struct ValidationDevice {
 };
 
 // The validation device, or why none could be made.
-gpu::Result<ValidationDevice> validation_device();
+Result<ValidationDevice> validation_device();
 
 }  // namespace glintvale::shader

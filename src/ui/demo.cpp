@@ -2,8 +2,8 @@
 // `ui_demo --frames N` draws N frames and exits (for screenshots); without it,
 // runs until the window is closed or Escape is pressed.
 #include <imgui.h>
+#include <spdlog/spdlog.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         },
         options);
     if (!ran) {
-        std::fprintf(stderr, "%s\n", ran.error().c_str());
+        spdlog::error("{}", ran.error());
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -145,10 +145,10 @@ std::optional<gpu::PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawD
 
 }  // namespace
 
-gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice device,
+Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice device,
                                                  WGPUQueue queue, WGPUTextureFormat format) {
     auto shader = shader::validate_shader(assets::imgui_wgsl);
-    if (!shader) return gpu::Error{"The ImGui shader is invalid: " + shader.error()};
+    if (!shader) return Error{"The ImGui shader is invalid: " + shader.error()};
 
     ImGuiRenderer renderer;
     renderer.device_ = device;
@@ -178,7 +178,7 @@ gpu::Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevi
     renderer.common_group_ = create_common_group(device, renderer.common_layout_.get(),
                                                  renderer.uniforms_.get(), renderer.sampler_.get());
     const auto errors = scope.finish();
-    if (!errors.empty()) return gpu::Error{"Could not build the ImGui pipeline: " + errors.front()};
+    if (!errors.empty()) return Error{"Could not build the ImGui pipeline: " + errors.front()};
     return renderer;
 }
 

@@ -13,7 +13,7 @@
 
 #include "gpu/handle.hpp"
 #include "gpu/renderer_storage.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/webgpu.h"
 #include "ui/window.hpp"
 
@@ -27,7 +27,7 @@ class ImGuiRenderer {
   public:
     // The pipeline for targets of `format`, validated and created inside an
     // error scope: a failure is a broken built-in resource.
-    static gpu::Result<ImGuiRenderer> create(WGPUInstance instance, WGPUDevice device,
+    static Result<ImGuiRenderer> create(WGPUInstance instance, WGPUDevice device,
                                              WGPUQueue queue, WGPUTextureFormat format);
 
     // Before each ImGui frame: tells the current ImGui context what this

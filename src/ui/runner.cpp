@@ -38,10 +38,10 @@ bool Frame::escape_pressed() const {
     return std::find(key_presses.begin(), key_presses.end(), GLFW_KEY_ESCAPE) != key_presses.end();
 }
 
-gpu::Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
+Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
     std::unique_ptr<Ui> ui(new Ui());
     auto window = Window::open(settings);
-    if (!window) return gpu::Error{window.error()};
+    if (!window) return Error{window.error()};
     ui->window_ = std::move(window).value();
 
     ui->imgui_ = ImGui::CreateContext();
@@ -57,7 +57,7 @@ gpu::Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
 
     auto renderer = ImGuiRenderer::create(ui->window_->instance(), ui->window_->device(),
                                           ui->window_->queue(), ui->window_->format());
-    if (!renderer) return gpu::Error{renderer.error()};
+    if (!renderer) return Error{renderer.error()};
     ui->renderer_.emplace(std::move(renderer).value());
     return ui;
 }
@@ -108,16 +108,16 @@ bool Ui::frame(const FrameCallback& callback) {
     return true;
 }
 
-gpu::Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
+Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
                                RunOptions options) {
     auto ui = Ui::open(settings);
-    if (!ui) return gpu::Error{ui.error()};
+    if (!ui) return Error{ui.error()};
     std::uint64_t drawn = 0;
     while (!ui.value()->window().should_close()) {
         if (options.max_frames && drawn >= *options.max_frames) break;
         if (ui.value()->frame(callback)) ++drawn;
         if (auto lost = ui.value()->window().device_lost()) {
-            return gpu::Error{"The GPU device was lost (" + *lost +
+            return Error{"The GPU device was lost (" + *lost +
                               "); nothing more can be drawn, so Glintvale stops."};
         }
     }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gpu/renderer_storage.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/webgpu.h"
 #include "ui/imgui_renderer.hpp"
 #include "ui/window.hpp"
@@ -58,7 +58,7 @@ class Ui {
   public:
     // Opens the window, creates the ImGui context with the dark theme and the
     // renderer; an error text when there is no display or no Vulkan adapter.
-    static gpu::Result<std::unique_ptr<Ui>> open(const WindowSettings& settings);
+    static Result<std::unique_ptr<Ui>> open(const WindowSettings& settings);
 
     Ui(const Ui&) = delete;
     Ui& operator=(const Ui&) = delete;
@@ -93,7 +93,7 @@ struct RunOptions {
 // Opens the window and runs frames until it closes (or `max_frames` were
 // drawn); the number of frames drawn, or why the window could not open or
 // why drawing had to stop (the GPU device was lost).
-gpu::Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
+Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
                                RunOptions options = {});
 
 }  // namespace glintvale::ui

@@ -30,13 +30,13 @@ void on_glfw_error(int, const char* description) {
     last_glfw_error() = description != nullptr ? description : "unknown GLFW error";
 }
 
-gpu::Error glfw_failure(std::string_view what) {
+Error glfw_failure(std::string_view what) {
     std::string message(what);
     if (!last_glfw_error().empty()) message += ": " + last_glfw_error();
-    return gpu::Error{message};
+    return Error{message};
 }
 
-gpu::Result<gpu::Surface> create_surface(WGPUInstance instance, GLFWwindow* window) {
+Result<gpu::Surface> create_surface(WGPUInstance instance, GLFWwindow* window) {
     WGPUSurfaceSourceXlibWindow source{};
     source.chain.sType = WGPUSType_SurfaceSourceXlibWindow;
     source.display = glfwGetX11Display();
@@ -45,7 +45,7 @@ gpu::Result<gpu::Surface> create_surface(WGPUInstance instance, GLFWwindow* wind
     descriptor.nextInChain = &source.chain;
     descriptor.label = gpu::view("Window surface");
     WGPUSurface surface = wgpuInstanceCreateSurface(instance, &descriptor);
-    if (surface == nullptr) return gpu::Error{"Could not create a GPU surface for the window"};
+    if (surface == nullptr) return Error{"Could not create a GPU surface for the window"};
     return gpu::Surface::adopt(surface);
 }
 
@@ -55,12 +55,12 @@ bool is_srgb(WGPUTextureFormat format) {
 
 // The surface's preferred format, unless it stores sRGB and a plain format is
 // also offered: the ImGui palette is given in sRGB values.
-gpu::Result<WGPUTextureFormat> choose_format(WGPUSurface surface, WGPUAdapter adapter) {
+Result<WGPUTextureFormat> choose_format(WGPUSurface surface, WGPUAdapter adapter) {
     WGPUSurfaceCapabilities capabilities{};
     if (wgpuSurfaceGetCapabilities(surface, adapter, &capabilities) != WGPUStatus_Success ||
         capabilities.formatCount == 0) {
         wgpuSurfaceCapabilitiesFreeMembers(capabilities);
-        return gpu::Error{"The GPU adapter cannot present to this window"};
+        return Error{"The GPU adapter cannot present to this window"};
     }
     const auto* begin = capabilities.formats;
     const auto* end = begin + capabilities.formatCount;
@@ -80,7 +80,7 @@ void GlfwWindowDeleter::operator()(GLFWwindow* window) const {
     glfwDestroyWindow(window);
 }
 
-gpu::Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
+Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
     std::unique_ptr<Window> window(new Window());
 
     // The window.
@@ -100,22 +100,22 @@ gpu::Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings
 
     // The surface, then an adapter and a device that can present to it.
     auto instance = gpu::create_instance();
-    if (!instance) return gpu::Error{instance.error()};
+    if (!instance) return Error{instance.error()};
     window->instance_ = std::move(instance).value();
     auto surface = create_surface(window->instance(), window->glfw());
-    if (!surface) return gpu::Error{surface.error()};
+    if (!surface) return Error{surface.error()};
     auto adapter =
         gpu::request_adapter(window->instance(), gpu::Backend::Vulkan, surface.value().get());
-    if (!adapter) return gpu::Error{adapter.error()};
+    if (!adapter) return Error{adapter.error()};
     window->adapter_ = std::move(adapter).value();
     auto device = gpu::request_device(window->instance(), window->adapter_.get(), k_device_label,
                                       window->health_);
-    if (!device) return gpu::Error{device.error()};
+    if (!device) return Error{device.error()};
     window->device_ = std::move(device).value();
     window->queue_ = gpu::Queue::adopt(wgpuDeviceGetQueue(window->device()));
 
     auto format = choose_format(surface.value().get(), window->adapter_.get());
-    if (!format) return gpu::Error{format.error()};
+    if (!format) return Error{format.error()};
     window->format_ = format.value();
     window->surface_ = std::move(surface).value();
     return window;

@@ -15,7 +15,7 @@
 #include "gpu/context.hpp"
 #include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/webgpu.h"
 
 struct GLFWwindow;
@@ -57,7 +57,7 @@ class Window {
   public:
     // Opens the window and its device; an error text when there is no display
     // or no Vulkan adapter that can present to it.
-    static gpu::Result<std::unique_ptr<Window>> open(const WindowSettings& settings);
+    static Result<std::unique_ptr<Window>> open(const WindowSettings& settings);
 
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 
 namespace glintvale::test_support {
 
@@ -20,7 +20,7 @@ struct RequiredResultMissing : std::runtime_error {
 
 // The value of `result`; stops the test with `what` and the error otherwise.
 template <typename T>
-T required(gpu::Result<T> result, std::string_view what) {
+T required(Result<T> result, std::string_view what) {
     if (!result) throw RequiredResultMissing(std::string(what) + ": " + result.error());
     return std::move(result).value();
 }

@@ -2,7 +2,7 @@
 // most one link per input.
 #include "nodes/graph/graph.hpp"
 
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace glintvale::nodes::graph {
 

@@ -1,6 +1,6 @@
 // Geometry of the whole graph: hit testing in slot order, the sockets and
 // handles to draw, and the curves of links.
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 #include "nodes/graph/elements/layout.hpp"
 #include "nodes/graph/graph.hpp"
 

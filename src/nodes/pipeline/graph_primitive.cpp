@@ -3,7 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 
 namespace glintvale::nodes::pipeline {
@@ -25,10 +25,10 @@ void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
 
 void GraphPrimitive::render(const gpu::RenderContext& context) const {
     const NodePipeline* pipeline = context.storage.get<NodePipeline>();
-    if (pipeline == nullptr) graph::fatal("GPU error rendering nodes!");
+    if (pipeline == nullptr) fatal("GPU error rendering nodes!");
     const gpu::Rect clip = gpu::to_rect(context.bounds.visible);
     if (!pipeline->render(context.encoder, context.target, clip)) {
-        graph::fatal("GPU error rendering nodes!");
+        fatal("GPU error rendering nodes!");
     }
 }
 

@@ -13,7 +13,7 @@ std::ostream& operator<<(std::ostream& out, TooManyInstancesError error) {
     return out << to_string(error);
 }
 
-graph::Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
+Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
                                                       std::span<const LinkInstance> links,
                                                       std::span<const GrabbableInstance> handles,
                                                       std::span<const GrabbableInstance> sockets) {
@@ -27,7 +27,7 @@ graph::Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
         sockets.size() > k_socket_capacity) {
         return TooManyInstancesError{};
     }
-    return graph::Ok{};
+    return Ok{};
 }
 
 NodeUniforms node_uniforms(gpu::Rect bounds, graph::Vec2f pan, float zoom,

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gpu/geometry.hpp"
-#include "nodes/graph/elements/result.hpp"
+#include "base/result.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 
 namespace glintvale::nodes::pipeline {
@@ -93,7 +93,7 @@ std::string_view to_string(TooManyInstancesError);
 std::ostream& operator<<(std::ostream& out, TooManyInstancesError error);
 
 // Whether every list fits its buffer; nothing may be written otherwise.
-graph::Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
+Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
                                                       std::span<const LinkInstance> links,
                                                       std::span<const GrabbableInstance> handles,
                                                       std::span<const GrabbableInstance> sockets);

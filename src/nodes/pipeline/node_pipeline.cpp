@@ -12,7 +12,7 @@
 #include "gpu/strings.hpp"
 #include "model/embedded.hpp"
 #include "model/model.hpp"
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace glintvale::nodes::pipeline {
 
@@ -46,7 +46,7 @@ std::array<model::ModelBuffers, model::k_embedded_model_count> load_models(WGPUD
     const auto& embedded = model::embedded_models();
     for (std::size_t i = 0; i < embedded.size(); ++i) {
         auto read = model::from_gltf(embedded[i].bytes);
-        if (const auto* error = std::get_if<model::LoadError>(&read)) graph::fatal(error->message);
+        if (const auto* error = std::get_if<model::LoadError>(&read)) fatal(error->message);
         loaded[i] = model::create_buffers(std::get<model::Model>(read), device,
                                           std::string(embedded[i].label));
     }
@@ -167,7 +167,7 @@ NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format,
 // ---------------------------------------------------------------------------
 // Per-frame updates
 
-graph::Status<TooManyInstancesError> NodePipeline::update_instance_buffers(
+Status<TooManyInstancesError> NodePipeline::update_instance_buffers(
     WGPUQueue queue, const NodeVariants& nodes, std::span<const LinkInstance> links,
     std::span<const GrabbableInstance> handles, std::span<const GrabbableInstance> sockets) {
     auto fits = check_capacities(nodes, links, handles, sockets);
@@ -182,7 +182,7 @@ graph::Status<TooManyInstancesError> NodePipeline::update_instance_buffers(
     write_list(queue, links_.instances, links);
     write_list(queue, handles_.instances, handles);
     write_list(queue, sockets_, sockets);
-    return graph::Ok{};
+    return Ok{};
 }
 
 void NodePipeline::resize_viewport(WGPUDevice device, gpu::Extent viewport) {
@@ -214,7 +214,7 @@ InstanceCounts NodePipeline::counts() const {
 // ---------------------------------------------------------------------------
 // Drawing
 
-graph::Status<gpu::Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUTextureView target,
+Status<Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUTextureView target,
                                                gpu::Rect clip) const {
     WGPURenderPassDepthStencilAttachment depth{};
     depth.view = depth_.view.get();
@@ -238,7 +238,7 @@ graph::Status<gpu::Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUT
         record_draw(pass.get(), draw);
     }
     wgpuRenderPassEncoderEnd(pass.get());
-    return graph::Ok{};
+    return Ok{};
 }
 
 WGPURenderPipeline NodePipeline::pipeline_for(Stage stage) const {

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "gpu/handle.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "model/buffers.hpp"
-#include "nodes/graph/elements/result.hpp"
+#include "base/result.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 #include "nodes/pipeline/draw_plan.hpp"
 #include "nodes/pipeline/instances.hpp"
@@ -80,7 +80,7 @@ class NodePipeline {
 
     // Writes all nine lists when every one fits its buffer; otherwise writes
     // nothing, keeps the previous counts and returns TooManyInstancesError.
-    graph::Status<TooManyInstancesError> update_instance_buffers(
+    Status<TooManyInstancesError> update_instance_buffers(
         WGPUQueue queue, const NodeVariants& nodes, std::span<const LinkInstance> links,
         std::span<const GrabbableInstance> handles, std::span<const GrabbableInstance> sockets);
 
@@ -95,7 +95,7 @@ class NodePipeline {
     // Records "Node render pass" into `encoder`: loads and stores `target`,
     // clears the depth texture, draws into `clip` (physical pixels). The
     // target must have the recorded size. Reports no failure of its own.
-    graph::Status<gpu::Error> render(WGPUCommandEncoder encoder, WGPUTextureView target,
+    Status<Error> render(WGPUCommandEncoder encoder, WGPUTextureView target,
                                      gpu::Rect clip) const;
 
     [[nodiscard]] InstanceCounts counts() const;

@@ -2,7 +2,7 @@
 #include "nodes/pipeline/shaders.hpp"
 
 #include "assets/node_shaders.hpp"
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::nodes::pipeline {
@@ -18,7 +18,7 @@ std::string with_prelude(std::string_view body) {
 gpu::ShaderModule module_for(WGPUDevice device, const ShaderText& text) {
     auto validated = shader::validate_shader(text.source);
     if (!validated) {
-        graph::fatal("Built-in node editor shader \"" + std::string(text.label) +
+        fatal("Built-in node editor shader \"" + std::string(text.label) +
                      "\" is invalid: " + validated.error());
     }
     return shader::create_shader_module(device, validated.value(), text.label);

@@ -1,21 +1,17 @@
 // The editor's frame as instance lists: nodes by mesh, link segments in draw
 // order, handles and sockets with their highlights.
 #include "nodes/pipeline/snapshot.hpp"
+#include "base/overloaded.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <variant>
 
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace glintvale::nodes::pipeline {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 float flag(bool on) {
     return on ? 1.0f : 0.0f;
@@ -86,12 +82,12 @@ std::optional<graph::Spline> dragged_link(const NodeEditor& editor, graph::Vec2f
     const graph::ShaderNodeGraph& graph = editor.graph();
     if (const auto* from = std::get_if<LinkingFromOutput>(&editor.state())) {
         auto spline = graph.link_from(from->node, pointer.x, pointer.y);
-        if (!spline) graph::fatal("Drawing dummy link from nonexistent node!");
+        if (!spline) fatal("Drawing dummy link from nonexistent node!");
         return spline;
     }
     if (const auto* to = std::get_if<LinkingFromInput>(&editor.state())) {
         auto spline = graph.link_to(pointer.x, pointer.y, to->node, to->input);
-        if (!spline) graph::fatal("Drawing dummy link to nonexistent node!");
+        if (!spline) fatal("Drawing dummy link to nonexistent node!");
         return spline;
     }
     return std::nullopt;

@@ -8,9 +8,9 @@
 
 namespace glintvale::nodes::pipeline::testing {
 
-gpu::Result<Offscreen> Offscreen::create(gpu::Extent size) {
+Result<Offscreen> Offscreen::create(gpu::Extent size) {
     auto context = gpu::Context::create(gpu::Backend::Vulkan, "Node pipeline offscreen device");
-    if (!context) return gpu::Error{context.error()};
+    if (!context) return Error{context.error()};
     Offscreen offscreen;
     offscreen.context = std::move(context).value();
     offscreen.resize_target(size);
@@ -25,7 +25,7 @@ void Offscreen::resize_target(gpu::Extent size) {
     target_size = size;
 }
 
-graph::Status<TooManyInstancesError> Offscreen::prepare(NodePipeline& pipeline,
+Status<TooManyInstancesError> Offscreen::prepare(NodePipeline& pipeline,
                                                         const GraphSnapshot& snapshot) {
     auto written = pipeline.update_instance_buffers(queue(), snapshot.nodes, snapshot.links,
                                                     snapshot.handles, snapshot.sockets);

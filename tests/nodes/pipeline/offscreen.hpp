@@ -11,7 +11,7 @@
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/renderer_storage.hpp"
-#include "gpu/result.hpp"
+#include "base/result.hpp"
 #include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
@@ -35,7 +35,7 @@ struct Image {
 
 class Offscreen {
   public:
-    static gpu::Result<Offscreen> create(gpu::Extent size);
+    static Result<Offscreen> create(gpu::Extent size);
 
     // A new target of `size`; the pipeline keeps its own depth texture.
     void resize_target(gpu::Extent size);
@@ -43,7 +43,7 @@ class Offscreen {
     // What a frame's prepare step does with a snapshot: the instance lists,
     // the depth texture for the target's size, the uniform block for a
     // widget covering the whole target.
-    graph::Status<TooManyInstancesError> prepare(NodePipeline& pipeline,
+    Status<TooManyInstancesError> prepare(NodePipeline& pipeline,
                                                  const GraphSnapshot& snapshot);
     // Records the pass over the whole target and submits it.
     void render(const NodePipeline& pipeline);

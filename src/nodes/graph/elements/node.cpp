@@ -1,18 +1,14 @@
 // Node creation, literal conversion and the WGSL expression of each kind.
 #include "nodes/graph/elements/node.hpp"
+#include "base/overloaded.hpp"
 
 #include <ostream>
 
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 
 namespace glintvale::nodes::graph {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 std::vector<Field> unlabelled(std::size_t count, const Literal& literal) {
     return std::vector<Field>(count, Field{std::nullopt, literal});

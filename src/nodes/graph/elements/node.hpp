@@ -14,7 +14,7 @@
 
 #include "nodes/graph/elements/link.hpp"
 #include "nodes/graph/elements/literal.hpp"
-#include "nodes/graph/elements/result.hpp"
+#include "base/result.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 
 namespace glintvale::nodes::graph {

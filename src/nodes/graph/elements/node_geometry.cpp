@@ -1,5 +1,5 @@
 // Where the parts of a node lie around its centre, and which part a point hits.
-#include "nodes/graph/elements/fatal.hpp"
+#include "base/fatal.hpp"
 #include "nodes/graph/elements/layout.hpp"
 #include "nodes/graph/elements/node.hpp"
 
