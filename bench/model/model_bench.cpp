@@ -15,8 +15,8 @@ void BM_ReadAllEmbeddedModels(benchmark::State& state) {
     for (auto _ : state) {
         for (const model::EmbeddedModel& embedded : model::embedded_models()) {
             model::LoadResult result = model::from_gltf(embedded.bytes);
-            if (auto* error = std::get_if<model::LoadError>(&result)) {
-                state.SkipWithError(error->message.c_str());
+            if (!result) {
+                state.SkipWithError(result.error().message.c_str());
                 return;
             }
             benchmark::DoNotOptimize(result);

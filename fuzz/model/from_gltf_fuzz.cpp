@@ -38,9 +38,10 @@ bool is_sound(const Model& model, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto result = glintvale::model::from_gltf(std::span(data, size));
-    if (const auto* error = std::get_if<LoadError>(&result)) {
-        if (!is_failure_text(error->message)) std::abort();
-    } else if (!is_sound(std::get<Model>(result), size)) {
+    if (!result) {
+        const std::string& message = result.error().message;
+        if (!is_failure_text(message)) std::abort();
+    } else if (!is_sound(result.value(), size)) {
         std::abort();
     }
     return 0;

@@ -212,7 +212,7 @@ std::vector<std::uint32_t> widen(const Elements& indices) {
 
 // The elements of attribute `name`: `missing` when the primitive has none,
 // the invalid-file text when they lie outside the buffer or fail `accepted`.
-std::variant<Elements, LoadError> read_attribute(const tinygltf::Model& document,
+Result<Elements, LoadError> read_attribute(const tinygltf::Model& document,
                                                  const tinygltf::Primitive& primitive,
                                                  const char* name, std::string_view missing,
                                                  bool (*accepted)(const Elements&)) {
@@ -225,14 +225,14 @@ std::variant<Elements, LoadError> read_attribute(const tinygltf::Model& document
 
 LoadResult read_primitive(const tinygltf::Model& document, const tinygltf::Primitive& primitive) {
     auto positions = read_attribute(document, primitive, "POSITION", k_no_positions, is_float_vec3);
-    if (auto* error = std::get_if<LoadError>(&positions)) return std::move(*error);
+    if (!positions) return positions.error();
     auto normals = read_attribute(document, primitive, "NORMAL", k_no_normals, is_float_vec3);
-    if (auto* error = std::get_if<LoadError>(&normals)) return std::move(*error);
+    if (!normals) return normals.error();
     auto colours = read_attribute(document, primitive, "COLOR_0", k_no_colours, is_colour);
-    if (auto* error = std::get_if<LoadError>(&colours)) return std::move(*error);
+    if (!colours) return colours.error();
     Model model;
-    model.vertices = combine(std::get<Elements>(positions), std::get<Elements>(normals),
-                             std::get<Elements>(colours));
+    model.vertices = combine(positions.value(), normals.value(),
+                             colours.value());
 
     if (primitive.indices < 0) return fail(k_no_indices);
     auto indices = elements_of(document, primitive.indices);

@@ -5,7 +5,7 @@
 // transforms, materials, images and every attribute besides POSITION, NORMAL
 // and COLOR_0 are ignored. A file that cannot be used comes back as one of
 // seven fixed error texts, never as an exception. Pure: depends on the glTF
-// reader and the standard library, never on the GPU layer.
+// reader, base and the standard library, never on the GPU layer.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "base/result.hpp"
 
 namespace glintvale::model {
 
@@ -50,7 +51,7 @@ struct LoadError {
     std::string message;
 };
 
-using LoadResult = std::variant<Model, LoadError>;
+using LoadResult = Result<Model, LoadError>;
 
 // Reads the first primitive of the first mesh of a complete GLB file. The
 // vertex count is that of the shortest of the position, normal and colour

@@ -42,8 +42,8 @@ TEST_F(CreateBuffers, EveryEmbeddedModelUploadsWithItsLabelSizesAndCount) {
     for (const auto& embedded : embedded_models()) {
         SCOPED_TRACE(embedded.label);
         LoadResult loaded = from_gltf(embedded.bytes);
-        ASSERT_TRUE(std::holds_alternative<Model>(loaded));
-        const Model& model = std::get<Model>(loaded);
+        ASSERT_TRUE(loaded.has_value());
+        const Model& model = loaded.value();
 
         gpu::ErrorScope scope(gpu.instance.get(), gpu.device.get());
         const ModelBuffers buffers =
@@ -61,8 +61,8 @@ TEST_F(CreateBuffers, EveryEmbeddedModelUploadsWithItsLabelSizesAndCount) {
 
 TEST_F(CreateBuffers, LabelsAreTheGivenLabelFollowedByTheBufferKind) {
     LoadResult loaded = from_gltf(embedded_models()[1].bytes);
-    ASSERT_TRUE(std::holds_alternative<Model>(loaded));
-    const ModelBuffers buffers = create_buffers(std::get<Model>(loaded), gpu.device.get(), "Link");
+    ASSERT_TRUE(loaded.has_value());
+    const ModelBuffers buffers = create_buffers(loaded.value(), gpu.device.get(), "Link");
     EXPECT_NE(mapping_error(buffers.vertex_buffer.get()).find("\"Link Vertex Buffer\""),
               std::string::npos)
         << mapping_error(buffers.vertex_buffer.get());

@@ -89,8 +89,8 @@ class EmbeddedModel : public ::testing::TestWithParam<std::size_t> {
         const auto& embedded = embedded_models()[GetParam()];
         ASSERT_EQ(embedded.label, row().label);
         LoadResult result = from_gltf(embedded.bytes);
-        if (auto* error = std::get_if<LoadError>(&result)) FAIL() << error->message;
-        model = std::get<Model>(std::move(result));
+        if (!result) FAIL() << result.error().message;
+        model = std::move(result).value();
     }
     const Row& row() const { return k_rows[GetParam()]; }
 
@@ -202,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(EmbeddedModels, EmbeddedModel,
 
 TEST(EmbeddedLink, IsAnOpenEightSidedTubeWithRadialNormals) {
     LoadResult result = from_gltf(embedded_models()[1].bytes);
-    ASSERT_TRUE(std::holds_alternative<Model>(result));
-    const Model& link = std::get<Model>(result);
+    ASSERT_TRUE(result.has_value());
+    const Model& link = result.value();
     EXPECT_EQ(link.vertices.size(), 16u);
     EXPECT_EQ(link.indices.size(), 48u);
     for (const ModelVertex& v : link.vertices) {
@@ -222,9 +222,9 @@ TEST(EmbeddedHandle, StaysCentredDespiteItsNodeTranslation) {
     const std::string text(bytes.begin(), bytes.end());
     ASSERT_NE(text.find("\"translation\":[-0.7,0.0,-0.2]"), std::string::npos);
     LoadResult result = from_gltf(bytes);
-    ASSERT_TRUE(std::holds_alternative<Model>(result));
+    ASSERT_TRUE(result.has_value());
     float sum[3] = {0, 0, 0};
-    const Model& handle = std::get<Model>(result);
+    const Model& handle = result.value();
     for (const ModelVertex& v : handle.vertices) {
         for (int i = 0; i < 3; ++i) sum[i] += v.position[i];
     }

@@ -70,11 +70,12 @@ std::vector<std::uint8_t> triangle_file(const std::string& keep) {
 
 Model loaded(const std::vector<std::uint8_t>& bytes) {
     LoadResult result = from_gltf(bytes);
-    if (auto* error = std::get_if<LoadError>(&result)) {
-        ADD_FAILURE() << "did not load: " << error->message;
+    if (!result) {
+        const std::string& message = result.error().message;
+        ADD_FAILURE() << "did not load: " << message;
         return {};
     }
-    return std::get<Model>(std::move(result));
+    return std::move(result).value();
 }
 
 // `bytes` with the byte length in the JSON of its first buffer made 0 (and
@@ -203,8 +204,8 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(Failure, ReportsItsStepsText) {
     const std::vector<std::uint8_t> bytes = GetParam().build();
     LoadResult result = from_gltf(bytes);
-    ASSERT_TRUE(std::holds_alternative<LoadError>(result));
-    EXPECT_EQ(std::get<LoadError>(result).message, GetParam().text);
+    ASSERT_TRUE(!result.has_value());
+    EXPECT_EQ(result.error().message, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(FromGltf, Failure, ::testing::ValuesIn(k_failures),

@@ -131,11 +131,12 @@ bool is_failure_text(const std::string& text) {
 // vertices kept, no more of them than the file's bytes can describe (a
 // position takes 12 bytes, an index at least one).
 void expect_sound(const Bytes& bytes, const LoadResult& result, const std::string& where) {
-    if (const auto* error = std::get_if<LoadError>(&result)) {
-        EXPECT_TRUE(is_failure_text(error->message)) << where << ": " << error->message;
+    if (!result) {
+        const std::string& message = result.error().message;
+        EXPECT_TRUE(is_failure_text(message)) << where << ": " << message;
         return;
     }
-    const Model& model = std::get<Model>(result);
+    const Model& model = result.value();
     EXPECT_LE(model.vertices.size() * 12, bytes.size()) << where;
     EXPECT_LE(model.indices.size(), bytes.size()) << where;
     EXPECT_EQ(model.indices.size() % 3, 0u) << where;
@@ -156,7 +157,7 @@ void mutate_and_load(const Bytes& original, std::string_view name, int iteration
         if (random() % 4 == 0) bytes = mutate(std::move(bytes), random);  // now and then two
         LoadResult result = from_gltf(bytes);
         expect_sound(bytes, result, std::string(name) + " mutation " + std::to_string(i));
-        ++(std::holds_alternative<Model>(result) ? tally.models : tally.failures);
+        ++(result.has_value() ? tally.models : tally.failures);
         if (::testing::Test::HasFailure()) return;
     }
 }

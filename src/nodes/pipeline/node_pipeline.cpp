@@ -46,8 +46,8 @@ std::array<model::ModelBuffers, model::k_embedded_model_count> load_models(WGPUD
     const auto& embedded = model::embedded_models();
     for (std::size_t i = 0; i < embedded.size(); ++i) {
         auto read = model::from_gltf(embedded[i].bytes);
-        if (const auto* error = std::get_if<model::LoadError>(&read)) fatal(error->message);
-        loaded[i] = model::create_buffers(std::get<model::Model>(read), device,
+        if (!read) fatal(read.error().message);
+        loaded[i] = model::create_buffers(read.value(), device,
                                           std::string(embedded[i].label));
     }
     return loaded;
