@@ -16,10 +16,8 @@ quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& char
 }
 
 automaton::SampleResult to_sample_result(SampleOutcome outcome) {
-    if (const auto* error = std::get_if<SamplerError>(&outcome)) {
-        return automaton::SampleError{to_string(*error)};
-    }
-    const auto& bytes = std::get<SampleBytes>(outcome);
+    if (!outcome) return automaton::SampleError{to_string(outcome.error())};
+    const SampleBytes& bytes = outcome.value();
     automaton::SampleImage image{};
     if (bytes.size() != image.size()) {
         return automaton::SampleError{"the sampler returned " + std::to_string(bytes.size()) +

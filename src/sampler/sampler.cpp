@@ -113,7 +113,7 @@ void Sampler::update_uniforms(const quadpipeline::Uniforms& uniforms) {
 // The round trip
 
 SampleOutcome Sampler::sample(std::chrono::nanoseconds timeout) {
-    if (!pipeline_) return MissingPipelineError{};
+    if (!pipeline_) return SamplerError{MissingPipelineError{}};
 
     WGPUCommandEncoderDescriptor encoder_descriptor{};
     encoder_descriptor.label = gpu::view("Sampler command encoder");
@@ -121,7 +121,7 @@ SampleOutcome Sampler::sample(std::chrono::nanoseconds timeout) {
         wgpuDeviceCreateCommandEncoder(context_.device.get(), &encoder_descriptor));
     const auto side = static_cast<float>(side_);
     if (auto error = pipeline_->render(encoder.get(), view_.get(), {0.0F, 0.0F, side, side})) {
-        return SurfaceError{*error};
+        return SamplerError{SurfaceError{*error}};
     }
 
     WGPUTexelCopyTextureInfo source{};
@@ -154,14 +154,14 @@ SampleOutcome Sampler::read_back(std::chrono::nanoseconds timeout) {
     // that the next sample starts afresh.
     if (gpu::wait(context_.instance.get(), future, timeout) != WGPUWaitStatus_Success) {
         wgpuBufferUnmap(buffer_.get());
-        return SurfaceError{quadpipeline::SurfaceErrorKind::Timeout};
+        return SamplerError{SurfaceError{quadpipeline::SurfaceErrorKind::Timeout}};
     }
     const auto* mapped =
         static_cast<const std::uint8_t*>(wgpuBufferGetConstMappedRange(buffer_.get(), 0, size));
     if (mapped == nullptr) {
         // The map failed: the device is gone or refused it.
         wgpuBufferUnmap(buffer_.get());
-        return SurfaceError{quadpipeline::SurfaceErrorKind::Lost};
+        return SamplerError{SurfaceError{quadpipeline::SurfaceErrorKind::Lost}};
     }
     SampleBytes bytes(std::size_t{side_} * unpadded_row_bytes_);
     for (std::uint32_t row = 0; row < side_; ++row) {

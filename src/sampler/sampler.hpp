@@ -35,7 +35,7 @@ std::string to_string(const SamplerError& error);
 
 // side rows of side RGBA8 pixels, rows top first, no padding.
 using SampleBytes = std::vector<std::uint8_t>;
-using SampleOutcome = std::variant<SampleBytes, SamplerError>;
+using SampleOutcome = Result<SampleBytes, SamplerError>;
 
 class Sampler {
   public:

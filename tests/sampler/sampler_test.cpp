@@ -56,11 +56,11 @@ class SamplerTest : public ::testing::Test {
     // A sample that must succeed, with its length checked.
     SampleBytes sample_ok() {
         auto outcome = sampler->sample();
-        if (const auto* error = std::get_if<SamplerError>(&outcome)) {
-            ADD_FAILURE() << to_string(*error);
+        if (!outcome) {
+            ADD_FAILURE() << to_string(outcome.error());
             return SampleBytes(k_bytes, 0);
         }
-        auto bytes = std::get<SampleBytes>(std::move(outcome));
+        auto bytes = std::move(outcome).value();
         EXPECT_EQ(bytes.size(), k_bytes);
         return bytes;
     }
@@ -77,13 +77,13 @@ TEST_F(SamplerTest, IsThreeByThreeWithScaleOfLevelPixelsPerTargetWidth) {
 TEST_F(SamplerTest, SampleBeforeAnyShaderIsMissingPipelineError) {
     sampler->update_uniforms(at_pixel(10, 10));  // ignored without a pipeline
     auto outcome = sampler->sample();
-    ASSERT_TRUE(std::holds_alternative<SamplerError>(outcome));
-    EXPECT_TRUE(std::holds_alternative<MissingPipelineError>(std::get<SamplerError>(outcome)));
+    ASSERT_FALSE(outcome);
+    EXPECT_TRUE(std::holds_alternative<MissingPipelineError>(outcome.error()));
 
     SamplerSource source(*sampler);
     auto result = source.sample();
-    ASSERT_TRUE(std::holds_alternative<automaton::SampleError>(result));
-    EXPECT_EQ(std::get<automaton::SampleError>(result).message, "MissingPipelineError");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "MissingPipelineError");
 }
 
 // Each pixel reports its level pixel's offset from the character: red is
@@ -180,7 +180,7 @@ TEST_F(SamplerTest, AShaderThatCannotFormAPipelineKeepsTheLastGoodOne) {
     const auto errors_before = gpu::uncaptured_error_count();
 
     EXPECT_NE(sampler->update_shader({no_entry_point.value(), 1}), std::nullopt);
-    EXPECT_TRUE(std::holds_alternative<SamplerError>(sampler->sample()))
+    EXPECT_FALSE(sampler->sample())
         << "a first shader that fails leaves no pipeline";
 
     const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
@@ -212,8 +212,8 @@ TEST_F(SamplerTest, SamplesAfterATimedOutReadBackSucceed) {
     ASSERT_EQ(sampler->update_shader(player_shader(slow, 1)), std::nullopt);
     sampler->update_uniforms(at_pixel(300, 300));
     const auto timed_out = sampler->sample(std::chrono::nanoseconds{0});
-    ASSERT_TRUE(std::holds_alternative<SamplerError>(timed_out));
-    EXPECT_EQ(to_string(std::get<SamplerError>(timed_out)), "SurfaceError(Timeout)");
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(to_string(timed_out.error()), "SurfaceError(Timeout)");
 
     ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sample_ok()[16 + 2], 255) << "sample " << i;
@@ -236,8 +236,8 @@ TEST(SamplerErrorText, IsTheVariantNameWithTheSurfaceKindInParentheses) {
     for (const auto& c : cases) {
         EXPECT_EQ(to_string(c.error), c.text);
         auto result = to_sample_result(c.error);
-        ASSERT_TRUE(std::holds_alternative<automaton::SampleError>(result));
-        EXPECT_EQ(std::get<automaton::SampleError>(result).message, c.text);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, c.text);
     }
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <string>
-#include <variant>
 
+#include "base/result.hpp"
 #include "rules/automaton/sample.hpp"
 
 namespace glintvale::automaton {
@@ -16,7 +16,7 @@ struct SampleError {
     std::string message;
 };
 
-using SampleResult = std::variant<SampleImage, SampleError>;
+using SampleResult = Result<SampleImage, SampleError>;
 
 class SampleSource {
   public:

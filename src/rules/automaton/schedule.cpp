@@ -76,11 +76,11 @@ std::optional<SampleImage> perform_step(std::uint32_t step_number, bool& facing_
     if (world.sampler == nullptr) return std::nullopt;
 
     SampleResult result = world.sampler->sample();
-    if (const auto* error = std::get_if<SampleError>(&result)) {
-        report_sampling_failure(*error);
+    if (!result) {
+        report_sampling_failure(result.error());
         return std::nullopt;
     }
-    const auto& image = std::get<SampleImage>(result);
+    const SampleImage& image = result.value();
     apply(step_rule(view_of(image), facing_left), facing_left, character);
     return image;
 }
