@@ -7,9 +7,9 @@ namespace glintvale::gpu {
 
 RenderPassEncoder begin_widget_pass(const RenderContext& context, std::string_view label) {
     auto pass = begin_pass(context.encoder, label, context.target);
-    const WidgetBounds& b = context.bounds;
-    wgpuRenderPassEncoderSetViewport(pass.get(), b.x, b.y, b.width, b.height, 0.0F, 1.0F);
-    const PixelRect& v = b.visible;
+    const Rect& a = context.bounds.area;
+    wgpuRenderPassEncoderSetViewport(pass.get(), a.x, a.y, a.width, a.height, 0.0F, 1.0F);
+    const PixelRect& v = context.bounds.visible;
     wgpuRenderPassEncoderSetScissorRect(pass.get(), v.x, v.y, v.width, v.height);
     return pass;
 }

@@ -20,10 +20,7 @@ namespace glintvale::gpu {
 // Where a widget draws, in the target's physical pixels.
 struct WidgetBounds {
     // The whole widget; it may reach past the target's edges.
-    float x = 0.0F;
-    float y = 0.0F;
-    float width = 0.0F;
-    float height = 0.0F;
+    Rect area;
     // The part that shows: inside the target and inside the clip rectangle
     // of the window that laid the widget out.
     PixelRect visible;

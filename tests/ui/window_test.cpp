@@ -327,7 +327,7 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
     ASSERT_EQ(bounds.size(), 3U);
     EXPECT_EQ(bounds[0].visible, (PixelRect{50, 50, 100, 100}));
     EXPECT_EQ(bounds[1].visible, (PixelRect{300, 500, 200, 100}));
-    EXPECT_FLOAT_EQ(bounds[1].height, 200.0F);
+    EXPECT_FLOAT_EQ(bounds[1].area.height, 200.0F);
     EXPECT_EQ(bounds[2].visible, (PixelRect{500, 50, 100, 100}));
 
     const auto shot = testing::take_screenshot(screenshot_path("custom_widgets"));

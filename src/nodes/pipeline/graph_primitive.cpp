@@ -18,9 +18,8 @@ void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
         spdlog::error("Too many nodes or link segments!");
     }
     pipeline.resize_viewport(context.device, viewport);
-    const gpu::WidgetBounds& b = context.bounds;
-    pipeline.update_uniforms(context.queue, {b.x, b.y, b.width, b.height}, pan, zoom,
-                             mouse_position, radial_menu);
+    pipeline.update_uniforms(context.queue, context.bounds.area, pan, zoom, mouse_position,
+                             radial_menu);
 }
 
 void GraphPrimitive::render(const gpu::RenderContext& context) const {

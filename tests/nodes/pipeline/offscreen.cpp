@@ -42,9 +42,7 @@ void Offscreen::render(const NodePipeline& pipeline) {
 }
 
 void Offscreen::frame(const GraphPrimitive& primitive, gpu::RendererStorage& storage) {
-    const gpu::Rect area = bounds();
-    const gpu::WidgetBounds widget{
-        area.x, area.y, area.width, area.height, {0, 0, target_size.width, target_size.height}};
+    const gpu::WidgetBounds widget{bounds(), {0, 0, target_size.width, target_size.height}};
     primitive.prepare(gpu::PrepareContext{instance(),
                                           device(),
                                           queue(),
