@@ -170,7 +170,7 @@ plan_root_steps() {
     missing=$(missing_packages)
     if [ -n "$missing" ]; then
         printf 'install Debian packages:%s\t%s\n' "$missing" \
-            "$(apt_install_command "$missing")" >>"$steps"
+            "$(apt_install_command "${missing# }")" >>"$steps"
     fi
     plan=$(current_mesa_plan)
     if [ "$plan" = keep ]; then
