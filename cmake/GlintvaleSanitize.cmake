@@ -9,6 +9,10 @@ if(GLINTVALE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The instrumentation confuses GCC's flow-based warnings (a resize() seen as
+  # a memset of 2^64 bytes); the plain build still checks these, as errors.
+  add_compile_options(-Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds
+                      -Wno-maybe-uninitialized)
   # Given to every test through CTest, so nobody has to export them:
   # - ASan: stop at the first error (with a non-zero status, which CTest
   #   counts as a failure), and check the C++ container annotations.
