@@ -1,8 +1,19 @@
 # The two commands: `make run` starts the game, `make test` builds and runs
 # every test. Each installs what is missing first (scripts/setup.sh).
+# `make test SANITIZE=1` runs the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of its own.
 
+SANITIZE ?=
+ifeq ($(SANITIZE),1)
+BUILD ?= build-sanitize
+CONFIGURE_FLAGS = -DGLINTVALE_SANITIZE=ON
+endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
+
+# The command that set-up names when it asks to be run again.
+AGAIN = make $(or $(MAKECMDGOALS),run)$(if $(CONFIGURE_FLAGS), SANITIZE=1)
 
 .PHONY: run test build setup bench clean
 
@@ -10,9 +21,12 @@ run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	    echo "Glintvale needs a graphical display to open its window, and none is set (DISPLAY is empty)."; \
 	    echo "Run it from a desktop session, or under a virtual display: xvfb-run -s '-screen 0 1920x1080x24' make run"; \
+	    if ! command -v xvfb-run >/dev/null 2>&1; then \
+	        echo "xvfb-run comes with the Debian package xvfb: 'make test' installs it, or run 'sudo apt-get install xvfb'."; \
+	    fi; \
 	    exit 1; \
 	fi
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) build
 	@if [ ! -x $(BUILD)/glintvale ]; then \
 	    echo "This version has no game window yet: the application shell is still to come. 'make test' runs what exists."; \
 	    exit 1; \
@@ -28,11 +42,14 @@ bench: build
 	done
 
 build: setup
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	    echo "configuring $(BUILD)"; \
+	    cmake --log-level=NOTICE -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_FLAGS); \
+	fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 setup:
-	@sh scripts/setup.sh
+	@GLINTVALE_SETUP_LOG=$(BUILD)/setup.log sh scripts/setup.sh "$(AGAIN)"
 
 clean:
 	rm -rf $(BUILD)

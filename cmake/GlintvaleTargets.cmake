@@ -20,25 +20,37 @@ endfunction()
 # glintvale_test(<name> SOURCES ... [DEPS ...] [GPU] [X11]) makes one GoogleTest
 # executable and registers it with CTest. GPU tests carry the label "gpu" and
 # run with Mesa's shader cache and the runtime folder in temporary places.
-# X11 tests run inside a 1920 x 1080 Xvfb server of their own.
+# X11 tests carry the label "x11" and each runs inside a 1920 x 1080 Xvfb
+# server of its own (scripts/with-xvfb.sh), so any number of them can run side
+# by side under `ctest -j`: every test that opens a window says X11 here.
+# In a sanitizer build every test also gets the sanitizers' run-time options.
 function(glintvale_test name)
   cmake_parse_arguments(ARG "GPU;X11" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   glintvale_warnings(test_${name})
+  set(labels "")
+  set(environment ${GLINTVALE_SANITIZER_ENVIRONMENT})
   if(ARG_X11)
-    find_program(XVFB_RUN xvfb-run REQUIRED)
     add_test(NAME ${name}
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:test_${name}>)
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh -s 1920x1080x24
+              $<TARGET_FILE:test_${name}>)
+    list(APPEND labels x11)
   else()
     add_test(NAME ${name} COMMAND test_${name})
   endif()
   if(ARG_GPU)
     set(tmp ${CMAKE_BINARY_DIR}/gpu-tmp)
     file(MAKE_DIRECTORY ${tmp}/mesa-cache ${tmp}/runtime)
-    set_tests_properties(${name} PROPERTIES LABELS gpu
-      ENVIRONMENT "MESA_SHADER_CACHE_DIR=${tmp}/mesa-cache;XDG_RUNTIME_DIR=${tmp}/runtime")
+    list(APPEND labels gpu)
+    list(APPEND environment MESA_SHADER_CACHE_DIR=${tmp}/mesa-cache XDG_RUNTIME_DIR=${tmp}/runtime)
+  endif()
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  endif()
+  if(environment)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

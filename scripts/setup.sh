@@ -1,120 +1,279 @@
 #!/bin/sh
 # Installs what building and testing Glintvale needs, and nothing twice.
 #
-# - Debian packages (compiler, CMake, libraries, Xvfb) through apt-get;
-# - a Vulkan driver that Dawn accepts: Debian 12's own lavapipe (Mesa 22) is too
-#   old, so where no hardware driver is present, mesa-vulkan-drivers comes from
-#   the bookworm-backports suite, whose entry is made from the URIs of the
-#   machine's existing Debian source entry;
+# - Debian 12 packages (compiler, CMake, libraries, Xvfb, vulkaninfo) through apt-get;
+# - a Vulkan driver that Dawn accepts. Vulkan itself is asked which devices it
+#   offers (vulkaninfo --summary): a machine with any device that is not a CPU
+#   keeps its driver. Where only a software device (or none) is offered, Mesa's
+#   lavapipe must be version 25 or later, since Debian 12's own (22) lacks
+#   features Dawn requires; mesa-vulkan-drivers then comes from the
+#   bookworm-backports suite, whose entry copies the URIs of the machine's
+#   existing Debian source entry. GLINTVALE_MESA=backports asks for it anyway,
+#   for a GPU whose driver Dawn refuses;
 # - the pinned npm packages (Dawn's library, the editor font) into ./node_modules.
 #
-# A second run finds everything present and does no install work.
+# A second run finds everything present and does no install work. Install work
+# is logged to $GLINTVALE_SETUP_LOG; the terminal sees one line per step. Steps
+# that need root are run directly as root or through sudo; a user with neither
+# gets every such step printed at once. Knows nothing of the game's sources.
+#
+# Usage: setup.sh [the command to name when asking to run it again]
 set -eu
-
-here=$(cd "$(dirname "$0")/.." && pwd)
-cd "$here"
 
 packages="build-essential cmake make git pkg-config ca-certificates \
 libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libfmt-dev \
 libglfw3-dev libxrandr-dev libimgui-dev libtinygltf-dev libstb-dev \
-libvulkan1 xvfb xauth imagemagick"
+libvulkan1 vulkan-tools xvfb xauth imagemagick"
+
+backports_file=/etc/apt/sources.list.d/glintvale-backports.sources
 
 say() { printf 'setup: %s\n' "$*"; }
 
-# How commands run as root here: directly, through sudo, or not at all.
-if [ "$(id -u)" = 0 ]; then
-    root=""
-elif command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
-    root="sudo"
-else
-    root="none"
-fi
+# --- Decisions, from plain inputs ------------------------------------------
 
-# Runs a shell command line as root, or prints it and stops.
-as_root() {
-    if [ "$root" = none ]; then
-        say "this needs root; run this as root, then run this command again:"
-        printf '    %s\n' "$1"
-        exit 1
-    fi
-    $root sh -c "$1"
+# Reads `vulkaninfo --summary` on stdin; true when it lists a device that is
+# not a CPU (a discrete, integrated or virtual GPU, or one of another type).
+offers_non_cpu_device() {
+    grep -E '^[[:space:]]*deviceType[[:space:]]*=' |
+        grep -qv 'PHYSICAL_DEVICE_TYPE_CPU'
 }
+
+# mesa_plan <installed mesa-vulkan-drivers version, or empty> <summary file, or
+# empty when vulkaninfo cannot run yet> prints what the Vulkan driver needs:
+# "keep", "backports" (Mesa 25 from bookworm-backports) or "unknown".
+mesa_plan() {
+    if [ -n "$1" ] && dpkg --compare-versions "$1" ge 25; then
+        echo keep
+    elif [ "${GLINTVALE_MESA-}" = backports ]; then
+        echo backports
+    elif [ -z "$2" ]; then
+        echo unknown
+    elif offers_non_cpu_device <"$2"; then
+        echo keep
+    else
+        echo backports
+    fi
+}
+
+# Reads /etc/os-release-style text on stdin; true on Debian 12.
+is_debian_12() {
+    awk -F= '
+        $1 == "ID" { gsub(/"/, "", $2); id = $2 }
+        $1 == "VERSION_ID" { gsub(/"/, "", $2); version = $2 }
+        END { exit !(id == "debian" && version == "12") }'
+}
+
+# Prints the URIs of the first Debian bookworm entry in the apt sources given
+# as arguments (deb822 .sources files, or one-line sources.list files).
+bookworm_uris() {
+    for f in "$@"; do
+        [ -e "$f" ] || continue
+        case "$f" in
+        *.sources)
+            uris=$(awk '
+                /^URIs:/ { u = $0; sub(/^URIs:[ \t]*/, "", u) }
+                /^Suites:/ && /(^|[ \t])bookworm([ \t]|$)/ { found = 1 }
+                /^$/ { if (found && u != "" && !done) { print u; done = 1 } found = 0; u = "" }
+                END { if (found && u != "" && !done) print u }' "$f")
+            ;;
+        *) uris=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' "$f") ;;
+        esac
+        if [ -n "$uris" ]; then
+            echo "$uris"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# --- Finding out what is missing -------------------------------------------
 
 installed() { # package -> true when dpkg has it installed
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-apt_install() {
-    as_root "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*"
-}
-
-# --- Debian packages -------------------------------------------------------
-missing=""
-for p in $packages; do
-    installed "$p" || missing="$missing $p"
-done
-if ! command -v node >/dev/null 2>&1; then missing="$missing nodejs"; fi
-if ! command -v npm >/dev/null 2>&1; then missing="$missing npm"; fi
-if [ -n "$missing" ]; then
-    say "installing Debian packages:$missing"
-    # shellcheck disable=SC2086
-    apt_install $missing
-fi
-
-# --- A Vulkan driver that Dawn accepts ------------------------------------
-# A vendor's own driver (an ICD that Mesa did not install) is taken as it is;
-# Mesa's drivers must come from Mesa 25 or later.
-hardware_icd() {
-    for f in /usr/share/vulkan/icd.d/*.json /etc/vulkan/icd.d/*.json; do
-        [ -e "$f" ] || continue
-        dpkg -S "$f" 2>/dev/null | grep -q '^mesa-vulkan-drivers' || return 0
+missing_packages() {
+    # One dpkg-query for the whole list: it is slow to start.
+    # shellcheck disable=SC2086 # a list of names
+    present=$(dpkg-query -W -f='${Package} ${Status}\n' $packages 2>/dev/null |
+        awk '/ install ok installed$/ { print $1 }' || true)
+    for p in $packages; do
+        echo "$present" | grep -qx "$p" || printf ' %s' "$p"
     done
-    return 1
+    command -v node >/dev/null 2>&1 || printf ' nodejs'
+    command -v npm >/dev/null 2>&1 || printf ' npm'
 }
 
-mesa_is_recent() {
-    v=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
-    [ -n "$v" ] && dpkg --compare-versions "$v" ge 25
-}
-
-# Writes a bookworm-backports entry that copies the URIs of the existing
-# Debian entry; the mirror is whatever the machine already uses.
-add_backports() {
-    target=/etc/apt/sources.list.d/glintvale-backports.sources
-    [ -e "$target" ] && return 0
-    uris=""
-    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$f" ] || continue
-        uris=$(awk '
-            /^URIs:/ { u = $0; sub(/^URIs:[ \t]*/, "", u) }
-            /^Suites:/ && /(^|[ \t])bookworm([ \t]|$)/ { found = 1 }
-            /^$/ { if (found && u != "" && !done) { print u; done = 1 } found = 0; u = "" }
-            END { if (found && u != "" && !done) print u }' "$f")
-        [ -n "$uris" ] && break
-    done
-    if [ -z "$uris" ] && [ -e /etc/apt/sources.list ]; then
-        uris=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' /etc/apt/sources.list)
+current_mesa_plan() {
+    version=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
+    installed mesa-vulkan-drivers || version=""
+    summary=""
+    # Asking Vulkan takes seconds; with Mesa 25 present the answer is "keep" anyway.
+    if [ "$(mesa_plan "$version" "")" = unknown ] && command -v vulkaninfo >/dev/null 2>&1; then
+        summary=$work/vulkaninfo.txt
+        # A machine without any Vulkan driver makes vulkaninfo fail: no device.
+        vulkaninfo --summary >"$summary" 2>>"$log" || true
     fi
-    if [ -z "$uris" ]; then
-        say "no Debian bookworm source entry found to copy for bookworm-backports"
+    mesa_plan "$version" "$summary"
+}
+
+# --- Running steps as root -------------------------------------------------
+
+# How commands run as root here: "" (we are root), "sudo", or "none". sudo is
+# used when it needs no password, or at a terminal when it asks for one (and
+# the user may have the right); a refused password falls back to "none".
+root_runner() {
+    if [ "$(id -u)" = 0 ]; then
+        echo ""
+    elif ! command -v sudo >/dev/null 2>&1; then
+        echo none
+    elif sudo -n true 2>/dev/null; then
+        echo sudo
+    elif [ -t 0 ] && sudo -n -l 2>&1 | grep -qi 'password is required' &&
+        sudo -v -p "setup: [sudo] password for %u, to install packages: "; then
+        echo sudo
+    else
+        echo none
+    fi
+}
+
+apt_install_command() {
+    echo "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*"
+}
+
+backports_command() {
+    uris=$1
+    keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+    # shellcheck disable=SC2028 # the \\n is for the printf that runs later
+    echo "printf '%s\\n' 'Types: deb' 'URIs: $uris' 'Suites: bookworm-backports' \
+'Components: main' 'Signed-By: $keyring' > $backports_file"
+}
+
+# run_logged <what> <command line>: runs it as root with its output in the log;
+# on failure shows the log's end and stops.
+run_logged() {
+    say "$1"
+    printf '\n=== %s\n$ %s\n' "$1" "$2" >>"$log"
+    if ! $root sh -c "$2" >>"$log" 2>&1 </dev/null; then
+        say "failed: $1; the end of its log ($log):"
+        tail -n 25 "$log" | sed 's/^/    /'
         exit 1
     fi
-    say "adding bookworm-backports from $uris"
-    as_root "printf '%s\\n' 'Types: deb' 'URIs: $uris' 'Suites: bookworm-backports' \
-'Components: main' 'Signed-By: $keyring' > $target && apt-get update -q"
 }
 
-if ! hardware_icd && ! mesa_is_recent; then
-    add_backports
-    say "installing mesa-vulkan-drivers from bookworm-backports"
-    apt_install -t bookworm-backports mesa-vulkan-drivers
-fi
+# --- The steps -------------------------------------------------------------
 
-# --- Pinned npm packages -------------------------------------------------
-stamp=node_modules/.glintvale-installed
-if [ ! -e "$stamp" ] || [ package-lock.json -nt "$stamp" ]; then
-    say "installing the pinned npm packages into ./node_modules"
-    npm ci --no-audit --no-fund --ignore-scripts
+# Collects the root steps still needed, as "what<TAB>command" lines in $steps.
+plan_root_steps() {
+    : >"$steps"
+    rm -f "$work/mesa-plan"
+    missing=$(missing_packages)
+    if [ -n "$missing" ]; then
+        printf 'install Debian packages:%s\t%s\n' "$missing" \
+            "$(apt_install_command "${missing# }")" >>"$steps"
+    fi
+    plan=$(current_mesa_plan)
+    if [ "$plan" = keep ]; then
+        return 0
+    fi
+    if [ ! -e "$backports_file" ]; then
+        if ! uris=$(bookworm_uris /etc/apt/sources.list.d/*.sources /etc/apt/sources.list); then
+            say "no Debian bookworm entry found in /etc/apt to copy for bookworm-backports"
+            exit 1
+        fi
+        printf 'add the bookworm-backports suite (from %s)\t%s\n' "$uris" \
+            "$(backports_command "$uris")" >>"$steps"
+    fi
+    printf 'install mesa-vulkan-drivers (Mesa 25) from bookworm-backports\t%s\n' \
+        "$(apt_install_command -t bookworm-backports mesa-vulkan-drivers)" >>"$steps"
+    echo "$plan" >"$work/mesa-plan"
+}
+
+print_root_steps() {
+    say "these steps need root, and this user can use neither root nor sudo without a password."
+    say "Run them as root (for example after 'su -'), in this order:"
+    n=0
+    while IFS='	' read -r what command; do
+        n=$((n + 1))
+        printf '\n  %d. %s' "$n" "$what"
+        case "$what" in
+        *bookworm-backports*)
+            if [ "$(cat "$work/mesa-plan" 2>/dev/null)" = unknown ]; then
+                printf ' -- only if, after step 1, "vulkaninfo --summary" lists no deviceType\n     other than PHYSICAL_DEVICE_TYPE_CPU (a machine without a GPU)'
+            fi
+            ;;
+        esac
+        printf ':\n     %s\n' "$command"
+    done <"$steps"
+    printf '\n'
+    say "then run '$again' again."
+}
+
+run_root_steps() {
+    while IFS='	' read -r what command; do
+        run_logged "$what" "$command"
+    done <"$steps"
+}
+
+# Runs the planned steps; where the driver waited for vulkaninfo, which the
+# packages just brought, decides it now and runs what that needs.
+run_all_root_steps() {
+    run_root_steps
+    if [ "$(cat "$work/mesa-plan" 2>/dev/null)" = unknown ]; then
+        plan_root_steps
+        if [ "$(cat "$work/mesa-plan" 2>/dev/null)" = unknown ]; then
+            say "vulkaninfo is still missing after installing vulkan-tools; see $log"
+            exit 1
+        fi
+        run_root_steps
+    fi
+}
+
+npm_packages() {
+    stamp=node_modules/.glintvale-installed
+    if [ -e "$stamp" ] && [ ! package-lock.json -nt "$stamp" ]; then
+        return 0
+    fi
+    if ! command -v npm >/dev/null 2>&1; then
+        say "npm is missing: install Node.js and npm, then run '$again' again."
+        exit 1
+    fi
+    root=""
+    run_logged "install the pinned npm packages into ./node_modules" \
+        "npm ci --no-audit --no-fund --ignore-scripts"
     touch "$stamp"
-fi
+}
+
+main() {
+    here=$(cd "$(dirname "$0")/.." && pwd)
+    cd "$here"
+    again=${1:-sh scripts/setup.sh}
+    log=${GLINTVALE_SETUP_LOG:-$here/build/setup.log}
+    mkdir -p "$(dirname "$log")"
+    : >"$log"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/glintvale-setup.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    steps=$work/steps
+
+    if is_debian_12 </etc/os-release 2>/dev/null; then
+        plan_root_steps
+        if [ -s "$steps" ]; then
+            root=$(root_runner)
+            if [ "$root" = none ]; then
+                print_root_steps
+                exit 1
+            fi
+            run_all_root_steps
+        fi
+    else
+        name=$(sed -n 's/^PRETTY_NAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/os-release 2>/dev/null)
+        say "this machine runs ${name:-an unknown system}, not Debian 12, so set-up installs no"
+        say "system packages here. The build needs the equivalents of these Debian packages:"
+        # shellcheck disable=SC2086 # one line of names
+        say "  "$packages nodejs npm
+        say "and a Vulkan driver that Dawn accepts (Mesa 25 or later for lavapipe). Going on with what is installed."
+    fi
+    npm_packages
+}
+
+[ "${GLINTVALE_SETUP_FUNCTIONS_ONLY-}" = 1 ] || main "$@"
