@@ -23,7 +23,8 @@ endfunction()
 # X11 tests carry the label "x11" and each runs inside a 1920 x 1080 Xvfb
 # server of its own (scripts/with-xvfb.sh), so any number of them can run side
 # by side under `ctest -j`: every test that opens a window says X11 here.
-# In a sanitizer build every test also gets the sanitizers' run-time options.
+# In a sanitizer build every test also gets the sanitizers' run-time options
+# (GPU tests those without the leak check, see GlintvaleSanitize.cmake).
 function(glintvale_test name)
   cmake_parse_arguments(ARG "GPU;X11" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
@@ -44,6 +45,7 @@ function(glintvale_test name)
     set(tmp ${CMAKE_BINARY_DIR}/gpu-tmp)
     file(MAKE_DIRECTORY ${tmp}/mesa-cache ${tmp}/runtime)
     list(APPEND labels gpu)
+    set(environment ${GLINTVALE_SANITIZER_GPU_ENVIRONMENT})
     list(APPEND environment MESA_SHADER_CACHE_DIR=${tmp}/mesa-cache XDG_RUNTIME_DIR=${tmp}/runtime)
   endif()
   if(labels)
