@@ -34,8 +34,7 @@ class [[nodiscard]] Result {
         requires(!k_text)
         : content_(std::in_place_index<1>, std::move(error)) {}
     Result(Error error)  // NOLINT: implicit by design
-        requires k_text
-        : content_(std::in_place_index<1>, std::move(error.message)) {}
+        requires k_text : content_(std::in_place_index<1>, std::move(error.message)) {}
 
     [[nodiscard]] bool has_value() const { return content_.index() == 0; }
     explicit operator bool() const { return has_value(); }

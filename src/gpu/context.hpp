@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "gpu/handle.hpp"
 #include "base/result.hpp"
+#include "gpu/handle.hpp"
 #include "gpu/webgpu.h"
 
 namespace glintvale::gpu {

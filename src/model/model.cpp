@@ -213,9 +213,9 @@ std::vector<std::uint32_t> widen(const Elements& indices) {
 // The elements of attribute `name`: `missing` when the primitive has none,
 // the invalid-file text when they lie outside the buffer or fail `accepted`.
 Result<Elements, LoadError> read_attribute(const tinygltf::Model& document,
-                                                 const tinygltf::Primitive& primitive,
-                                                 const char* name, std::string_view missing,
-                                                 bool (*accepted)(const Elements&)) {
+                                           const tinygltf::Primitive& primitive, const char* name,
+                                           std::string_view missing,
+                                           bool (*accepted)(const Elements&)) {
     auto found = primitive.attributes.find(name);
     if (found == primitive.attributes.end()) return fail(missing);
     auto elements = elements_of(document, found->second);
@@ -231,8 +231,7 @@ LoadResult read_primitive(const tinygltf::Model& document, const tinygltf::Primi
     auto colours = read_attribute(document, primitive, "COLOR_0", k_no_colours, is_colour);
     if (!colours) return colours.error();
     Model model;
-    model.vertices = combine(positions.value(), normals.value(),
-                             colours.value());
+    model.vertices = combine(positions.value(), normals.value(), colours.value());
 
     if (primitive.indices < 0) return fail(k_no_indices);
     auto indices = elements_of(document, primitive.indices);

@@ -87,8 +87,7 @@ std::string_view display_name(SurfaceErrorKind kind) {
 // ---------------------------------------------------------------------------
 // Creation
 
-Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu,
-                                               QuadPipelineSettings settings) {
+Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu, QuadPipelineSettings settings) {
     QuadPipeline pipeline;
     pipeline.label_ = settings.label;
     pipeline.blend_ = settings.blend;

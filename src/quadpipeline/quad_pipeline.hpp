@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
-#include "base/result.hpp"
 #include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "quadpipeline/texture_image.hpp"

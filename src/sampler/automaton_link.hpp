@@ -6,10 +6,10 @@
 
 #include <span>
 
+#include "quadpipeline/uniforms.hpp"
 #include "rules/automaton/sample_source.hpp"
 #include "rules/automaton/uniform_sink.hpp"
 #include "sampler/sampler.hpp"
-#include "quadpipeline/uniforms.hpp"
 
 namespace glintvale::sampler {
 

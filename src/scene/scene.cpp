@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "quadpipeline/level_check.hpp"
 #include "base/fatal.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "scene/sprite.hpp"
 
 namespace glintvale::scene {
@@ -53,7 +53,7 @@ std::vector<quadpipeline::QuadInstance> goal_instances(std::span<const GoalMark>
 // Creation
 
 Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::string_view fragment,
-                                 std::vector<quadpipeline::QuadInstance> goal_instances) {
+                            std::vector<quadpipeline::QuadInstance> goal_instances) {
     SharedImage sprite = decode_character_sprite();
 
     auto level_vertex = built_in(shader::bodies::level_vertex());

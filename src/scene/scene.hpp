@@ -60,9 +60,8 @@ class Scene {
     // character vertex, textured fragment, goal vertex, goal ring fragment.
     // The first failure's text comes back. The player's shader gets version 0.
     // A sprite that does not decode stops the program.
-    static Result<Scene> create(const quadpipeline::Uniforms& uniforms,
-                                     std::string_view fragment,
-                                     std::vector<quadpipeline::QuadInstance> goal_instances);
+    static Result<Scene> create(const quadpipeline::Uniforms& uniforms, std::string_view fragment,
+                                std::vector<quadpipeline::QuadInstance> goal_instances);
 
     // Compiles the player's text behind the header. On success the fragment
     // shader is replaced and its version rises by one; on failure the error

@@ -38,7 +38,7 @@ Result<quadpipeline::TextureImage> decode_png(std::span<const std::uint8_t> byte
     if (!pixels) {
         const char* reason = stbi_failure_reason();
         return Error{std::string("Could not decode PNG: ") +
-                          (reason != nullptr ? reason : "unknown reason")};
+                     (reason != nullptr ? reason : "unknown reason")};
     }
     quadpipeline::TextureImage image;
     image.width = static_cast<std::uint32_t>(width);

@@ -146,7 +146,7 @@ std::optional<gpu::PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawD
 }  // namespace
 
 Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice device,
-                                                 WGPUQueue queue, WGPUTextureFormat format) {
+                                            WGPUQueue queue, WGPUTextureFormat format) {
     auto shader = shader::validate_shader(assets::imgui_wgsl);
     if (!shader) return Error{"The ImGui shader is invalid: " + shader.error()};
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/result.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/renderer_storage.hpp"
-#include "base/result.hpp"
 #include "gpu/webgpu.h"
 #include "ui/window.hpp"
 
@@ -27,8 +27,8 @@ class ImGuiRenderer {
   public:
     // The pipeline for targets of `format`, validated and created inside an
     // error scope: a failure is a broken built-in resource.
-    static Result<ImGuiRenderer> create(WGPUInstance instance, WGPUDevice device,
-                                             WGPUQueue queue, WGPUTextureFormat format);
+    static Result<ImGuiRenderer> create(WGPUInstance instance, WGPUDevice device, WGPUQueue queue,
+                                        WGPUTextureFormat format);
 
     // Before each ImGui frame: tells the current ImGui context what this
     // renderer supports, and uploads its font atlas when that has no texture

@@ -109,7 +109,7 @@ bool Ui::frame(const FrameCallback& callback) {
 }
 
 Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
-                               RunOptions options) {
+                          RunOptions options) {
     auto ui = Ui::open(settings);
     if (!ui) return Error{ui.error()};
     std::uint64_t drawn = 0;
@@ -118,7 +118,7 @@ Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& c
         if (ui.value()->frame(callback)) ++drawn;
         if (auto lost = ui.value()->window().device_lost()) {
             return Error{"The GPU device was lost (" + *lost +
-                              "); nothing more can be drawn, so Glintvale stops."};
+                         "); nothing more can be drawn, so Glintvale stops."};
         }
     }
     return drawn;

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "gpu/renderer_storage.hpp"
 #include "base/result.hpp"
+#include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"
 #include "ui/imgui_renderer.hpp"
 #include "ui/window.hpp"
@@ -94,6 +94,6 @@ struct RunOptions {
 // drawn); the number of frames drawn, or why the window could not open or
 // why drawing had to stop (the GPU device was lost).
 Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
-                               RunOptions options = {});
+                          RunOptions options = {});
 
 }  // namespace glintvale::ui

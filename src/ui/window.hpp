@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "base/result.hpp"
 #include "gpu/context.hpp"
 #include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
-#include "base/result.hpp"
 #include "gpu/webgpu.h"
 
 struct GLFWwindow;

@@ -180,8 +180,7 @@ TEST_F(SamplerTest, AShaderThatCannotFormAPipelineKeepsTheLastGoodOne) {
     const auto errors_before = gpu::uncaptured_error_count();
 
     EXPECT_NE(sampler->update_shader({no_entry_point.value(), 1}), std::nullopt);
-    EXPECT_FALSE(sampler->sample())
-        << "a first shader that fails leaves no pipeline";
+    EXPECT_FALSE(sampler->sample()) << "a first shader that fails leaves no pipeline";
 
     const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
     ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);

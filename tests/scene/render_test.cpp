@@ -211,14 +211,20 @@ TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
 TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     Scene scene = make_scene("vec4<f32>(0.0, 1.0, 0.0, 1.0)");
     draw(scene.primitive());
-    const WGPUBuffer rings_before = pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get();
-    const WGPURenderPipeline level_before = pipelines.get<ScenePipeline>()->pipeline.render_pipeline();
-    const WGPURenderPipeline character_before = pipelines.get<CharacterPipeline>()->pipeline.render_pipeline();
-    const WGPURenderPipeline goals_before = pipelines.get<GoalPipeline>()->pipeline.render_pipeline();
+    const WGPUBuffer rings_before =
+        pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get();
+    const WGPURenderPipeline level_before =
+        pipelines.get<ScenePipeline>()->pipeline.render_pipeline();
+    const WGPURenderPipeline character_before =
+        pipelines.get<CharacterPipeline>()->pipeline.render_pipeline();
+    const WGPURenderPipeline goals_before =
+        pipelines.get<GoalPipeline>()->pipeline.render_pipeline();
     // Dawn returns the cached handle for an identical pipeline, so a
     // re-created pipeline shows only in its buffers.
-    const WGPUBuffer character_uniforms = pipelines.get<CharacterPipeline>()->pipeline.uniform_buffer_handle();
-    const WGPUBuffer goal_uniforms = pipelines.get<GoalPipeline>()->pipeline.uniform_buffer_handle();
+    const WGPUBuffer character_uniforms =
+        pipelines.get<CharacterPipeline>()->pipeline.uniform_buffer_handle();
+    const WGPUBuffer goal_uniforms =
+        pipelines.get<GoalPipeline>()->pipeline.uniform_buffer_handle();
 
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
     EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
@@ -227,9 +233,11 @@ TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     EXPECT_NE(pipelines.get<ScenePipeline>()->pipeline.render_pipeline(), level_before);
     EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.render_pipeline(), character_before);
     EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.render_pipeline(), goals_before);
-    EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.uniform_buffer_handle(), character_uniforms);
+    EXPECT_EQ(pipelines.get<CharacterPipeline>()->pipeline.uniform_buffer_handle(),
+              character_uniforms);
     EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.uniform_buffer_handle(), goal_uniforms);
-    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get(), rings_before);
+    EXPECT_EQ(pipelines.get<GoalPipeline>()->pipeline.instance_buffer()->buffer.get(),
+              rings_before);
 }
 
 // Successive goal lists: a ring changes colour on the frame after the goal

@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.hpp"
 #include "nodes/graph/dag.hpp"
 #include "nodes/graph/elements/link.hpp"
 #include "nodes/graph/elements/literal.hpp"
 #include "nodes/graph/elements/node.hpp"
-#include "base/result.hpp"
 #include "nodes/graph/elements/spline.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 

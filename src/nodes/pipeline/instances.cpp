@@ -14,9 +14,9 @@ std::ostream& operator<<(std::ostream& out, TooManyInstancesError error) {
 }
 
 Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
-                                                      std::span<const LinkInstance> links,
-                                                      std::span<const GrabbableInstance> handles,
-                                                      std::span<const GrabbableInstance> sockets) {
+                                               std::span<const LinkInstance> links,
+                                               std::span<const GrabbableInstance> handles,
+                                               std::span<const GrabbableInstance> sockets) {
     const std::size_t node_lists[] = {nodes.default_nodes.size(), nodes.add.size(),
                                       nodes.mult.size(),          nodes.step.size(),
                                       nodes.input.size(),         nodes.output.size()};

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gpu/geometry.hpp"
 #include "base/result.hpp"
+#include "gpu/geometry.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 
 namespace glintvale::nodes::pipeline {
@@ -94,9 +94,9 @@ std::ostream& operator<<(std::ostream& out, TooManyInstancesError error);
 
 // Whether every list fits its buffer; nothing may be written otherwise.
 Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
-                                                      std::span<const LinkInstance> links,
-                                                      std::span<const GrabbableInstance> handles,
-                                                      std::span<const GrabbableInstance> sockets);
+                                               std::span<const LinkInstance> links,
+                                               std::span<const GrabbableInstance> handles,
+                                               std::span<const GrabbableInstance> sockets);
 
 // The uniform block for a camera: scale 1 / zoom, the bounds' width over
 // height, the pan as offset, the pointer, and the menu position or (0, 0).

@@ -7,12 +7,12 @@
 #include <utility>
 #include <variant>
 
+#include "base/fatal.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/pass.hpp"
 #include "gpu/strings.hpp"
 #include "model/embedded.hpp"
 #include "model/model.hpp"
-#include "base/fatal.hpp"
 
 namespace glintvale::nodes::pipeline {
 
@@ -47,8 +47,7 @@ std::array<model::ModelBuffers, model::k_embedded_model_count> load_models(WGPUD
     for (std::size_t i = 0; i < embedded.size(); ++i) {
         auto read = model::from_gltf(embedded[i].bytes);
         if (!read) fatal(read.error().message);
-        loaded[i] = model::create_buffers(read.value(), device,
-                                          std::string(embedded[i].label));
+        loaded[i] = model::create_buffers(read.value(), device, std::string(embedded[i].label));
     }
     return loaded;
 }
@@ -215,7 +214,7 @@ InstanceCounts NodePipeline::counts() const {
 // Drawing
 
 Status<Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                               gpu::Rect clip) const {
+                                   gpu::Rect clip) const {
     WGPURenderPassDepthStencilAttachment depth{};
     depth.view = depth_.view.get();
     depth.depthLoadOp = WGPULoadOp_Clear;

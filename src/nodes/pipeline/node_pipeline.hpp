@@ -13,12 +13,11 @@
 #include <span>
 #include <string>
 
-#include "gpu/handle.hpp"
 #include "base/result.hpp"
+#include "gpu/handle.hpp"
 #include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
 #include "model/buffers.hpp"
-#include "base/result.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 #include "nodes/pipeline/draw_plan.hpp"
 #include "nodes/pipeline/instances.hpp"
@@ -95,8 +94,7 @@ class NodePipeline {
     // Records "Node render pass" into `encoder`: loads and stores `target`,
     // clears the depth texture, draws into `clip` (physical pixels). The
     // target must have the recorded size. Reports no failure of its own.
-    Status<Error> render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                     gpu::Rect clip) const;
+    Status<Error> render(WGPUCommandEncoder encoder, WGPUTextureView target, gpu::Rect clip) const;
 
     [[nodiscard]] InstanceCounts counts() const;
     [[nodiscard]] bool radial_menu_open() const { return radial_menu_open_; }

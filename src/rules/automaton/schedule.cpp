@@ -92,8 +92,7 @@ std::optional<SampleImage> advance(RunState& run_state, Instant now, const World
     // The step count saturates instead of wrapping: after 2^32 - 1 steps
     // (about 345 days) no further step becomes due.
     const std::uint32_t first = running->steps;
-    const std::uint32_t due =
-        std::min(due_steps(running->started, first, now), k_u32_max - first);
+    const std::uint32_t due = std::min(due_steps(running->started, first, now), k_u32_max - first);
     std::optional<SampleImage> last_image;
     for (std::uint32_t done = 0; done < due; ++done) {
         auto image = perform_step(first + done + 1, running->facing_left, world);

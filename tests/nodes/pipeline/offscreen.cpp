@@ -26,7 +26,7 @@ void Offscreen::resize_target(gpu::Extent size) {
 }
 
 Status<TooManyInstancesError> Offscreen::prepare(NodePipeline& pipeline,
-                                                        const GraphSnapshot& snapshot) {
+                                                 const GraphSnapshot& snapshot) {
     auto written = pipeline.update_instance_buffers(queue(), snapshot.nodes, snapshot.links,
                                                     snapshot.handles, snapshot.sockets);
     pipeline.resize_viewport(device(), target_size);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/renderer_storage.hpp"
-#include "base/result.hpp"
 #include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
@@ -43,8 +43,7 @@ class Offscreen {
     // What a frame's prepare step does with a snapshot: the instance lists,
     // the depth texture for the target's size, the uniform block for a
     // widget covering the whole target.
-    Status<TooManyInstancesError> prepare(NodePipeline& pipeline,
-                                                 const GraphSnapshot& snapshot);
+    Status<TooManyInstancesError> prepare(NodePipeline& pipeline, const GraphSnapshot& snapshot);
     // Records the pass over the whole target and submits it.
     void render(const NodePipeline& pipeline);
     // One frame as the toolkit runs a custom widget over the whole target:

@@ -12,9 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.hpp"
 #include "nodes/graph/elements/link.hpp"
 #include "nodes/graph/elements/literal.hpp"
-#include "base/result.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 
 namespace glintvale::nodes::graph {
