@@ -25,7 +25,7 @@ namespace {
 
 using namespace glintvale;
 
-constexpr ui::Extent k_size{1920, 1080};
+constexpr Extent k_size{1920, 1080};
 
 void typical_frame() {
     ImGui::SetNextWindowPos({0.0F, 0.0F});

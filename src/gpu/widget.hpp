@@ -10,7 +10,7 @@
 #include <concepts>
 #include <string_view>
 
-#include "gpu/geometry.hpp"
+#include "base/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"

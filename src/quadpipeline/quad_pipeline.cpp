@@ -206,8 +206,7 @@ void QuadPipeline::update_instance_buffer(const GpuDevice& gpu,
 // Drawing
 
 std::optional<SurfaceErrorKind> QuadPipeline::render(WGPUCommandEncoder encoder,
-                                                     WGPUTextureView target,
-                                                     gpu::Rect viewport) const {
+                                                     WGPUTextureView target, Rect viewport) const {
     auto pass = gpu::begin_pass(encoder, "Render Pass", target);
 
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,

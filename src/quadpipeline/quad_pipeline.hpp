@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.hpp"
 #include "base/result.hpp"
-#include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/unit_quad.hpp"
 #include "gpu/webgpu.h"
@@ -87,7 +87,7 @@ class QuadPipeline {
     // instance, or once without instances) into `viewport` and stores it.
     // Returns the surface error, if any: this pipeline never produces one.
     std::optional<SurfaceErrorKind> render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                           gpu::Rect viewport) const;
+                                           Rect viewport) const;
 
     // The version of the fragment shader the render pipeline was built from.
     [[nodiscard]] std::uint32_t shader_version() const { return shader_version_; }

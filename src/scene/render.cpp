@@ -87,7 +87,7 @@ std::optional<std::string> follow_player_shader(const Primitive& primitive,
 
 template <typename Kept>
 void render_or_die(gpu::RendererStorage& storage, WGPUCommandEncoder encoder,
-                   WGPUTextureView target, gpu::Rect viewport, std::string_view failure) {
+                   WGPUTextureView target, Rect viewport, std::string_view failure) {
     const Kept* kept = storage.get<Kept>();
     if (kept == nullptr || kept->pipeline.render(encoder, target, viewport)) fatal(failure);
 }
@@ -111,8 +111,8 @@ std::optional<std::string> prepare(const Primitive& primitive, const quadpipelin
 }
 
 void render(gpu::RendererStorage& storage, WGPUCommandEncoder encoder, WGPUTextureView target,
-            gpu::PixelRect bounds) {
-    const gpu::Rect viewport = gpu::to_rect(bounds);
+            PixelRect bounds) {
+    const Rect viewport = to_rect(bounds);
     render_or_die<ScenePipeline>(storage, encoder, target, viewport, k_scene_failed);
     render_or_die<CharacterPipeline>(storage, encoder, target, viewport, k_character_failed);
     render_or_die<GoalPipeline>(storage, encoder, target, viewport, k_goals_failed);

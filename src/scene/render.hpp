@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "gpu/geometry.hpp"
+#include "base/geometry.hpp"
 #include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"
 #include "quadpipeline/quad_pipeline.hpp"
@@ -55,6 +55,6 @@ std::optional<std::string> prepare(const Primitive& primitive, const quadpipelin
 // `target` and drawing into `bounds`, which the level fills, stretched.
 // A missing pipeline or a failed pass stops the program.
 void render(gpu::RendererStorage& storage, WGPUCommandEncoder encoder, WGPUTextureView target,
-            gpu::PixelRect bounds);
+            PixelRect bounds);
 
 }  // namespace glintvale::scene

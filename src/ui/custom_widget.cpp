@@ -20,7 +20,7 @@ std::optional<WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 c
     const auto bottom = static_cast<std::uint32_t>(y1);
     if (right <= left || bottom <= top) return std::nullopt;
     return WidgetBounds{
-        gpu::Rect{top_left.x * scale.x, top_left.y * scale.y, size.x * scale.x, size.y * scale.y},
+        Rect{top_left.x * scale.x, top_left.y * scale.y, size.x * scale.x, size.y * scale.y},
         PixelRect{left, top, right - left, bottom - top}};
 }
 

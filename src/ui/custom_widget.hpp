@@ -20,7 +20,6 @@ namespace glintvale::ui {
 // The widget protocol lives in the GPU layer, so that widgets below the
 // toolkit (the scene, the node editor) can satisfy it.
 using gpu::begin_widget_pass;
-using gpu::PixelRect;
 using gpu::PrepareContext;
 using gpu::Primitive;
 using gpu::RenderContext;

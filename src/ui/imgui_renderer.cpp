@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "assets/imgui_shader.hpp"
+#include "base/geometry.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/error_scope.hpp"
-#include "gpu/geometry.hpp"
 #include "gpu/pass.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
@@ -124,8 +124,8 @@ gpu::BindGroup create_common_group(WGPUDevice device, WGPUBindGroupLayout layout
 
 // The scissor of one command in physical pixels, clamped to the target; none
 // when nothing of it is inside.
-std::optional<gpu::PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawData& data,
-                                         Extent target) {
+std::optional<PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawData& data,
+                                    Extent target) {
     const ImVec2 offset = data.DisplayPos;
     const ImVec2 scale = data.FramebufferScale;
     const float x0 = std::clamp((command.ClipRect.x - offset.x) * scale.x, 0.0F,
@@ -139,8 +139,8 @@ std::optional<gpu::PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawD
     if (x1 <= x0 || y1 <= y0) return std::nullopt;
     const auto left = static_cast<std::uint32_t>(x0);
     const auto top = static_cast<std::uint32_t>(y0);
-    return gpu::PixelRect{left, top, static_cast<std::uint32_t>(x1) - left,
-                          static_cast<std::uint32_t>(y1) - top};
+    return PixelRect{left, top, static_cast<std::uint32_t>(x1) - left,
+                     static_cast<std::uint32_t>(y1) - top};
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "base/geometry.hpp"
 #include "base/result.hpp"
 #include "gpu/context.hpp"
-#include "gpu/geometry.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/webgpu.h"
 
@@ -30,8 +30,6 @@ struct WindowSettings {
     int min_height = 1080;
     bool resizable = true;
 };
-
-using gpu::Extent;
 
 // The texture to draw one frame into, valid until the window presents it.
 struct SurfaceFrame {

@@ -129,7 +129,7 @@ class QuadPipelineTest : public ::testing::Test {
 
     // Renders `pipeline` over the target's contents and reads the target back.
     std::vector<Rgba> draw(const QuadPipeline& pipeline,
-                           gpu::Rect viewport = {0.0F, 0.0F, k_size, k_size}) {
+                           Rect viewport = {0.0F, 0.0F, k_size, k_size}) {
         auto encoder = gpu::CommandEncoder::adopt(
             wgpuDeviceCreateCommandEncoder(context.device.get(), nullptr));
         EXPECT_EQ(pipeline.render(encoder.get(), target_view.get(), viewport), std::nullopt);

@@ -43,7 +43,7 @@ class Offscreen {
     }
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
-    [[nodiscard]] gpu::PixelRect whole() const { return {0, 0, width_, height_}; }
+    [[nodiscard]] PixelRect whole() const { return {0, 0, width_, height_}; }
 
     // Fills the target with `colour` in a pass of its own.
     void clear(WGPUColor colour) {
@@ -58,11 +58,11 @@ class Offscreen {
     // step into a widget whose visible part is `bounds`, then submit. Returns
     // what prepare returned.
     std::optional<std::string> frame(const Primitive& primitive, gpu::RendererStorage& storage,
-                                     std::optional<gpu::PixelRect> bounds = std::nullopt) {
+                                     std::optional<PixelRect> bounds = std::nullopt) {
         auto error = prepare(primitive, device(), k_format, storage);
         auto encoder = new_encoder();
-        const gpu::PixelRect visible = bounds.value_or(whole());
-        const gpu::Rect area = gpu::to_rect(visible);
+        const PixelRect visible = bounds.value_or(whole());
+        const Rect area = to_rect(visible);
         primitive.render(gpu::RenderContext{encoder.get(),
                                             target_.view.get(),
                                             storage,

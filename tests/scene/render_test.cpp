@@ -78,7 +78,7 @@ class SceneRender : public ::testing::Test {
 
     // Clears to opaque black, draws one frame of `scene` and reads it back.
     std::vector<Rgba> draw(const Primitive& primitive,
-                           std::optional<gpu::PixelRect> bounds = std::nullopt) {
+                           std::optional<PixelRect> bounds = std::nullopt) {
         target->clear({0.0, 0.0, 0.0, 1.0});
         EXPECT_EQ(target->frame(primitive, pipelines, bounds), std::nullopt);
         auto pixels = target->read();
@@ -113,7 +113,7 @@ class SceneRender : public ::testing::Test {
 TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
     const struct {
         std::uint32_t width, height;
-        gpu::PixelRect bounds;
+        PixelRect bounds;
     } cases[] = {
         {64, 64, {0, 0, 64, 64}},
         {128, 32, {0, 0, 128, 32}},

@@ -61,7 +61,7 @@ void BM_SnapshotOf64Nodes(benchmark::State& state) {
 BENCHMARK(BM_SnapshotOf64Nodes)->Repetitions(k_repetitions)->ReportAggregatesOnly(true);
 
 void BM_OffscreenFrameOfStartingEditor(benchmark::State& state) {
-    const glintvale::gpu::Extent size{800, 400};
+    const glintvale::Extent size{800, 400};
     auto offscreen = pipeline::testing::Offscreen::create(size);
     if (!offscreen) {
         state.SkipWithError(offscreen.error().c_str());

@@ -11,7 +11,7 @@ namespace glintvale::nodes::pipeline {
 static_assert(gpu::Primitive<GraphPrimitive>);
 
 void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
-    const gpu::Extent viewport = context.target_size;
+    const Extent viewport = context.target_size;
     NodePipeline& pipeline = context.storage.get_or_create<NodePipeline>(
         [&] { return NodePipeline::create(context.device, context.format, viewport); });
     if (!pipeline.update_instance_buffers(context.queue, nodes, links, handles, sockets)) {
@@ -25,7 +25,7 @@ void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
 void GraphPrimitive::render(const gpu::RenderContext& context) const {
     const NodePipeline* pipeline = context.storage.get<NodePipeline>();
     if (pipeline == nullptr) fatal("GPU error rendering nodes!");
-    const gpu::Rect clip = gpu::to_rect(context.bounds.visible);
+    const Rect clip = to_rect(context.bounds.visible);
     if (!pipeline->render(context.encoder, context.target, clip)) {
         fatal("GPU error rendering nodes!");
     }

@@ -30,8 +30,8 @@ Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
     return Ok{};
 }
 
-NodeUniforms node_uniforms(gpu::Rect bounds, graph::Vec2f pan, float zoom,
-                           graph::Vec2f mouse_position, std::optional<graph::Vec2f> radial_menu) {
+NodeUniforms node_uniforms(Rect bounds, graph::Vec2f pan, float zoom, graph::Vec2f mouse_position,
+                           std::optional<graph::Vec2f> radial_menu) {
     NodeUniforms uniforms;
     uniforms.scale = 1.0f / zoom;
     uniforms.aspect_ratio = bounds.width / bounds.height;

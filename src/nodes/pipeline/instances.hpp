@@ -1,8 +1,7 @@
 // The records the node pipeline draws from, and the pure rules around them:
 // instance capacities, the uniform block computed from the camera, and the
 // refusal of an update that does not fit. Pure: depends on the graph's Vec2f,
-// the plain rectangle of gpu/geometry.hpp (a header of plain data, nothing
-// linked) and the standard library, never on the GPU.
+// base's rectangle and result and the standard library, never on the GPU.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/geometry.hpp"
 #include "base/result.hpp"
-#include "gpu/geometry.hpp"
 #include "nodes/graph/elements/vec2.hpp"
 
 namespace glintvale::nodes::pipeline {
@@ -100,7 +99,7 @@ Status<TooManyInstancesError> check_capacities(const NodeVariants& nodes,
 
 // The uniform block for a camera: scale 1 / zoom, the bounds' width over
 // height, the pan as offset, the pointer, and the menu position or (0, 0).
-NodeUniforms node_uniforms(gpu::Rect bounds, graph::Vec2f pan, float zoom,
-                           graph::Vec2f mouse_position, std::optional<graph::Vec2f> radial_menu);
+NodeUniforms node_uniforms(Rect bounds, graph::Vec2f pan, float zoom, graph::Vec2f mouse_position,
+                           std::optional<graph::Vec2f> radial_menu);
 
 }  // namespace glintvale::nodes::pipeline

@@ -111,8 +111,7 @@ void draw_model(WGPURenderPassEncoder pass, const DrawBuffers& buffers) {
 // ---------------------------------------------------------------------------
 // Creation
 
-NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format,
-                                  gpu::Extent viewport) {
+NodePipeline NodePipeline::create(WGPUDevice device, WGPUTextureFormat format, Extent viewport) {
     NodePipeline p;
     const ShaderModules modules = create_shader_modules(device);
 
@@ -184,13 +183,13 @@ Status<TooManyInstancesError> NodePipeline::update_instance_buffers(
     return Ok{};
 }
 
-void NodePipeline::resize_viewport(WGPUDevice device, gpu::Extent viewport) {
+void NodePipeline::resize_viewport(WGPUDevice device, Extent viewport) {
     if (viewport == viewport_) return;
     depth_ = create_depth_texture(device, viewport.width, viewport.height);
     viewport_ = viewport;
 }
 
-void NodePipeline::update_uniforms(WGPUQueue queue, gpu::Rect bounds, graph::Vec2f pan, float zoom,
+void NodePipeline::update_uniforms(WGPUQueue queue, Rect bounds, graph::Vec2f pan, float zoom,
                                    graph::Vec2f mouse_position,
                                    std::optional<graph::Vec2f> radial_menu) {
     const NodeUniforms uniforms = node_uniforms(bounds, pan, zoom, mouse_position, radial_menu);
@@ -214,7 +213,7 @@ InstanceCounts NodePipeline::counts() const {
 // Drawing
 
 Status<Error> NodePipeline::render(WGPUCommandEncoder encoder, WGPUTextureView target,
-                                   gpu::Rect clip) const {
+                                   Rect clip) const {
     WGPURenderPassDepthStencilAttachment depth{};
     depth.view = depth_.view.get();
     depth.depthLoadOp = WGPULoadOp_Clear;

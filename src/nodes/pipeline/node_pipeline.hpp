@@ -75,7 +75,7 @@ class NodePipeline {
     // Builds every GPU object for colour targets of `format` and a depth
     // texture of `viewport`. A built-in shader or model that cannot be used
     // stops the program with its error text.
-    static NodePipeline create(WGPUDevice device, WGPUTextureFormat format, gpu::Extent viewport);
+    static NodePipeline create(WGPUDevice device, WGPUTextureFormat format, Extent viewport);
 
     // Writes all nine lists when every one fits its buffer; otherwise writes
     // nothing, keeps the previous counts and returns TooManyInstancesError.
@@ -84,21 +84,21 @@ class NodePipeline {
         std::span<const GrabbableInstance> handles, std::span<const GrabbableInstance> sockets);
 
     // Replaces the depth texture when `viewport` differs from the recorded size.
-    void resize_viewport(WGPUDevice device, gpu::Extent viewport);
+    void resize_viewport(WGPUDevice device, Extent viewport);
 
     // Writes the uniform block for the camera and opens or closes the radial
     // menu with it.
-    void update_uniforms(WGPUQueue queue, gpu::Rect bounds, graph::Vec2f pan, float zoom,
+    void update_uniforms(WGPUQueue queue, Rect bounds, graph::Vec2f pan, float zoom,
                          graph::Vec2f mouse_position, std::optional<graph::Vec2f> radial_menu);
 
     // Records "Node render pass" into `encoder`: loads and stores `target`,
     // clears the depth texture, draws into `clip` (physical pixels). The
     // target must have the recorded size. Reports no failure of its own.
-    Status<Error> render(WGPUCommandEncoder encoder, WGPUTextureView target, gpu::Rect clip) const;
+    Status<Error> render(WGPUCommandEncoder encoder, WGPUTextureView target, Rect clip) const;
 
     [[nodiscard]] InstanceCounts counts() const;
     [[nodiscard]] bool radial_menu_open() const { return radial_menu_open_; }
-    [[nodiscard]] gpu::Extent viewport_size() const { return viewport_; }
+    [[nodiscard]] Extent viewport_size() const { return viewport_; }
     [[nodiscard]] WGPUTexture depth_texture() const { return depth_.texture.get(); }
 
   private:
@@ -112,7 +112,7 @@ class NodePipeline {
     gpu::Buffer uniform_buffer_;
     gpu::UnitQuad background_;
     InstanceBuffer sockets_;
-    gpu::Extent viewport_;
+    Extent viewport_;
     DrawBuffers links_;
     DrawBuffers handles_;
     model::ModelBuffers radial_menu_;

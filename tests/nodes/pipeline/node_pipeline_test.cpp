@@ -31,7 +31,7 @@ using testing::Image;
 using testing::Offscreen;
 using testing::Rgba;
 
-constexpr gpu::Extent k_size{800, 400};
+constexpr Extent k_size{800, 400};
 constexpr float k_hw = 0.5f;
 
 // The pixel showing a world point under the starting view (zoom 5, no pan):
@@ -291,7 +291,7 @@ TEST_F(NodePipelineTest, DepthTextureFollowsTheTargetSize) {
     pipeline->resize_viewport(target->device(), k_size);
     EXPECT_EQ(pipeline->depth_texture(), first);
 
-    const gpu::Extent larger{640, 480};
+    const Extent larger{640, 480};
     target->resize_target(larger);
     gpu::ErrorScope scope(target->instance(), target->device());
     const Image image = draw(snapshot(NodeEditor{}, 0.75f));
@@ -311,7 +311,7 @@ TEST_F(NodePipelineTest, ValidationMessagesNameTheObjectsByTheirLabels) {
     struct Case {
         const char* name;
         WGPUTextureFormat pipeline_format;
-        gpu::Extent target_size;
+        Extent target_size;
         std::vector<std::string> labels;
     };
     const Case cases[] = {

@@ -8,7 +8,7 @@
 
 namespace glintvale::nodes::pipeline::testing {
 
-Result<Offscreen> Offscreen::create(gpu::Extent size) {
+Result<Offscreen> Offscreen::create(Extent size) {
     auto context = gpu::Context::create(gpu::Backend::Vulkan, "Node pipeline offscreen device");
     if (!context) return Error{context.error()};
     Offscreen offscreen;
@@ -17,7 +17,7 @@ Result<Offscreen> Offscreen::create(gpu::Extent size) {
     return offscreen;
 }
 
-void Offscreen::resize_target(gpu::Extent size) {
+void Offscreen::resize_target(Extent size) {
     auto colour = test_support::create_colour_target(device(), "Node pipeline offscreen target",
                                                      size.width, size.height, k_target_format);
     target = std::move(colour.texture);

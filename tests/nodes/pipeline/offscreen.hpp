@@ -35,10 +35,10 @@ struct Image {
 
 class Offscreen {
   public:
-    static Result<Offscreen> create(gpu::Extent size);
+    static Result<Offscreen> create(Extent size);
 
     // A new target of `size`; the pipeline keeps its own depth texture.
-    void resize_target(gpu::Extent size);
+    void resize_target(Extent size);
 
     // What a frame's prepare step does with a snapshot: the instance lists,
     // the depth texture for the target's size, the uniform block for a
@@ -59,8 +59,8 @@ class Offscreen {
     WGPUQueue queue() const { return context.queue.get(); }
     WGPUInstance instance() const { return context.instance.get(); }
     WGPUTextureView view() const { return target_view.get(); }
-    gpu::Extent size() const { return target_size; }
-    gpu::Rect bounds() const {
+    Extent size() const { return target_size; }
+    Rect bounds() const {
         return {0.0f, 0.0f, static_cast<float>(target_size.width),
                 static_cast<float>(target_size.height)};
     }
@@ -70,7 +70,7 @@ class Offscreen {
     gpu::Context context;
     gpu::Texture target;
     gpu::TextureView target_view;
-    gpu::Extent target_size;
+    Extent target_size;
 };
 
 // Writes a binary PPM (P6) of the picture.

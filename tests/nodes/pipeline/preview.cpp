@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     using namespace glintvale::nodes;
     using namespace glintvale::nodes::pipeline;
     const std::string path = argc > 1 ? argv[1] : "nodes-preview.ppm";
-    const glintvale::gpu::Extent size{800, 400};
+    const glintvale::Extent size{800, 400};
     auto offscreen = testing::Offscreen::create(size);
     if (!offscreen) {
         std::fprintf(stderr, "%s\n", offscreen.error().c_str());

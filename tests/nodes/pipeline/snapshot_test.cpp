@@ -216,7 +216,7 @@ TEST(Snapshot, RadialMenuIsPresentOnlyWhileOpen) {
 TEST(NodeUniformsTest, CameraBecomesTheUniformBlock) {
     struct Case {
         const char* name;
-        gpu::Rect bounds;
+        Rect bounds;
         Vec2f pan;
         float zoom;
         std::optional<Vec2f> menu;

@@ -1,12 +1,12 @@
 // Plain sizes and rectangles in pixels, shared by everything that draws into
 // part of a target: one size type and one rectangle type (in whole pixels or
 // in fractional ones). Plain data: depends on nothing but the standard
-// library, so pure code may include it without linking the GPU layer.
+// library.
 #pragma once
 
 #include <cstdint>
 
-namespace glintvale::gpu {
+namespace glintvale {
 
 // A target's or a region's size in physical pixels.
 struct Extent {
@@ -37,4 +37,4 @@ constexpr Rect to_rect(const PixelRect& r) {
             static_cast<float>(r.height)};
 }
 
-}  // namespace glintvale::gpu
+}  // namespace glintvale
