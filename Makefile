@@ -28,7 +28,7 @@ run:
 	fi
 	@$(MAKE) build
 	@if [ ! -x $(BUILD)/glintvale ]; then \
-	    echo "This version has no game window yet: the application shell is still to come. 'make test' runs what exists."; \
+	    echo "This build has no game program: only its parts and their tests exist. 'make test' runs those tests."; \
 	    exit 1; \
 	fi
 	./$(BUILD)/glintvale
