@@ -216,9 +216,7 @@ Result<Context> Context::create(Backend backend, std::string_view device_label) 
     if (!adapter) return Error{adapter.error()};
     context.adapter = std::move(adapter).value();
 
-    context.health = std::make_shared<DeviceHealth>();
-    auto device =
-        request_device(context.instance.get(), context.adapter.get(), device_label, context.health);
+    auto device = request_device(context.instance.get(), context.adapter.get(), device_label);
     if (!device) return Error{device.error()};
     context.device = std::move(device).value();
     context.queue = Queue::adopt(wgpuDeviceGetQueue(context.device.get()));

@@ -64,11 +64,10 @@ WGPUBackendType backend_of(WGPUAdapter adapter);
 std::uint64_t uncaptured_error_count();
 
 // An instance, one adapter and one device with its queue, declared in creation
-// order so that they are released in reverse, and the device's health.
+// order so that they are released in reverse.
 struct Context {
     Instance instance;
     Adapter adapter;
-    std::shared_ptr<DeviceHealth> health;
     Device device;
     Queue queue;
 

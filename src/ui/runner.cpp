@@ -115,7 +115,11 @@ Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& c
     std::uint64_t drawn = 0;
     while (!ui.value()->window().should_close()) {
         if (options.max_frames && drawn >= *options.max_frames) break;
-        if (ui.value()->frame(callback)) ++drawn;
+        if (ui.value()->frame(callback)) {
+            ++drawn;
+            continue;
+        }
+        // A lost device is one reason a frame had nothing to draw into.
         if (auto lost = ui.value()->window().device_lost()) {
             return Error{"The GPU device was lost (" + *lost +
                          "); nothing more can be drawn, so Glintvale stops."};
