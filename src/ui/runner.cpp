@@ -50,9 +50,10 @@ Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
     const auto& background = palette::k_background;
     ui->clear_colour = {background.r, background.g, background.b, 1.0};
 
-    // Our key callback goes in first; ImGui's backend chains to it.
+    // Our callbacks go in first; ImGui's backend chains to those it replaces.
     glfwSetWindowUserPointer(ui->window_->glfw(), ui.get());
     glfwSetKeyCallback(ui->window_->glfw(), on_key);
+    ui->install_activity_callbacks();
     ui->glfw_backend_ = ImGui_ImplGlfw_InitForOther(ui->window_->glfw(), true);
 
     auto renderer = ImGuiRenderer::create(ui->window_->instance(), ui->window_->device(),
@@ -67,9 +68,42 @@ Ui::~Ui() {
     if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
 }
 
-void Ui::on_key(GLFWwindow* window, int key, int, int action, int) {
+void Ui::on_key(GLFWwindow* window, int key, int, int action, int mods) {
     auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(window));
-    if (ui != nullptr && action == GLFW_PRESS) ui->key_presses_.push_back(key);
+    if (ui == nullptr) return;
+    ui->last_input_ = std::chrono::steady_clock::now();
+    if (action != GLFW_PRESS) return;
+    ui->key_presses_.push_back(key);
+    ui->key_modifiers_.push_back(mods);
+}
+
+namespace {
+
+void mark_input(GLFWwindow* window) {
+    auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(window));
+    if (ui != nullptr) ui->note_input();
+}
+
+}  // namespace
+
+void Ui::install_activity_callbacks() {
+    GLFWwindow* window = window_->glfw();
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { mark_input(w); });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { mark_input(w); });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { mark_input(w); });
+    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { mark_input(w); });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { mark_input(w); });
+    glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { mark_input(w); });
+    glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { mark_input(w); });
+    glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { mark_input(w); });
+}
+
+void Ui::wait_for_input(std::chrono::milliseconds timeout) {
+    glfwWaitEventsTimeout(std::chrono::duration<double>(timeout).count());
+}
+
+void Ui::wake() {
+    glfwPostEmptyEvent();
 }
 
 bool Ui::frame(const FrameCallback& callback) {
@@ -90,6 +124,7 @@ bool Ui::frame(const FrameCallback& callback) {
     Frame frame;
     frame.now = std::chrono::steady_clock::now();
     frame.key_presses = std::exchange(key_presses_, {});
+    frame.key_modifiers = std::exchange(key_modifiers_, {});
     frame.instance = window_->instance();
     frame.device = window_->device();
     frame.queue = window_->queue();

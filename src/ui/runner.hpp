@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/result.hpp"
@@ -32,8 +33,9 @@ struct Frame {
     // The frame clock: when this frame began.
     std::chrono::steady_clock::time_point now;
     // GLFW key codes pressed since the previous frame, in order (repeats not
-    // included).
+    // included), and the modifier bits held at each press.
     std::vector<int> key_presses;
+    std::vector<int> key_modifiers;
 
     // GPU work recorded here is drawn before ImGui, into the cleared target.
     WGPUInstance instance = nullptr;
@@ -74,20 +76,39 @@ class Ui {
     // The colour the frame is cleared to before anything is drawn.
     WGPUColor clear_colour;
 
+    // When the player last moved, clicked, scrolled, typed, or the window
+    // changed (resized, exposed, focused).
+    [[nodiscard]] std::chrono::steady_clock::time_point last_input() const { return last_input_; }
+
+    // Sleeps until an input event arrives, `wake` is called from another
+    // thread, or `timeout` has passed; handles the events that came.
+    void wait_for_input(std::chrono::milliseconds timeout);
+
+    // Wakes `wait_for_input` from any thread.
+    static void wake();
+
+    // Records input now (the input callbacks call it).
+    void note_input() { last_input_ = std::chrono::steady_clock::now(); }
+
   private:
     Ui() = default;
     static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
+    void install_activity_callbacks();
 
     std::unique_ptr<Window> window_;
     ImGuiContext* imgui_ = nullptr;
     bool glfw_backend_ = false;
     std::optional<ImGuiRenderer> renderer_;
     std::vector<int> key_presses_;
+    std::vector<int> key_modifiers_;
+    std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 
 struct RunOptions {
     // Stop after this many drawn frames; run until the window closes without.
     std::optional<std::uint64_t> max_frames;
+    // Write the window's image here as a PNG once the last frame is drawn.
+    std::optional<std::string> screenshot;
 };
 
 // Opens the window and runs frames until it closes (or `max_frames` were

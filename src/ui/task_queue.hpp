@@ -41,6 +41,10 @@ class TaskQueue {
         arrived_.notify_all();
     }
 
+    // Calls `wake` on a task's thread after each of its messages was posted,
+    // so that a loop waiting for input learns of it. Set before spawning.
+    void on_post(std::function<void()> wake) { wake_ = std::move(wake); }
+
     // Runs `task` on a background thread and posts its result.
     void spawn(std::function<Message()> task) {
         join_finished();
@@ -57,6 +61,7 @@ class TaskQueue {
                 finished_.push_back(std::this_thread::get_id());
             }
             arrived_.notify_all();
+            if (wake_) wake_();
         });
     }
 
@@ -112,6 +117,7 @@ class TaskQueue {
     std::deque<Message> messages_;
     std::size_t running_ = 0;
     std::vector<std::thread::id> finished_;
+    std::function<void()> wake_;
     // Last, so the threads are joined before what they write to goes. Only
     // the owning thread touches the list itself.
     std::vector<std::jthread> workers_;

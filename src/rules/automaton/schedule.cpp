@@ -94,11 +94,14 @@ std::optional<SampleImage> advance(RunState& run_state, Instant now, const World
     const std::uint32_t first = running->steps;
     const std::uint32_t due = std::min(due_steps(running->started, first, now), k_u32_max - first);
     std::optional<SampleImage> last_image;
-    for (std::uint32_t done = 0; done < due; ++done) {
+    std::uint32_t done = 0;
+    while (done < due) {
         auto image = perform_step(first + done + 1, running->facing_left, world);
         if (image) last_image = image;
+        ++done;
+        if (world.budget_spent && world.budget_spent()) break;
     }
-    running->steps = first + due;
+    running->steps = first + done;
 
     if (world.level.completed()) run_state = Cleared{run_duration(running->steps)};
     return last_image;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "rules/automaton/character.hpp"
@@ -24,6 +25,11 @@ struct World {
     level::Level& level;
     SampleSource* sampler;  // null until a sampler exists: steps then never move
     UniformSink& uniforms;
+    // Asked after each step of a frame: true when the frame's time for steps
+    // is used up. The steps left stay due for the next frame; steps count
+    // from the run's start, so the run goes step for step the same. Empty:
+    // every due step is done at once.
+    std::function<bool()> budget_spent = {};
 };
 
 // How many steps are due at `now` for a run started at `started` with
@@ -47,7 +53,8 @@ std::optional<SampleImage> perform_step(std::uint32_t step_number, bool& facing_
                                         const World& world);
 
 // Handles one frame at `now`: while Running, performs the due steps in order
-// and then clears the run if every goal is reached, even when no step was due.
+// (fewer when the world's budget runs out, at least one when any is due) and
+// then clears the run if every goal is reached, even when no step was due.
 // Any other run state is left alone. Returns the last image read, if any.
 std::optional<SampleImage> advance(RunState& run_state, Instant now, const World& world);
 

@@ -235,6 +235,47 @@ TEST_F(Tick, TheWalkingDirectionCarriesFromFrameToFrame) {
     EXPECT_EQ(character_, (Character{3, 1, 0.1F, Walking}));
 }
 
+// A frame whose budget runs out leaves the rest due: later frames catch up,
+// and the run goes step for step as it does with no budget at all.
+TEST_F(Tick, ABudgetSpentLeavesStepsDueAndTheRunGoesTheSame) {
+    fixtures::GridLevel walled{{"........", ".......#", ".......#", "########"}};
+    const Character start{3, 1, 0.1F, Falling};
+    const Instant late = k_started + 12 * k_step_interval;
+
+    character_ = start;
+    advance(run_state_, late, world(&walled, walled));
+    const Character unlimited = character_;
+    const RunState unlimited_state = run_state_;
+    const auto unlimited_log = walled.log;
+
+    walled.log.clear();
+    character_ = start;
+    run_state_ = Running{k_started, 0, false};
+    int allowed = 0;
+    World w = world(&walled, walled);
+    w.budget_spent = [&allowed] { return --allowed <= 0; };
+    std::vector<std::uint32_t> steps_per_frame;
+    while (steps() < 12) {
+        const std::uint32_t before = steps();
+        allowed = 5;
+        advance(run_state_, late, w);
+        steps_per_frame.push_back(steps() - before);
+    }
+    EXPECT_EQ(steps_per_frame, (std::vector<std::uint32_t>{5, 5, 2}));
+    EXPECT_EQ(character_, unlimited);
+    EXPECT_EQ(run_state_, unlimited_state);
+    ASSERT_EQ(walled.log.size(), unlimited_log.size());
+    for (std::size_t i = 0; i < unlimited_log.size(); ++i) {
+        EXPECT_EQ(walled.log[i].time, unlimited_log[i].time) << i;
+        EXPECT_EQ(walled.log[i].x, unlimited_log[i].x) << i;
+    }
+
+    allowed = 0;  // spent before the first step: one step is still done
+    const std::uint32_t before = steps();
+    advance(run_state_, late + k_step_interval * 3, w);
+    EXPECT_EQ(steps() - before, 1U);
+}
+
 TEST_F(Tick, OnlyARunningLevelAdvances) {
     const std::vector<RunState> others{Stopped{}, CompileError{}, Cleared{42 * k_step_interval}};
     for (const RunState& other : others) {

@@ -1,0 +1,106 @@
+// The game's state and its message handling: `new` builds the state and the
+// start-up tasks, `update` is the only place the state changes, and
+// `subscription` and `on_key_press` turn the frame clock and the keyboard
+// into messages. The screen is built from the state by `view` (view.hpp).
+// The application is the one place that knows every part of the game.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/message.hpp"
+#include "nodes/editor.hpp"
+#include "rules/automaton/character.hpp"
+#include "rules/automaton/run_state.hpp"
+#include "rules/automaton/sample.hpp"
+#include "rules/level/level.hpp"
+#include "sampler/sampler.hpp"
+#include "scene/scene.hpp"
+#include "ui/application.hpp"
+#include "ui/code_content.hpp"
+
+namespace glintvale::app {
+
+// The 3 x 3 sample of the last automaton step, shown beside the status line.
+struct SamplePreview {
+    std::optional<automaton::SampleImage> pixels;  // none before the first sample
+    std::uint64_t id = 0;                          // a fresh identity per image
+};
+
+// Judges a new shader text off the GUI thread before the scene and the
+// sampler take it (the shader gate's helper process); empty to compile in
+// the game's own process.
+using ShaderJudge = std::function<probe::Verdict(std::string_view body)>;
+
+// How the game is put together: what differs between the window, headless
+// runs and tests.
+struct Setup {
+    ShaderJudge judge;
+    // Wall-clock time one frame may spend on automaton steps; the rest stay
+    // due for the next frame. Zero: every due step at once.
+    std::chrono::nanoseconds step_budget{std::chrono::milliseconds(12)};
+    // Creates the start-up sampler (off the GUI thread); the real one when
+    // empty.
+    std::function<std::optional<sampler::Sampler>()> create_sampler;
+};
+
+struct Glintvale {
+    automaton::RunState run_state = automaton::Stopped{};
+    SamplePreview sample_preview;
+    nodes::NodeEditor node_editor;
+    scene::Scene scene;
+    level::Level level;
+    std::string compile_error;
+    std::optional<sampler::Sampler> sampler;
+    std::chrono::nanoseconds step_interval = automaton::k_step_interval;
+    automaton::Character character;
+    ui::CodeContent code;
+    level::LevelName level_name = level::LevelName::Ramp;
+
+    // Beyond the screen's needs: the line of the code editor the last
+    // compile error points at (1-based, in the player's text).
+    std::optional<std::uint32_t> error_line;
+    // The text the scene's shader was last compiled from: compiling it again
+    // changes nothing on the GPU.
+    std::string compiled_text;
+    Setup setup;
+};
+
+// The fixed texts of the game.
+inline constexpr std::string_view k_title = "Glintvale";
+inline constexpr std::string_view k_default_shader_invalid = "Default shader is invalid!";
+inline constexpr std::string_view k_no_sampler = "Could not build sampler!";
+inline constexpr std::string_view k_font_family = "Inconsolata";
+
+// The welcome text the code editor starts with.
+std::string_view welcome_text();
+// The embedded Inconsolata file.
+std::string_view inconsolata_font();
+
+// The starting state and the start-up tasks (registering the font, creating
+// the sampler). A scene that cannot be created stops the program with
+// "Default shader is invalid!".
+std::pair<Glintvale, Task> new_game(Setup setup = {});
+
+// Handles one message; the follow-up task, if any.
+Task update(Glintvale& state, Message message);
+
+// Pushes the time, the character and the goal rings into the scene and (once
+// it has a pipeline) the sampler.
+void update_uniforms(Glintvale& state, float time);
+
+// The frame clock while a run can move; the keyboard always.
+ui::Subscriptions<Message> subscription(const Glintvale& state);
+
+// Reload for Escape, whatever the modifiers; nothing for any other key.
+std::optional<Message> on_key_press(ui::KeyPress key);
+
+// The status line: "x: 200 | y: 800 | automaton: lemming | state: falling".
+std::string status_text(const automaton::Character& character);
+
+}  // namespace glintvale::app

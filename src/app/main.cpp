@@ -1,0 +1,125 @@
+// The entry point: the logger first, then the game in its window, or one of
+// the headless modes.
+//
+//   glintvale                                   the game
+//   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
+//   glintvale verify --level NAME (--solution | --shader FILE) [--max-steps N]
+//
+// The shader gate runs this same program as its helper process, with an
+// argument of its own.
+#include <spdlog/spdlog.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/glintvale.hpp"
+#include "app/verify.hpp"
+#include "app/view.hpp"
+#include "gpu/logging.hpp"
+#include "probe/gate.hpp"
+#include "probe/serve.hpp"
+#include "ui/application_loop.hpp"
+
+namespace {
+
+using namespace glintvale;
+
+constexpr std::string_view k_gate_argument = "--shader-gate";
+constexpr std::string_view k_usage =
+    "usage: glintvale [--screenshot FILE [--frames N]]\n"
+    "       glintvale verify --level NAME (--solution | --shader FILE) [--max-steps N]\n";
+
+std::filesystem::path own_executable(const char* argv0) {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path(argv0) : path;
+}
+
+// The gate, shared by the tasks that ask it; the game's `Setup`.
+app::Setup game_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
+    app::Setup setup;
+    setup.judge = [gate](std::string_view body) { return gate->check(body); };
+    return setup;
+}
+
+struct WindowOptions {
+    ui::RunOptions run;
+};
+
+std::optional<WindowOptions> parse_window_options(const std::vector<std::string>& arguments) {
+    WindowOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const bool has_value = i + 1 < arguments.size();
+        if (arguments[i] == "--screenshot" && has_value) {
+            options.run.screenshot = arguments[++i];
+        } else if (arguments[i] == "--frames" && has_value) {
+            const std::string& text = arguments[++i];
+            std::uint64_t frames = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), frames);
+            if (error != std::errc{} || end != text.data() + text.size() || frames == 0) {
+                return std::nullopt;
+            }
+            options.run.max_frames = frames;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.run.max_frames && !options.run.screenshot) return std::nullopt;
+    if (options.run.screenshot && !options.run.max_frames) options.run.max_frames = 3;
+    return options;
+}
+
+int play(const WindowOptions& options, const std::shared_ptr<probe::ShaderGate>& gate) {
+    auto [state, startup] = app::new_game(game_setup(gate));
+    ui::Runtime<app::Glintvale, app::Message> runtime(std::move(state), std::move(startup),
+                                                      app::update);
+    ui::WindowSettings settings;
+    settings.title = std::string(app::k_title);
+    const ui::Application<app::Glintvale, app::Message> application{app::view, app::subscription};
+    const auto ran = ui::run_application(settings, runtime, application, options.run);
+    gate->shutdown();
+    if (!ran) {
+        spdlog::error("{}", ran.error());
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments[0] == k_gate_argument) {
+        return probe::serve_standard_streams();
+    }
+    gpu::init_logging();
+    auto gate = std::make_shared<probe::ShaderGate>(
+        own_executable(argv[0]), std::vector<std::string>{std::string(k_gate_argument)});
+
+    if (!arguments.empty() && arguments[0] == "verify") {
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        auto options = app::parse_verify_options(rest);
+        if (!options) {
+            std::cerr << "glintvale verify: " << options.error() << "\n"
+                      << app::verify_usage() << "\n";
+            return app::k_exit_usage;
+        }
+        const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
+        gate->shutdown();
+        return status;
+    }
+
+    const auto options = parse_window_options(arguments);
+    if (!options) {
+        std::cerr << k_usage;
+        return app::k_exit_usage;
+    }
+    return play(*options, gate);
+}

@@ -1,0 +1,74 @@
+// The fourteen messages through which every input, frame and finished
+// background task reaches the game's state. Plain values; `update`
+// (glintvale.hpp) handles them one at a time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "nodes/editor.hpp"
+#include "probe/verdict.hpp"
+#include "rules/level/level_name.hpp"
+#include "sampler/sampler.hpp"
+#include "ui/application.hpp"
+#include "ui/code_content.hpp"
+
+namespace glintvale::app {
+
+// The verdict on a text that `Compile` sent off to be judged.
+struct JudgedText {
+    std::string text;
+    probe::Verdict verdict;
+};
+
+namespace message {
+
+// One action of the code editor: an edit, a cursor move, a selection, a scroll.
+struct CodeEditorAction {
+    ui::CodeEditorAction action;
+};
+// Compiles the code editor's text. Sent without a verdict as the follow-up of
+// an edit; a text that must first be judged off the GUI thread comes back
+// with its verdict.
+struct Compile {
+    std::optional<JudgedText> judged;
+};
+struct Run {};
+struct Stop {};
+// A displayed frame, with its monotonic instant.
+struct Tick {
+    ui::Instant instant;
+};
+struct FontLoaded {};
+// The start-up sampler, or nothing when none could be created.
+struct SamplerReady {
+    std::optional<sampler::Sampler> sampler;
+};
+struct LoadSolution {};
+struct LevelSelected {
+    level::LevelName name;
+};
+struct LinkRejected {};
+// A shader generated from the node graph.
+struct GraphShader {
+    std::string text;
+};
+struct ResetGraph {};
+struct NodeEditorAction {
+    nodes::EditorAction action;
+};
+// Escape: rebuild and redraw the interface; nothing of the state changes.
+struct Reload {};
+
+}  // namespace message
+
+using Message =
+    std::variant<message::CodeEditorAction, message::Compile, message::Run, message::Stop,
+                 message::Tick, message::FontLoaded, message::SamplerReady, message::LoadSolution,
+                 message::LevelSelected, message::LinkRejected, message::GraphShader,
+                 message::ResetGraph, message::NodeEditorAction, message::Reload>;
+
+using Task = ui::Task<Message>;
+
+}  // namespace glintvale::app

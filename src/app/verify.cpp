@@ -1,0 +1,177 @@
+// The headless run of one level.
+#include "app/verify.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "rules/automaton/duration_text.hpp"
+#include "rules/automaton/schedule.hpp"
+#include "rules/automaton/stepping_rule.hpp"
+#include "ui/application.hpp"
+
+namespace glintvale::app {
+
+namespace {
+
+using Runtime = ui::Runtime<Glintvale, Message>;
+
+std::string lower(std::string_view text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+Result<std::uint32_t> parse_steps(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value == 0) {
+        return Error{"--max-steps needs a whole number from 1 to 4294967295, not '" +
+                     std::string(text) + "'"};
+    }
+    return value;
+}
+
+Result<std::string> read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return Error{"cannot read the shader file '" + path + "'"};
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) return Error{"cannot read the shader file '" + path + "'"};
+    return contents.str();
+}
+
+// Handles messages until the sampler is in and no task is left running.
+void settle(Runtime& runtime) {
+    while (!runtime.state().sampler || runtime.running() > 0) {
+        if (!runtime.wait_and_process()) break;
+    }
+    runtime.process_pending();
+}
+
+// The walking direction after the step that produced the last sample: the
+// rule applied again to what that step saw.
+bool facing_after(const Glintvale& state, bool facing_before, std::uint64_t image_before) {
+    const SamplePreview& preview = state.sample_preview;
+    if (!preview.pixels || preview.id == image_before) return facing_before;
+    const automaton::Move move =
+        automaton::step_rule(automaton::view_of(*preview.pixels), facing_before);
+    return move.turn ? !facing_before : facing_before;
+}
+
+void report_position(const Glintvale& state, bool facing_left, std::ostream& out) {
+    const auto reached = std::count_if(state.level.goals.begin(), state.level.goals.end(),
+                                       [](const level::Goal& goal) { return goal.reached; });
+    out << "ended at (" << state.character.x << ", " << state.character.y << "), "
+        << lower(automaton::display_name(state.character.animation)) << ", facing "
+        << (facing_left ? "left" : "right") << ", goals reached " << reached << " of "
+        << state.level.goals.size() << "\n";
+}
+
+}  // namespace
+
+std::string_view verify_usage() {
+    return "usage: glintvale verify --level NAME (--solution | --shader FILE) [--max-steps N]\n"
+           "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle";
+}
+
+std::optional<level::LevelName> level_from_name(std::string_view name) {
+    for (const level::LevelName level : level::k_level_names) {
+        if (lower(level::display_text(level)) == lower(name)) return level;
+    }
+    return std::nullopt;
+}
+
+Result<VerifyOptions> parse_verify_options(std::span<const std::string> arguments) {
+    VerifyOptions options;
+    bool level_given = false;
+    int shaders_given = 0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool has_value = i + 1 < arguments.size();
+        if (argument == "--solution") {
+            options.shader = SolutionShader{};
+            ++shaders_given;
+        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps") {
+            if (!has_value) return Error{argument + " needs a value"};
+            const std::string& value = arguments[++i];
+            if (argument == "--level") {
+                auto level = level_from_name(value);
+                if (!level) return Error{"there is no level named '" + value + "'"};
+                options.level = *level;
+                level_given = true;
+            } else if (argument == "--shader") {
+                options.shader = ShaderFile{value};
+                ++shaders_given;
+            } else {
+                auto steps = parse_steps(value);
+                if (!steps) return Error{steps.error()};
+                options.max_steps = steps.value();
+            }
+        } else {
+            return Error{"unknown argument '" + argument + "'"};
+        }
+    }
+    if (!level_given) return Error{"--level is missing"};
+    if (shaders_given != 1) return Error{"give exactly one of --solution and --shader FILE"};
+    return options;
+}
+
+int verify(const VerifyOptions& options, Setup setup, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> file_text;
+    if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
+        auto text = read_file(file->path);
+        if (!text) {
+            err << text.error() << "\n" << verify_usage() << "\n";
+            return k_exit_usage;
+        }
+        file_text = std::move(text).value();
+    }
+
+    setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
+    auto [state, startup] = new_game(std::move(setup));
+    Runtime runtime(std::move(state), std::move(startup), update);
+    runtime.dispatch(message::LevelSelected{options.level});
+    if (file_text) {
+        runtime.dispatch(message::CodeEditorAction{ui::SelectAll{}});
+        runtime.dispatch(message::CodeEditorAction{ui::PasteText{std::move(*file_text)}});
+    } else {
+        runtime.dispatch(message::LoadSolution{});
+    }
+    settle(runtime);
+
+    const Glintvale& game = runtime.state();
+    if (std::holds_alternative<automaton::CompileError>(game.run_state)) {
+        out << "compile error: " << game.compile_error << "\n";
+        return k_exit_compile_error;
+    }
+
+    runtime.dispatch(message::Run{});
+    const auto started = std::get<automaton::Running>(game.run_state).started;
+    bool facing_left = false;
+    for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
+        const std::uint64_t image_before = game.sample_preview.id;
+        runtime.dispatch(message::Tick{started + game.step_interval * std::int64_t{step}});
+        runtime.process_pending();
+        if (const auto* running = std::get_if<automaton::Running>(&game.run_state)) {
+            facing_left = running->facing_left;
+            continue;
+        }
+        if (const auto* cleared = std::get_if<automaton::Cleared>(&game.run_state)) {
+            report_position(game, facing_after(game, facing_left, image_before), out);
+            out << "cleared: " << step << " steps, "
+                << automaton::format_duration(cleared->duration) << "\n";
+            return k_exit_cleared;
+        }
+        break;  // nothing else ends a run that only ticks
+    }
+    report_position(game, facing_left, out);
+    out << "not cleared after " << options.max_steps << " steps\n";
+    return k_exit_not_cleared;
+}
+
+}  // namespace glintvale::app

@@ -1,0 +1,52 @@
+// `glintvale verify`: one level played without a window, through the same
+// `update` as the game. The shader is compiled, the sampler awaited, Run
+// sent, then one Tick per automaton step with instants exactly one step
+// interval apart, until the level is cleared or the step limit is reached.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/glintvale.hpp"
+#include "base/result.hpp"
+#include "rules/level/level_name.hpp"
+
+namespace glintvale::app {
+
+// Exit statuses of `verify`.
+inline constexpr int k_exit_cleared = 0;
+inline constexpr int k_exit_not_cleared = 1;
+inline constexpr int k_exit_compile_error = 2;
+inline constexpr int k_exit_usage = 64;
+
+inline constexpr std::uint32_t k_default_max_steps = 100000;
+
+struct SolutionShader {};
+struct ShaderFile {
+    std::string path;
+};
+
+struct VerifyOptions {
+    level::LevelName level = level::LevelName::Ramp;
+    std::variant<SolutionShader, ShaderFile> shader;
+    std::uint32_t max_steps = k_default_max_steps;
+};
+
+// The options after the word "verify", or what is wrong with them.
+Result<VerifyOptions> parse_verify_options(std::span<const std::string> arguments);
+
+// How to call `verify`, for usage errors.
+std::string_view verify_usage();
+
+// The level name as the picker shows it ("Ramp", "ZigZag"), any letter case.
+std::optional<level::LevelName> level_from_name(std::string_view name);
+
+// Plays the level and writes the outcome to `out`; the exit status.
+int verify(const VerifyOptions& options, Setup setup, std::ostream& out, std::ostream& err);
+
+}  // namespace glintvale::app

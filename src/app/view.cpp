@@ -1,0 +1,319 @@
+// The screen, rebuilt from the state every frame: the left column for
+// editing (level row, code editor, node editor panel, control row), the right
+// column for playing (the level or the compile error, the status row), and
+// the level-cleared card over everything once a level is cleared.
+#include "app/view.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "rules/automaton/duration_text.hpp"
+#include "ui/code_editor.hpp"
+#include "ui/custom_widget.hpp"
+#include "ui/fonts.hpp"
+#include "ui/theme.hpp"
+
+namespace glintvale::app {
+
+namespace {
+
+using View = ui::ViewContext<Message>;
+
+constexpr float k_label_size = 24.0F;
+constexpr float k_card_title_size = 72.0F;
+constexpr float k_card_text_size = 48.0F;
+constexpr float k_line_height = 1.3F;
+constexpr float k_level_side = 1024.0F;
+constexpr float k_node_editor_height = 800.0F;
+constexpr float k_status_padding = 10.0F;
+constexpr float k_preview_side = 60.0F;
+constexpr float k_control_spacing = 10.0F;
+constexpr float k_card_padding = 30.0F;
+constexpr float k_card_spacing = 20.0F;
+constexpr ImVec4 k_backdrop{0.0F, 0.0F, 0.0F, 0.8F};
+
+constexpr ImGuiWindowFlags k_plain =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+    ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground;
+
+ImVec4 colour(ui::Rgb rgb) {
+    return {rgb.r, rgb.g, rgb.b, 1.0F};
+}
+
+ImFont* inconsolata(float size) {
+    return ui::find_font(k_font_family, size);
+}
+
+// Pushes the family at `size` (the default face until it is registered),
+// with the line height the interface uses.
+class FontScope {
+  public:
+    explicit FontScope(float size) {
+        ImGui::PushFont(inconsolata(size));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                            {ImGui::GetStyle().FramePadding.x,
+                             ImGui::GetFontSize() * (k_line_height - 1.0F) * 0.5F + 4.0F});
+    }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+    ~FontScope() {
+        ImGui::PopStyleVar();
+        ImGui::PopFont();
+    }
+};
+
+// The toolkit's stock button styles.
+enum class ButtonStyle { Primary, Danger, Success, Warning };
+
+bool button(const char* label, ButtonStyle style) {
+    ui::Rgb base = ui::palette::k_primary;
+    if (style == ButtonStyle::Danger) base = ui::palette::k_danger;
+    if (style == ButtonStyle::Success) base = ui::palette::k_success;
+    if (style == ButtonStyle::Warning) base = ui::palette::k_warning;
+    const ImVec4 normal = colour(base);
+    const auto shade = [&](float f) {
+        return ImVec4{std::min(normal.x * f, 1.0F), std::min(normal.y * f, 1.0F),
+                      std::min(normal.z * f, 1.0F), 1.0F};
+    };
+    ImGui::PushStyleColor(ImGuiCol_Button, normal);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, shade(1.15F));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, shade(0.85F));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_background));
+    const bool pressed = ImGui::Button(label);
+    ImGui::PopStyleColor(4);
+    return pressed;
+}
+
+// Puts the next item `width` from the right edge of the current row.
+void align_right(float width) {
+    ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - width, 0.0F));
+}
+
+float button_width(const char* label) {
+    return ImGui::CalcTextSize(label).x + ImGui::GetStyle().FramePadding.x * 2.0F;
+}
+
+// --- Left column ------------------------------------------------------------
+
+void level_row(const Glintvale& state, View& view) {
+    FontScope font(k_label_size);
+    const std::string selected(level::display_text(state.level_name));
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("ZigZag").x + ImGui::GetFrameHeight() * 2.0F);
+    if (ImGui::BeginCombo("##level", selected.c_str())) {
+        for (const level::LevelName name : level::k_level_names) {
+            const std::string text(level::display_text(name));
+            // Choosing the level already selected loads it afresh too.
+            if (ImGui::Selectable(text.c_str(), name == state.level_name)) {
+                view.emit(message::LevelSelected{name});
+            }
+        }
+        ImGui::EndCombo();
+    }
+    align_right(button_width("Load solution"));
+    if (button("Load solution", ButtonStyle::Danger)) view.emit(message::LoadSolution{});
+}
+
+void code_editor(const Glintvale& state, View& view, float height) {
+    ui::CodeEditorStyle style;
+    style.font = inconsolata(k_label_size);
+    style.error_line = state.error_line;
+    const ImVec2 size{ImGui::GetContentRegionAvail().x, std::max(height, 0.0F)};
+    for (auto& action : ui::code_editor("##code", state.code, size, style)) {
+        view.emit(message::CodeEditorAction{std::move(action)});
+    }
+}
+
+// The node editor's panel.
+void node_editor_panel(float width) {
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddRectFilled(
+        top_left, {top_left.x + width, top_left.y + k_node_editor_height},
+        ImGui::GetColorU32(colour(ui::palette::k_surface)));
+    ImGui::Dummy({width, k_node_editor_height});
+}
+
+float control_row_height() {
+    FontScope font(k_label_size);
+    return ImGui::GetFrameHeight();
+}
+
+void control_row(const Glintvale& state, View& view) {
+    FontScope font(k_label_size);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {k_control_spacing, k_control_spacing});
+    const bool stopped = std::holds_alternative<automaton::Stopped>(state.run_state);
+    const bool running = std::holds_alternative<automaton::Running>(state.run_state);
+    if (stopped && button("Reset", ButtonStyle::Danger)) view.emit(message::ResetGraph{});
+    if (stopped) {
+        align_right(button_width("Run"));
+        if (button("Run", ButtonStyle::Success)) view.emit(message::Run{});
+    } else if (running) {
+        align_right(button_width("Stop"));
+        if (button("Stop", ButtonStyle::Warning)) view.emit(message::Stop{});
+    } else {
+        ImGui::Dummy({0.0F, ImGui::GetFrameHeight()});
+    }
+    ImGui::PopStyleVar();
+}
+
+void left_column(const Glintvale& state, View& view, ImVec2 size) {
+    ImGui::BeginChild("##left", size, false, k_plain);
+    level_row(state, view);
+    const float row = control_row_height();
+    const float editor_height = size.y - ImGui::GetCursorPosY() - k_node_editor_height - row;
+    code_editor(state, view, editor_height);
+    node_editor_panel(size.x);
+    control_row(state, view);
+    ImGui::EndChild();
+}
+
+// --- Right column -----------------------------------------------------------
+
+void level_or_error(const Glintvale& state, View& view) {
+    if (std::holds_alternative<automaton::CompileError>(state.run_state)) {
+        const ImVec2 top_left = ImGui::GetCursorScreenPos();
+        ImGui::PushClipRect(top_left, {top_left.x + k_level_side, top_left.y + k_level_side}, true);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + k_level_side);
+        ImGui::TextUnformatted(state.compile_error.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::PopClipRect();
+        ImGui::SetCursorScreenPos(top_left);
+        ImGui::Dummy({k_level_side, k_level_side});
+        return;
+    }
+    scene::Primitive primitive = state.scene.primitive();
+    ui::custom_widget(view.frame(), {k_level_side, k_level_side}, primitive);
+}
+
+// The last sample, each pixel a square, nearest-neighbour.
+void sample_preview(const SamplePreview& preview) {
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::Dummy({k_preview_side, k_preview_side});
+    if (!preview.pixels) return;
+    const auto& bytes = *preview.pixels;
+    const float cell = k_preview_side / static_cast<float>(automaton::k_sample_side);
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    for (std::uint32_t row = 0; row < automaton::k_sample_side; ++row) {
+        for (std::uint32_t column = 0; column < automaton::k_sample_side; ++column) {
+            const std::size_t at = (row * automaton::k_sample_side + column) * 4;
+            const ImVec2 min{top_left.x + column * cell, top_left.y + row * cell};
+            list.AddRectFilled(min, {min.x + cell, min.y + cell},
+                               IM_COL32(bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]));
+        }
+    }
+}
+
+void status_row(const Glintvale& state) {
+    ImGui::SetCursorPos(
+        {ImGui::GetCursorPosX() + k_status_padding, ImGui::GetCursorPosY() + k_status_padding});
+    sample_preview(state.sample_preview);
+    ImGui::SameLine(0.0F, 0.0F);
+    FontScope font(k_label_size);
+    ImGui::TextUnformatted(status_text(state.character).c_str());
+}
+
+void right_column(const Glintvale& state, View& view, ImVec2 size) {
+    ImGui::BeginChild("##right", size, false, k_plain);
+    level_or_error(state, view);
+    status_row(state);
+    ImGui::EndChild();
+}
+
+// --- The level-cleared card -------------------------------------------------
+
+void cleared_card(const automaton::Cleared& cleared, View& view) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({0.0F, 0.0F});
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    // The backdrop takes the keyboard too, so nothing beneath it is edited.
+    ImGui::SetNextWindowFocus();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, k_backdrop);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0F);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0F);
+    ImGui::Begin(
+        "##cleared", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+
+    const std::string title = "Level cleared!";
+    const std::string time = "Time: " + automaton::format_duration(cleared.duration);
+    ImVec2 title_size;
+    ImVec2 time_size;
+    float button_height = 0.0F;
+    float huzzah_width = 0.0F;
+    {
+        FontScope font(k_card_title_size);
+        title_size = ImGui::CalcTextSize(title.c_str());
+    }
+    {
+        FontScope font(k_card_text_size);
+        time_size = ImGui::CalcTextSize(time.c_str());
+        button_height = ImGui::GetFrameHeight();
+        huzzah_width = button_width("Huzzah!");
+    }
+    const float inner = std::max({title_size.x, time_size.x, huzzah_width});
+    const ImVec2 card{
+        inner + k_card_padding * 2.0F,
+        title_size.y + time_size.y + button_height + k_card_spacing * 2.0F + k_card_padding * 2.0F};
+    ImGui::SetCursorPos({(io.DisplaySize.x - card.x) * 0.5F, (io.DisplaySize.y - card.y) * 0.5F});
+
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, colour(ui::palette::k_surface));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 6.0F);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {k_card_spacing, k_card_spacing});
+    ImGui::BeginChild("##card", card, false, ImGuiWindowFlags_NoScrollbar);
+    const auto centred = [&](float width) {
+        ImGui::SetCursorPosX(k_card_padding + (inner - width) * 0.5F);
+    };
+    ImGui::SetCursorPosY(k_card_padding);
+    {
+        FontScope font(k_card_title_size);
+        centred(title_size.x);
+        ImGui::TextUnformatted(title.c_str());
+    }
+    {
+        FontScope font(k_card_text_size);
+        centred(time_size.x);
+        ImGui::TextUnformatted(time.c_str());
+        centred(huzzah_width);
+        if (button("Huzzah!", ButtonStyle::Primary)) view.emit(message::Stop{});
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+
+    // A press on the backdrop, outside the card, stops as well.
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        view.emit(message::Stop{});
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+void view(const Glintvale& state, ui::ViewContext<Message>& view) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({0.0F, 0.0F});
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0F, 0.0F});
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {0.0F, 0.0F});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0F);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0F);
+    ImGui::Begin("##main", nullptr, k_plain | ImGuiWindowFlags_NoBringToFrontOnFocus);
+
+    const float right_width = k_level_side;
+    const float left_width = std::max(io.DisplaySize.x - right_width, 0.0F);
+    left_column(state, view, {left_width, io.DisplaySize.y});
+    ImGui::SameLine(0.0F, 0.0F);
+    right_column(state, view, {right_width, io.DisplaySize.y});
+
+    ImGui::End();
+    ImGui::PopStyleVar(4);
+
+    if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
+        cleared_card(*cleared, view);
+    }
+}
+
+}  // namespace glintvale::app

@@ -1,0 +1,211 @@
+// The message, update and view layer over the frame loop.
+//
+// An application is a state, a message type and four functions: `update`
+// changes the state for one message and may return a follow-up task, `view`
+// builds the frame's widgets from the state and reports the messages its
+// widgets send, `subscription` says which clock and key messages the state
+// wants, and the start-up tasks come with the initial state. `Runtime` is
+// the headless core (state, message queue, background tasks) that the window
+// loop and headless runs share, so both go through the same `update`. The
+// state changes only inside `update`, on the thread that owns the runtime.
+// Depends on the task queue alone; the window loop is in application_loop.hpp.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ui/task_queue.hpp"
+
+namespace glintvale::ui {
+
+using Instant = std::chrono::steady_clock::time_point;
+
+// The font a `Task::register_font` adds: TrueType bytes that outlive the
+// program (an embedded constant), under a family name, at the sizes the
+// interface uses.
+struct FontRequest {
+    std::string_view family;
+    std::string_view bytes;
+    std::vector<float> sizes;
+};
+
+// A follow-up of a message, or a start-up task.
+template <typename Message>
+class Task {
+  public:
+    // No follow-up.
+    Task() = default;
+
+    // Queues `message` behind the messages already waiting.
+    static Task done(Message message) { return Task(Yield{std::move(message)}); }
+
+    // Runs `work` on a background thread; its result is queued when it ends.
+    static Task perform(std::function<Message()> work) { return Task(Perform{std::move(work)}); }
+
+    // Rebuilds and redraws the interface; nothing comes back.
+    static Task reload() { return Task(Reload{}); }
+
+    // Registers a font with the text system off the GUI thread, then queues
+    // `finished` (also when the font could not be used).
+    static Task register_font(FontRequest font, Message finished) {
+        return Task(RegisterFont{std::move(font), std::move(finished)});
+    }
+
+    // Every task of `tasks`, in order.
+    static Task batch(std::vector<Task> tasks) { return Task(Batch{std::move(tasks)}); }
+
+    struct None {};
+    struct Yield {
+        Message message;
+    };
+    struct Perform {
+        std::function<Message()> work;
+    };
+    struct Reload {};
+    struct RegisterFont {
+        FontRequest font;
+        Message finished;
+    };
+    struct Batch {
+        std::vector<Task> tasks;
+    };
+    using Kind = std::variant<None, Yield, Perform, Reload, RegisterFont, Batch>;
+
+    [[nodiscard]] bool empty() const { return std::holds_alternative<None>(kind_); }
+    [[nodiscard]] Kind& kind() { return kind_; }
+    [[nodiscard]] const Kind& kind() const { return kind_; }
+
+  private:
+    explicit Task(Kind kind) : kind_(std::move(kind)) {}
+    Kind kind_;
+};
+
+// A key press as the keyboard subscription reports it (GLFW key and
+// modifier codes).
+struct KeyPress {
+    int key = 0;
+    int modifiers = 0;
+};
+
+// The clock and key messages a state wants.
+template <typename Message>
+struct Subscriptions {
+    // The frame clock: one message per drawn frame with the frame's instant.
+    // Without one, a window with nothing else to do waits for input instead
+    // of drawing identical frames.
+    std::function<Message(Instant)> frames;
+    // Key presses; nothing for keys that send no message.
+    std::function<std::optional<Message>(KeyPress)> keys;
+};
+
+// What the toolkit must do besides handling messages; filled by `Runtime`
+// for the loop that drives it.
+struct Requests {
+    bool reload = false;
+    std::vector<FontRequest> fonts;  // to register, each with its message below
+};
+
+// The headless core of an application: its state, the queue of messages
+// waiting and the background tasks.
+template <typename State, typename Message>
+class Runtime {
+  public:
+    using Update = std::function<Task<Message>(State&, Message)>;
+
+    // Takes the initial state and runs the start-up tasks.
+    Runtime(State state, Task<Message> startup, Update update)
+        : state_(std::move(state)), update_(std::move(update)) {
+        run(std::move(startup));
+    }
+
+    [[nodiscard]] const State& state() const { return state_; }
+    // For tests and headless runs that inspect the state between messages;
+    // changes still go through `dispatch`.
+    [[nodiscard]] State& state_for_test() { return state_; }
+
+    // Handles `message` now and starts its follow-up.
+    void dispatch(Message message) { run(update_(state_, std::move(message))); }
+
+    // Handles every message waiting, and the follow-ups they queue, up to
+    // `limit` messages; how many were handled.
+    std::size_t process_pending(std::size_t limit = 256) {
+        std::size_t handled = 0;
+        while (handled < limit) {
+            auto messages = queue_.take_all();
+            if (messages.empty()) break;
+            for (auto& message : messages) {
+                dispatch(std::move(message));
+                ++handled;
+            }
+        }
+        return handled;
+    }
+
+    // Blocks until a message is waiting or no task is running, then handles
+    // what waits; false when nothing was left to come.
+    bool wait_and_process() {
+        auto messages = queue_.wait_and_take_all();
+        if (messages.empty()) return false;
+        for (auto& message : messages) dispatch(std::move(message));
+        return true;
+    }
+
+    // Background tasks still running.
+    [[nodiscard]] std::size_t running() const { return queue_.running(); }
+
+    // Called from a task's thread after its message was queued (the window
+    // loop wakes its event wait with it).
+    void on_message_posted(std::function<void()> wake) { queue_.on_post(std::move(wake)); }
+
+    // Takes the toolkit requests gathered since the last call.
+    Requests take_requests() { return std::exchange(requests_, {}); }
+
+    // Queues the message of a font registration that the toolkit finished.
+    void font_registered(Message finished) { queue_.post(std::move(finished)); }
+
+    // Whether font registrations are answered at once (headless) or handed
+    // to the toolkit through `take_requests`.
+    void set_headless(bool headless) { headless_ = headless; }
+
+  private:
+    void run(Task<Message> task) {
+        std::visit([this](auto& kind) { start(kind); }, task.kind());
+    }
+    void start(typename Task<Message>::None&) {}
+    void start(typename Task<Message>::Yield& yield) { queue_.post(std::move(yield.message)); }
+    void start(typename Task<Message>::Perform& perform) { queue_.spawn(std::move(perform.work)); }
+    void start(typename Task<Message>::Reload&) { requests_.reload = true; }
+    void start(typename Task<Message>::RegisterFont& font) {
+        if (headless_) {
+            queue_.post(std::move(font.finished));
+            return;
+        }
+        requests_.fonts.push_back(font.font);
+        pending_fonts_.push_back(std::move(font.finished));
+    }
+    void start(typename Task<Message>::Batch& batch) {
+        for (auto& task : batch.tasks) run(std::move(task));
+    }
+
+  public:
+    // The messages of font registrations handed out, oldest first.
+    std::vector<Message> take_font_messages() { return std::exchange(pending_fonts_, {}); }
+
+  private:
+    State state_;
+    Update update_;
+    bool headless_ = true;
+    Requests requests_;
+    std::vector<Message> pending_fonts_;
+    // Last: its destructor joins the task threads, which post into it.
+    TaskQueue<Message> queue_;
+};
+
+}  // namespace glintvale::ui

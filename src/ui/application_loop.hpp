@@ -1,0 +1,151 @@
+// Runs an application (application.hpp) in the window.
+//
+// Each frame: the key presses and the frame clock become messages, every
+// message waiting is handled, `view` builds the widgets from the state and
+// reports what the player did, the frame is drawn, and those messages are
+// handled before the next one. With no frame clock subscribed, nothing
+// waiting and no recent input, the loop sleeps until input or a finished task
+// wakes it, instead of drawing identical frames. Depends on the frame loop.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "base/result.hpp"
+#include "ui/application.hpp"
+#include "ui/fonts.hpp"
+#include "ui/runner.hpp"
+#include "ui/screenshot.hpp"
+
+namespace glintvale::ui {
+
+// What `view` gets besides the state: the frame (for custom GPU widgets) and
+// the way to report messages.
+template <typename Message>
+class ViewContext {
+  public:
+    explicit ViewContext(Frame& frame) : frame_(frame) {}
+    Frame& frame() { return frame_; }
+    // Reports a message; it is handled after the frame is drawn.
+    void emit(Message message) { emitted_.push_back(std::move(message)); }
+    std::vector<Message> take() { return std::exchange(emitted_, {}); }
+
+  private:
+    Frame& frame_;
+    std::vector<Message> emitted_;
+};
+
+template <typename State, typename Message>
+struct Application {
+    std::function<void(const State&, ViewContext<Message>&)> view;
+    std::function<Subscriptions<Message>(const State&)> subscription;
+};
+
+namespace detail {
+
+// How long after input or a handled message frames keep coming, so that
+// ImGui's hover and press feedback settles.
+inline constexpr std::chrono::milliseconds k_settle{500};
+inline constexpr std::chrono::milliseconds k_idle_wait{500};
+
+}  // namespace detail
+
+// Opens the window and runs `runtime` in it until the window closes (or
+// `options.max_frames` frames were drawn). The error when the window could
+// not open or the device was lost.
+template <typename State, typename Message>
+Result<std::uint64_t> run_application(const WindowSettings& settings,
+                                      Runtime<State, Message>& runtime,
+                                      const Application<State, Message>& application,
+                                      RunOptions options = {}) {
+    auto opened = Ui::open(settings);
+    if (!opened) return Error{opened.error()};
+    Ui& ui = *opened.value();
+    Fonts fonts;
+    fonts.install_default();
+    set_current_fonts(&fonts);
+    struct Reset {
+        ~Reset() { set_current_fonts(nullptr); }
+    } reset;
+    runtime.set_headless(false);
+    runtime.on_message_posted([] { Ui::wake(); });
+
+    std::vector<Message> font_messages;
+    auto last_activity = std::chrono::steady_clock::now();
+    bool draw_next = true;
+    std::uint64_t drawn = 0;
+
+    auto take_requests = [&] {
+        Requests requests = runtime.take_requests();
+        auto finished = runtime.take_font_messages();
+        for (std::size_t i = 0; i < requests.fonts.size(); ++i) fonts.start(requests.fonts[i]);
+        for (auto& message : finished) font_messages.push_back(std::move(message));
+        if (requests.reload) draw_next = true;
+    };
+
+    auto frame_callback = [&](Frame& frame) {
+        const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
+        for (std::size_t i = 0; i < frame.key_presses.size(); ++i) {
+            if (!subscriptions.keys) break;
+            if (auto message =
+                    subscriptions.keys(KeyPress{frame.key_presses[i], frame.key_modifiers[i]})) {
+                runtime.dispatch(std::move(*message));
+            }
+        }
+        if (subscriptions.frames) runtime.dispatch(subscriptions.frames(frame.now));
+        if (runtime.process_pending() > 0) last_activity = std::chrono::steady_clock::now();
+
+        ViewContext<Message> context(frame);
+        application.view(runtime.state(), context);
+        auto emitted = context.take();
+        if (!emitted.empty()) last_activity = std::chrono::steady_clock::now();
+        for (auto& message : emitted) runtime.dispatch(std::move(message));
+        runtime.process_pending();
+        take_requests();
+    };
+
+    take_requests();
+    while (!ui.window().should_close()) {
+        if (options.max_frames && drawn >= *options.max_frames) {
+            if (!options.screenshot) break;
+            if (auto failed = save_window_png(ui.window(), *options.screenshot)) {
+                return Error{"The screenshot was not saved: " + *failed};
+            }
+            break;
+        }
+        if (fonts.install_ready()) {
+            for (auto& message : font_messages) runtime.font_registered(std::move(message));
+            font_messages.clear();
+            draw_next = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const bool settling =
+            now - ui.last_input() < detail::k_settle || now - last_activity < detail::k_settle;
+        const bool idle = !options.max_frames && !draw_next && !settling && !fonts.building() &&
+                          !application.subscription(runtime.state()).frames &&
+                          runtime.process_pending() == 0;
+        if (idle) {
+            ui.wait_for_input(detail::k_idle_wait);
+            // Only input, a task's message or a font wakes the loop early;
+            // the next turn decides whether that needs a frame.
+            if (runtime.process_pending() > 0) draw_next = true;
+            continue;
+        }
+        draw_next = false;
+        if (ui.frame(frame_callback)) {
+            ++drawn;
+            continue;
+        }
+        // A lost device is one reason a frame had nothing to draw into.
+        if (auto lost = ui.window().device_lost()) {
+            return Error{"The GPU device was lost (" + *lost +
+                         "); nothing more can be drawn, so Glintvale stops."};
+        }
+    }
+    return drawn;
+}
+
+}  // namespace glintvale::ui
