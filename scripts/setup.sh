@@ -23,7 +23,7 @@ set -eu
 packages="build-essential cmake make git pkg-config ca-certificates \
 libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libfmt-dev \
 libglfw3-dev libxrandr-dev libimgui-dev libtinygltf-dev libstb-dev \
-libvulkan1 vulkan-tools xvfb xauth imagemagick"
+libx11-dev libvulkan1 vulkan-tools xvfb xauth xdotool imagemagick"
 
 backports_file=/etc/apt/sources.list.d/glintvale-backports.sources
 

@@ -1,0 +1,295 @@
+// The game's message handling through `update`, with the real scene and the
+// real sampler on the software driver: the start state, compiling, running,
+// stopping, switching levels, the editor's text replacements, and the
+// verdicts of the shader gate.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <variant>
+
+#include "app/glintvale.hpp"
+#include "rules/automaton/schedule.hpp"
+#include "rules/level/solutions.hpp"
+#include "ui/application.hpp"
+
+namespace glintvale::app {
+namespace {
+
+using automaton::AnimationState;
+using Runtime = ui::Runtime<Glintvale, Message>;
+
+constexpr const char* k_broken = "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+                                 "    return vec4<f32>(in.xy, 0.0 1.0);\n}\n";
+constexpr const char* k_all_air = "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+                                  "    return vec4<f32>(1.0);\n}\n";
+// Solid below y = 0.5, so a character at Ramp's start falls onto it.
+constexpr const char* k_floor = "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+                                "    return vec4<f32>(0.0, 0.0, step(0.5, in.xy.y), 1.0);\n}\n";
+
+class Update : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(Setup{})); }
+
+    void start(Setup setup) {
+        auto [state, startup] = new_game(std::move(setup));
+        runtime_.emplace(std::move(state), std::move(startup), update);
+        while (!game().sampler) {
+            ASSERT_TRUE(runtime_->wait_and_process()) << "the sampler never arrived";
+        }
+    }
+
+    const Glintvale& game() const { return runtime_->state(); }
+
+    // Handles `message` and every follow-up it queues.
+    void send(Message message) {
+        runtime_->dispatch(std::move(message));
+        settle();
+    }
+    void settle() {
+        do {
+            runtime_->process_pending();
+        } while (runtime_->running() > 0 && runtime_->wait_and_process());
+        runtime_->process_pending();
+    }
+
+    // Replaces the editor's text the way a player does: select all, paste.
+    void type_text(const std::string& text) {
+        send(message::CodeEditorAction{ui::SelectAll{}});
+        send(message::CodeEditorAction{ui::PasteText{text}});
+    }
+
+    // Runs `steps` steps, one tick each.
+    void run_steps(std::uint32_t steps) {
+        const auto& running = std::get<automaton::Running>(game().run_state);
+        const auto started = running.started;
+        const std::uint32_t done = running.steps;
+        for (std::uint32_t i = 1; i <= steps; ++i) {
+            send(message::Tick{started + automaton::k_step_interval * std::int64_t{done + i}});
+        }
+    }
+
+    bool stopped() const { return std::holds_alternative<automaton::Stopped>(game().run_state); }
+    bool failed() const {
+        return std::holds_alternative<automaton::CompileError>(game().run_state);
+    }
+
+    std::optional<Runtime> runtime_;
+};
+
+TEST_F(Update, StartsOnRampWithTheWelcomeTextAndTheDefaultGraphDrawn) {
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().level_name, level::LevelName::Ramp);
+    EXPECT_EQ(game().character, (automaton::Character{200, 800, 0.1F, AnimationState::Falling}));
+    for (const auto& goal : game().level.goals) EXPECT_FALSE(goal.reached);
+    EXPECT_TRUE(game().compile_error.empty());
+    EXPECT_EQ(game().code.text(), welcome_text());
+    EXPECT_EQ(game().compiled_text, nodes::NodeEditor().shader());
+    EXPECT_EQ(game().scene.frag_shader().version, 0U);
+    ASSERT_TRUE(game().sampler->shader_version().has_value());
+    EXPECT_EQ(game().scene.uniforms().time, 0.0F);
+}
+
+TEST_F(Update, ABrokenShaderShowsItsErrorAndKeepsTheLastGoodOneUntilFixed) {
+    type_text(k_all_air);
+    ASSERT_TRUE(stopped());
+    const auto good_version = game().scene.frag_shader().version;
+
+    type_text(k_broken);
+    EXPECT_TRUE(failed());
+    EXPECT_FALSE(game().compile_error.empty());
+    EXPECT_EQ(game().compile_error.find('\n'), std::string::npos) << "first line only";
+    EXPECT_EQ(game().error_line, 2U);
+    EXPECT_EQ(game().scene.frag_shader().version, good_version);
+    EXPECT_EQ(game().sampler->shader_version(), good_version);
+
+    type_text(k_floor);
+    EXPECT_TRUE(stopped());
+    EXPECT_TRUE(game().compile_error.empty());
+    EXPECT_FALSE(game().error_line.has_value());
+    EXPECT_EQ(game().scene.frag_shader().version, good_version + 1);
+    EXPECT_EQ(game().sampler->shader_version(), good_version + 1);
+}
+
+TEST_F(Update, CompilingAnUnchangedTextRebuildsNothing) {
+    type_text(k_floor);
+    const auto version = game().scene.frag_shader().version;
+    for (int i = 0; i < 3; ++i) {
+        send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
+    }
+    send(message::Compile{});
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().scene.frag_shader().version, version);
+    EXPECT_EQ(game().sampler->shader_version(), version);
+
+    // Back to the text that compiled after a failure: no rebuild either.
+    type_text(k_broken);
+    ASSERT_TRUE(failed());
+    type_text(k_floor);
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().scene.frag_shader().version, version);
+}
+
+TEST_F(Update, RunMovesTheCharacterAndAnEditWhileRunningFreezesItWhereItStands) {
+    type_text(k_floor);
+    send(message::Run{});
+    run_steps(20);
+    const automaton::Character moved = game().character;
+    EXPECT_LT(moved.y, 800U) << "it falls through air";
+    EXPECT_EQ(std::get<automaton::Running>(game().run_state).steps, 20U);
+    EXPECT_TRUE(game().sample_preview.pixels.has_value());
+
+    // A click into the editor compiles: the run stops, the character stays.
+    send(message::CodeEditorAction{ui::ClickAt{{0, 0}, false}});
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().character, moved);
+
+    // Run again: from where it stands, facing right, the time from 0.
+    send(message::Run{});
+    const auto& running = std::get<automaton::Running>(game().run_state);
+    EXPECT_EQ(running.steps, 0U);
+    EXPECT_FALSE(running.facing_left);
+    run_steps(1);
+    EXPECT_EQ(game().scene.uniforms().time, automaton::step_time(1));
+    EXPECT_EQ(game().character.y, moved.y - 1);
+}
+
+TEST_F(Update, StopPutsEverythingBackAtTheStart) {
+    send(message::LoadSolution{});
+    send(message::Run{});
+    run_steps(400);
+    ASSERT_NE(game().character, automaton::character_at_start(game().level));
+    send(message::Stop{});
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().character, automaton::character_at_start(game().level));
+    for (const auto& goal : game().level.goals) EXPECT_FALSE(goal.reached);
+    EXPECT_EQ(game().scene.uniforms().time, 0.0F);
+    for (const auto& ring : game().scene.goal_instances()) EXPECT_EQ(ring.colour[0], 1.0F);
+}
+
+TEST_F(Update, TicksChangeNothingUnlessRunning) {
+    type_text(k_broken);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto before = game().character;
+    send(message::Tick{later});
+    EXPECT_TRUE(failed());
+    type_text(k_floor);
+    send(message::Tick{later});
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().character, before);
+    EXPECT_FALSE(game().sample_preview.pixels.has_value());
+}
+
+TEST_F(Update, ChoosingALevelResetsTheGraphAndTheTextEvenOverThePlayersOwn) {
+    type_text(k_floor);
+    send(message::LevelSelected{level::LevelName::Tower});
+    EXPECT_EQ(game().level_name, level::LevelName::Tower);
+    EXPECT_EQ(game().code.text(), nodes::NodeEditor().shader());
+    EXPECT_EQ(game().character, automaton::character_at_start(level::get(level::LevelName::Tower)));
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().scene.goal_instances().size(), game().level.goals.size());
+
+    // Choosing the same level again loads it afresh.
+    type_text(k_floor);
+    send(message::LevelSelected{level::LevelName::Tower});
+    EXPECT_EQ(game().code.text(), nodes::NodeEditor().shader());
+}
+
+TEST_F(Update, ReplacedTextsAreOneUndoableStep) {
+    type_text(k_floor);
+    send(message::LoadSolution{});
+    EXPECT_EQ(game().code.text(), level::solution(level::LevelName::Ramp));
+    send(message::CodeEditorAction{ui::Undo{}});
+    EXPECT_EQ(game().code.text(), k_floor);
+    send(message::CodeEditorAction{ui::Redo{}});
+    EXPECT_EQ(game().code.text(), level::solution(level::LevelName::Ramp));
+}
+
+TEST_F(Update, LoadSolutionKeepsTheGraphAndResetGraphKeepsTheLevel) {
+    send(message::LevelSelected{level::LevelName::Cliff});
+    send(message::Run{});
+    run_steps(5);
+    send(message::Stop{});
+    send(message::Run{});
+    run_steps(3);
+    const auto character = game().character;
+    send(message::ResetGraph{});
+    EXPECT_EQ(game().level_name, level::LevelName::Cliff);
+    EXPECT_EQ(game().character, character);
+    EXPECT_EQ(game().code.text(), nodes::NodeEditor().shader());
+    send(message::LoadSolution{});
+    EXPECT_EQ(game().code.text(), level::solution(level::LevelName::Cliff));
+    EXPECT_EQ(game().node_editor.shader(), nodes::NodeEditor().shader());
+}
+
+TEST_F(Update, EscapeReloadsAndChangesNothing) {
+    const auto reload = on_key_press(ui::KeyPress{256 /* GLFW_KEY_ESCAPE */, 0x0002});
+    ASSERT_TRUE(reload.has_value());
+    EXPECT_TRUE(std::holds_alternative<message::Reload>(*reload));
+    EXPECT_FALSE(on_key_press(ui::KeyPress{'A', 0}).has_value());
+
+    const std::string text = game().code.text();
+    const auto character = game().character;
+    const auto version = game().scene.frag_shader().version;
+    send(*reload);
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().code.text(), text);
+    EXPECT_EQ(game().character, character);
+    EXPECT_EQ(game().scene.frag_shader().version, version);
+    EXPECT_TRUE(runtime_->take_requests().reload);
+}
+
+TEST_F(Update, TheStatusLineIsLowerCase) {
+    EXPECT_EQ(status_text(game().character), "x: 200 | y: 800 | automaton: lemming | state: falling");
+    EXPECT_EQ(status_text({7, 0, 0.1F, AnimationState::Walking}),
+              "x: 7 | y: 0 | automaton: lemming | state: walking");
+}
+
+// The gate's verdicts arrive as Compile messages carrying the text judged.
+class Judged : public Update {
+  protected:
+    void SetUp() override {
+        Setup setup;
+        setup.judge = [this](std::string_view body) {
+            judged_.emplace_back(body);
+            if (body.find("loop") != std::string_view::npos) {
+                return probe::Verdict{probe::Verdict::Kind::TooSlow, "too slow to draw", {}};
+            }
+            return probe::Verdict{probe::Verdict::Kind::Accepted, {}, {}};
+        };
+        ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
+    }
+    std::vector<std::string> judged_;
+};
+
+TEST_F(Judged, ARefusedShaderIsShownLikeACompileErrorAndTheLevelKeepsItsShader) {
+    const auto version = game().scene.frag_shader().version;
+    type_text(std::string(k_floor) + "// loop\n");
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(game().compile_error, "too slow to draw");
+    EXPECT_EQ(game().scene.frag_shader().version, version);
+}
+
+TEST_F(Judged, AVerdictOnATextThePlayerHasSinceChangedIsIgnored) {
+    type_text(k_floor);
+    ASSERT_TRUE(stopped());
+    const auto version = game().scene.frag_shader().version;
+    send(message::Compile{JudgedText{"an older text", {probe::Verdict::Kind::CompileError, "x", 1}}});
+    EXPECT_TRUE(stopped());
+    send(message::Compile{JudgedText{game().code.text(), {probe::Verdict::Kind::Superseded, {}, {}}}});
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().scene.frag_shader().version, version);
+}
+
+TEST_F(Judged, AnAcceptedTextIsStillCompiledHereAndTheTextAlreadyShownIsNotJudged) {
+    type_text(k_floor);
+    EXPECT_TRUE(stopped());
+    const std::size_t asked = judged_.size();
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
+    EXPECT_EQ(judged_.size(), asked) << "the shown text needs no verdict";
+    type_text(k_broken);  // accepted by this judge, refused by the compiler here
+    EXPECT_TRUE(failed());
+}
+
+}  // namespace
+}  // namespace glintvale::app

@@ -1,0 +1,67 @@
+// The arguments of `glintvale verify`: what is accepted and what each
+// mistake says.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/verify.hpp"
+
+namespace glintvale::app {
+namespace {
+
+struct Refused {
+    std::vector<std::string> arguments;
+    const char* says;
+};
+
+TEST(VerifyOptions, MistakesSayWhatIsWrong) {
+    const std::vector<Refused> cases{
+        {{}, "--level is missing"},
+        {{"--solution"}, "--level is missing"},
+        {{"--level"}, "--level needs a value"},
+        {{"--level", "Moon", "--solution"}, "there is no level named 'Moon'"},
+        {{"--level", "Ramp"}, "give exactly one of --solution and --shader FILE"},
+        {{"--level", "Ramp", "--solution", "--shader", "a.wgsl"},
+         "give exactly one of --solution and --shader FILE"},
+        {{"--level", "Ramp", "--solution", "--max-steps", "0"}, "--max-steps needs a whole number"},
+        {{"--level", "Ramp", "--solution", "--max-steps", "12x"}, "--max-steps needs a whole number"},
+        {{"--level", "Ramp", "--solution", "--max-steps", "4294967296"},
+         "--max-steps needs a whole number"},
+        {{"--level", "Ramp", "--solution", "--fast"}, "unknown argument '--fast'"},
+    };
+    for (const Refused& c : cases) {
+        const auto parsed = parse_verify_options(c.arguments);
+        ASSERT_FALSE(parsed.has_value()) << c.says;
+        EXPECT_NE(parsed.error().find(c.says), std::string::npos) << parsed.error();
+    }
+}
+
+TEST(VerifyOptions, AcceptsEveryLevelByItsPickerNameInAnyCase) {
+    const std::vector<std::pair<std::string, level::LevelName>> names{
+        {"Ramp", level::LevelName::Ramp},     {"cliff", level::LevelName::Cliff},
+        {"TOWER", level::LevelName::Tower},   {"ZigZag", level::LevelName::ZigZag},
+        {"circle", level::LevelName::Circle},
+    };
+    for (const auto& [name, level] : names) {
+        const std::vector<std::string> arguments{"--level", name, "--solution"};
+        const auto parsed = parse_verify_options(arguments);
+        ASSERT_TRUE(parsed.has_value()) << name;
+        EXPECT_EQ(parsed.value().level, level);
+        EXPECT_EQ(parsed.value().max_steps, k_default_max_steps);
+        EXPECT_TRUE(std::holds_alternative<SolutionShader>(parsed.value().shader));
+    }
+}
+
+TEST(VerifyOptions, TakesAShaderFileAndAStepLimit) {
+    const std::vector<std::string> arguments{"--shader", "my.wgsl", "--max-steps", "250",
+                                             "--level", "Cliff"};
+    const auto parsed = parse_verify_options(arguments);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_EQ(parsed.value().max_steps, 250U);
+    ASSERT_TRUE(std::holds_alternative<ShaderFile>(parsed.value().shader));
+    EXPECT_EQ(std::get<ShaderFile>(parsed.value().shader).path, "my.wgsl");
+}
+
+}  // namespace
+}  // namespace glintvale::app
