@@ -118,7 +118,7 @@ void level_row(const Glintvale& state, View& view) {
 void code_editor(const Glintvale& state, View& view, float height) {
     ui::CodeEditorStyle style;
     style.font = inconsolata(k_label_size);
-    style.error_line = state.error_line;
+    if (state.error_line) style.error_line = static_cast<int>(*state.error_line);
     const ImVec2 size{ImGui::GetContentRegionAvail().x, std::max(height, 0.0F)};
     for (auto& action : ui::code_editor("##code", state.code, size, style)) {
         view.emit(message::CodeEditorAction{std::move(action)});

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "gpu/logging.hpp"
+#include "ui/code_editor.hpp"
 #include "ui/runner.hpp"
 #include "ui/theme.hpp"
 
@@ -47,6 +49,32 @@ void widgets(bool& close) {
     ImGui::End();
 }
 
+constexpr const char* k_sample_shader = R"(@fragment
+fn fs_main(@location(0) uv: vec2<f32>) -> @location(0) vec4<f32> {
+    /* a ring /* nested */ around the middle */
+    let d = smoothstep(0.1, 0.2, abs(length(uv - vec2f(0.5)) - 0.3));
+    return vec4<f32>(vec3(d), 1.0); // opaque
+}
+)";
+
+// The code editor beside the toolkit window; its actions are performed at
+// once, standing in for an application's update.
+void editor() {
+    static glintvale::ui::CodeContent content(k_sample_shader);
+    static bool first = true;
+    ImGui::SetNextWindowPos(ImVec2(600.0F, 40.0F));
+    ImGui::SetNextWindowSize(ImVec2(800.0F, 400.0F));
+    ImGui::Begin("Code editor", nullptr, ImGuiWindowFlags_NoResize);
+    if (std::exchange(first, false)) glintvale::ui::focus_next_code_editor();
+    glintvale::ui::CodeEditorStyle style;
+    style.error_line = 4;
+    for (const auto& action :
+         glintvale::ui::code_editor("shader", content, ImGui::GetContentRegionAvail(), style)) {
+        content.perform(action);
+    }
+    ImGui::End();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +87,7 @@ int main(int argc, char** argv) {
         settings,
         [&](glintvale::ui::Frame& frame) {
             widgets(close);
+            editor();
             frame.close = close || frame.escape_pressed();
         },
         options);
