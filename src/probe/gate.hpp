@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,7 +58,9 @@ class ShaderGate {
     // and the argument that makes it call serve_standard_streams().
     explicit ShaderGate(std::filesystem::path executable, std::vector<std::string> arguments,
                         Limits limits = {});
-    // Kills and reaps the helper at once. No check may be running.
+    // Closes the helper's connection, which makes it leave at once, kills it
+    // if it has not left within a fifth of a second, and reaps it. No check
+    // may be running (stop() ends a running one).
     ~ShaderGate();
 
     ShaderGate(const ShaderGate&) = delete;
@@ -76,8 +79,8 @@ class ShaderGate {
     // may check in-process instead.
     Verdict check(std::string_view body);
 
-    // Kills the helper, returns every waiting check as Superseded and every
-    // later one as Unavailable; for a game that is closing.
+    // Kills the helper: the check it was serving and every waiting one return
+    // Superseded, every later one Unavailable. For a game that is closing.
     void stop();
 
     [[nodiscard]] GateStats stats() const;
@@ -95,12 +98,14 @@ class ShaderGate {
     Verdict ask(std::string_view body);
     // Spawns the helper and waits for its greeting; why not on failure.
     std::optional<std::string> start();
-    // The helper's next message before `deadline`: the message, nothing at the
-    // deadline, or an error when the helper stopped or spoke nonsense.
+    // Waits for the helper's next message until `deadline`: Message with
+    // `message` set, Deadline, or Broken with `why` set when the helper
+    // stopped or spoke nonsense.
     enum class Wait { Message, Deadline, Broken };
     Wait receive(HelperMessage& message, std::string& why,
                  std::chrono::steady_clock::time_point deadline);
-    // Kills the helper (if asked), reaps it, and says how it ended.
+    // Closes the connection, kills the helper at once when asked (otherwise
+    // after a short grace to leave by itself), reaps it and says how it ended.
     std::string end_helper(bool kill_first);
     const Verdict* cached(std::string_view body);
     void remember(std::string_view body, const Verdict& verdict);
