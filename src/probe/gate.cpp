@@ -197,6 +197,12 @@ Verdict ShaderGate::ask(std::string_view body) {
             case Wait::Deadline:
                 return too_slow(compiling ? too_slow_to_compile_text(limits_.compile_budget)
                                           : too_slow_to_draw_text(limits_.draw_budget));
+            case Wait::Closed: {
+                const std::string ending = end_helper(false);
+                if (std::lock_guard lock(mutex_); stopped_) return superseded();
+                // It died on this text: the game would crash on it too.
+                return Verdict{Verdict::Kind::TooSlow, broke_checker_text(ending), std::nullopt};
+            }
             case Wait::Broken:
                 return stopped(why);
             case Wait::Message:
@@ -272,6 +278,7 @@ std::optional<std::string> ShaderGate::start() {
             (void)end_helper(true);
             return "The shader checker did not get ready within " +
                    std::to_string(limits_.start_budget.count()) + " ms";
+        case Wait::Closed:
         case Wait::Broken:
             return "The shader checker stopped before it was ready: " + why + " (" +
                    end_helper(false) + ")";
@@ -318,9 +325,10 @@ ShaderGate::Wait ShaderGate::receive(HelperMessage& message, std::string& why,
         const ssize_t got = ::recv(helper_.socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (got > 0) {
             helper_.reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-        } else if (got == 0) {
+        } else if (got == 0 || errno == ECONNRESET) {
+            // A process that dies with requests unread resets the connection.
             why = "it closed its output";
-            return Wait::Broken;
+            return Wait::Closed;
         } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             why = "reading from it failed: " + error_words(errno);
             return Wait::Broken;

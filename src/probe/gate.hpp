@@ -73,10 +73,12 @@ class ShaderGate {
     // verdict or its deadline). A text that compiles has compile_budget to
     // compile, then compile_budget again for the driver's compile plus three
     // draw budgets (two draws and a margin) to be drawn; past that the helper
-    // is killed and the verdict is TooSlow. A recent text's verdict comes
-    // back without asking the helper. Unavailable when the helper could not
-    // be started or stopped for another reason than a deadline: the caller
-    // may check in-process instead.
+    // is killed and the verdict is TooSlow. A helper that dies while it
+    // judges a text (the driver or the compiler crashed on it) also makes the
+    // text TooSlow, with a text that says so: the game would crash on it
+    // too. A recent text's verdict comes back without asking the helper.
+    // Unavailable when the helper could not be started or broke the framing:
+    // the caller may check in-process instead.
     Verdict check(std::string_view body);
 
     // Kills the helper: the check it was serving and every waiting one return
@@ -99,9 +101,9 @@ class ShaderGate {
     // Spawns the helper and waits for its greeting; why not on failure.
     std::optional<std::string> start();
     // Waits for the helper's next message until `deadline`: Message with
-    // `message` set, Deadline, or Broken with `why` set when the helper
-    // stopped or spoke nonsense.
-    enum class Wait { Message, Deadline, Broken };
+    // `message` set, Deadline, Closed when the helper's output ended (it
+    // stopped), or Broken with `why` set when it spoke nonsense.
+    enum class Wait { Message, Deadline, Closed, Broken };
     Wait receive(HelperMessage& message, std::string& why,
                  std::chrono::steady_clock::time_point deadline);
     // Closes the connection, kills the helper at once when asked (otherwise

@@ -9,6 +9,8 @@ constexpr std::string_view k_compile_before = "This shader takes too long to com
 constexpr std::string_view k_draw_before = "This shader takes too long to draw (over ";
 constexpr std::string_view k_draw_scope = " for the whole level";
 constexpr std::string_view k_too_long_before = "This shader is too long to check (over ";
+constexpr std::string_view k_broke_before =
+    "This shader cannot be drawn safely: checking it made the shader checker stop (";
 constexpr std::string_view k_keeps = "), so the level keeps the last shader that worked.";
 
 // "250 ms", "2 s", "2.5 s".
@@ -49,6 +51,10 @@ std::string too_slow_to_compile_text(std::chrono::milliseconds budget) {
 std::string too_slow_to_draw_text(std::chrono::milliseconds budget) {
     return std::string(k_draw_before) + duration_words(budget) + std::string(k_draw_scope) +
            std::string(k_keeps);
+}
+
+std::string broke_checker_text(std::string_view how) {
+    return std::string(k_broke_before) + std::string(how) + std::string(k_keeps);
 }
 
 std::string too_long_text(std::size_t limit_bytes) {

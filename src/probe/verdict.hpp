@@ -30,6 +30,9 @@ std::string_view display_name(Verdict::Kind kind);
 std::string too_slow_to_compile_text(std::chrono::milliseconds budget);
 // The player's text when one draw of the whole level took longer than `budget`.
 std::string too_slow_to_draw_text(std::chrono::milliseconds budget);
+// The player's text when checking the shader made the checker stop; `how`
+// says how it ended ("it was killed by signal 11 (Segmentation fault)").
+std::string broke_checker_text(std::string_view how);
 // The player's text for a body longer than the gate carries.
 std::string too_long_text(std::size_t limit_bytes);
 

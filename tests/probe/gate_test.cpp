@@ -143,13 +143,14 @@ TEST(Gate, KillsAHelperStuckInADrawAndStartsAFreshOne) {
 }
 
 TEST(Gate, KillsAHelperStuckInTheCompiler) {
-    // The chain takes the compiler seconds; the budget is a tenth of one.
-    ShaderGate gate(k_helper, {}, Limits{.compile_budget = 100ms});
+    // The chain takes the compiler seconds; the budget is half of one, still
+    // ample for the plain text after it.
+    ShaderGate gate(k_helper, {}, Limits{.compile_budget = 500ms});
     auto chain = check_async(gate, test_shaders::call_chain(4000));
     const auto verdict = within_hang_limit(chain);
     ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->kind, Kind::TooSlow) << verdict->text;
-    EXPECT_EQ(verdict->text, too_slow_to_compile_text(100ms));
+    EXPECT_EQ(verdict->text, too_slow_to_compile_text(500ms));
 
     auto next = check_async(gate, test_shaders::solid("1.0"));
     const auto after = within_hang_limit(next);
@@ -170,6 +171,18 @@ TEST(Gate, ADrawOverBudgetIsTooSlowWithoutAKill) {
     auto second = check_async(gate, test_shaders::solid("0.5"));
     ASSERT_TRUE(within_hang_limit(second));
     EXPECT_EQ(gate.stats().helpers_started, 1u);
+}
+
+TEST(Gate, AHelperThatDiesOnATextRefusesThatText) {
+    // Greets as a helper does, then crashes on the request: as the real one
+    // does when the driver overflows its stack on a deep call chain.
+    ShaderGate gate("/bin/sh",
+                    {"-c", "printf '\\001\\000\\000\\000R'; head -c 4 >/dev/null; kill -SEGV $$"});
+    auto pending = check_async(gate, test_shaders::solid("1.0"));
+    const auto verdict = within_hang_limit(pending);
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->kind, Kind::TooSlow) << verdict->text;
+    EXPECT_EQ(verdict->text, broke_checker_text("it was killed by signal 11 (Segmentation fault)"));
 }
 
 TEST(Gate, TheNewestWaitingCheckWins) {

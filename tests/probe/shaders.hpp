@@ -24,16 +24,17 @@ inline constexpr std::string_view k_billion_loop =
     "    return vec4<f32>(fract(total), in.xy, 1.0);\n}\n";
 
 // A valid chain of `depth` functions, each calling the one before: thousands
-// deep, it takes the compiler seconds.
+// deep, it takes the compiler seconds. (Named g0, g1, ...: a function f32
+// would hide the type.)
 inline std::string call_chain(int depth) {
-    std::string body = "fn f0(x: f32) -> f32 { return x + 1.0; }\n";
+    std::string body = "fn g0(x: f32) -> f32 { return x + 1.0; }\n";
     for (int i = 1; i < depth; ++i) {
-        body += "fn f" + std::to_string(i) + "(x: f32) -> f32 { return f" + std::to_string(i - 1) +
+        body += "fn g" + std::to_string(i) + "(x: f32) -> f32 { return g" + std::to_string(i - 1) +
                 "(x) * 0.5; }\n";
     }
     body +=
         "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-        "    return vec4<f32>(f" +
+        "    return vec4<f32>(g" +
         std::to_string(depth - 1) + "(in.xy.x), 0.0, 0.0, 1.0);\n}\n";
     return body;
 }
