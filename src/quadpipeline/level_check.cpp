@@ -90,10 +90,22 @@ std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& f
 }
 
 Result<shader::ValidatedShader> compile_fragment(std::string_view body) {
-    auto validated = shader::validate_shader(shader::join_with_header(body));
-    if (!validated) return validated;
-    if (auto error = check_level_pipeline(validated.value())) return Error{std::move(*error)};
-    return validated;
+    auto compiled = compile_fragment_with_line(body);
+    if (!compiled) return Error{compiled.error().text};
+    return std::move(compiled).value();
+}
+
+Result<shader::ValidatedShader, FragmentError> compile_fragment_with_line(std::string_view body) {
+    auto validated = shader::validate_shader_with_line(shader::join_with_header(body));
+    if (!validated) {
+        const auto& error = validated.error();
+        const auto line = error.line ? shader::body_line(*error.line) : std::nullopt;
+        return FragmentError{error.text, line};
+    }
+    if (auto error = check_level_pipeline(validated.value())) {
+        return FragmentError{std::move(*error), std::nullopt};
+    }
+    return std::move(validated).value();
 }
 
 std::optional<std::string> recompile(shader::VersionedShader& shader, std::string_view body) {

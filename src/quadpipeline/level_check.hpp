@@ -5,6 +5,7 @@
 // layer and shader validation; nothing of the game's rules or GUI.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,19 @@ std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& f
 // to form the level's render pipeline (an fs_main taking VertexOutput and
 // writing one colour, bindings that the level's layout has).
 Result<shader::ValidatedShader> compile_fragment(std::string_view body);
+
+// Why compile_fragment refused a body: its error text, and the 1-based line
+// of the body (the header's lines not counted) where validation placed the
+// first error. The level pipeline's own refusals name no line.
+struct FragmentError {
+    std::string text;
+    std::optional<std::uint32_t> line;
+
+    bool operator==(const FragmentError&) const = default;
+};
+
+// compile_fragment, with the line of the first error as well.
+Result<shader::ValidatedShader, FragmentError> compile_fragment_with_line(std::string_view body);
 
 // Compiles the player's text into `shader`: on success a new module and the
 // version plus one (wrapping); on failure the error text, and `shader` keeps

@@ -1,7 +1,10 @@
 // Validation of WGSL on a process-wide Null-backend device.
 #include "shader/shader.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -135,29 +138,36 @@ class Validator {
         return gpu::create_shader_module(device(), source, label);
     }
 
-    // The first error the front end reported for `module`, if any.
-    std::optional<std::string> first_error(WGPUShaderModule module) {
-        std::optional<std::string> error;
+    // The first error the front end reported for `module`, if any, with its
+    // line when the front end gave one.
+    std::optional<ShaderError> first_error(WGPUShaderModule module) {
+        std::optional<ShaderError> error;
         WGPUCompilationInfoCallbackInfo callback{};
         callback.mode = WGPUCallbackMode_WaitAnyOnly;
         callback.callback = [](WGPUCompilationInfoRequestStatus status,
                                WGPUCompilationInfo const* info, void* userdata1, void*) {
-            auto* out = static_cast<std::optional<std::string>*>(userdata1);
+            auto* out = static_cast<std::optional<ShaderError>*>(userdata1);
             if (status != WGPUCompilationInfoRequestStatus_Success || info == nullptr) {
-                *out = "The shader compiler gave no answer";
+                *out = ShaderError{"The shader compiler gave no answer", std::nullopt};
                 return;
             }
             for (std::size_t i = 0; i < info->messageCount; ++i) {
-                if (info->messages[i].type == WGPUCompilationMessageType_Error) {
-                    *out = first_line(gpu::to_string(info->messages[i].message));
-                    return;
+                const WGPUCompilationMessage& message = info->messages[i];
+                if (message.type != WGPUCompilationMessageType_Error) continue;
+                // Lines count from 1; 0 stands for a message about no place.
+                std::optional<std::uint32_t> line;
+                if (message.lineNum > 0 &&
+                    message.lineNum <= std::numeric_limits<std::uint32_t>::max()) {
+                    line = static_cast<std::uint32_t>(message.lineNum);
                 }
+                *out = ShaderError{first_line(gpu::to_string(message.message)), line};
+                return;
             }
         };
         callback.userdata1 = &error;
         auto future = wgpuShaderModuleGetCompilationInfo(module, callback);
         if (gpu::wait(instance(), future) != WGPUWaitStatus_Success) {
-            return std::string("The shader compiler did not answer in time");
+            return ShaderError{"The shader compiler did not answer in time", std::nullopt};
         }
         return error;
     }
@@ -183,10 +193,17 @@ gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader&
 }
 
 Result<ValidatedShader> validate_shader(std::string_view source) {
+    auto validated = validate_shader_with_line(source);
+    if (!validated) return Error{validated.error().text};
+    return std::move(validated).value();
+}
+
+Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view source) {
     Validator& validator = Validator::get();
     std::lock_guard lock(validator.mutex);
     if (!validator.context()) {
-        return Error{"Shaders cannot be checked: " + validator.context().error()};
+        return ShaderError{"Shaders cannot be checked: " + validator.context().error(),
+                           std::nullopt};
     }
     const auto& context = validator.context().value();
     gpu::ErrorScope scope(context.instance.get(), context.device.get());
@@ -195,9 +212,21 @@ Result<ValidatedShader> validate_shader(std::string_view source) {
     // The compilation info holds the front end's own message; the scope's
     // errors speak only when the front end gave none.
     auto scoped = scope.finish();
-    if (!error && !scoped.empty()) error = error_text_for_player(scoped.front());
-    if (error) return Error{std::move(*error)};
+    if (!error && !scoped.empty()) {
+        error = ShaderError{error_text_for_player(scoped.front()), std::nullopt};
+    }
+    if (error) return std::move(*error);
     return ValidatedShader(std::string(source));
+}
+
+std::optional<std::uint32_t> body_line(std::uint32_t joined_line) {
+    const auto header = shader_header();
+    // A body's line stands as many lines further down as the header has
+    // line breaks (the header ends with one).
+    const auto header_lines =
+        static_cast<std::uint32_t>(std::count(header.begin(), header.end(), '\n'));
+    if (joined_line <= header_lines) return std::nullopt;
+    return joined_line - header_lines;
 }
 
 Result<ValidationDevice> validation_device() {

@@ -39,6 +39,8 @@ std::string_view sampler_vertex();
 // The header followed by `body`, with no separator.
 std::string join_with_header(std::string_view body);
 
+struct ShaderError;
+
 // WGSL text that has parsed and validated; a GPU shader module can be created
 // from it on any device, any number of times.
 class ValidatedShader {
@@ -46,7 +48,7 @@ class ValidatedShader {
     const std::string& source() const { return source_; }
 
   private:
-    friend Result<ValidatedShader> validate_shader(std::string_view source);
+    friend Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view source);
     explicit ValidatedShader(std::string source) : source_(std::move(source)) {}
     std::string source_;
 };
@@ -54,6 +56,23 @@ class ValidatedShader {
 // Parses and validates `source`; on failure the front end's first error
 // message alone, without position, label or notes.
 Result<ValidatedShader> validate_shader(std::string_view source);
+
+// Why a text failed validation: the text validate_shader reports, and the
+// 1-based line of the source where the front end placed its first error,
+// when it placed it anywhere.
+struct ShaderError {
+    std::string text;
+    std::optional<std::uint32_t> line;
+
+    bool operator==(const ShaderError&) const = default;
+};
+
+// validate_shader, with the line of the first error as well.
+Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view source);
+
+// The 1-based line of a body that stands on `joined_line` (1-based) of the
+// body joined behind the header; none for a line of the header itself.
+std::optional<std::uint32_t> body_line(std::uint32_t joined_line);
 
 // The first line of a GPU error message without the bracketed names and
 // labels of the GPU objects it mentions, none of which the player made.

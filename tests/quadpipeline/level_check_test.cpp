@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -192,6 +193,66 @@ TEST_P(BrokenTexts, AreRefusedWithAnErrorText) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrokenTexts, ::testing::ValuesIn(broken_texts()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Where the first error stands, in lines of the player's body: the header's
+// lines are not counted, and the text is compile_fragment's own.
+struct LocatedError {
+    const char* name;
+    std::string body;
+    std::optional<std::uint32_t> line;
+};
+
+void PrintTo(const LocatedError& located, std::ostream* out) {
+    *out << located.name;
+}
+
+std::vector<LocatedError> located_errors() {
+    const std::string fs = "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n";
+    std::string comments;
+    for (int i = 0; i < 10; ++i) comments += "// line " + std::to_string(i + 1) + "\n";
+    return {
+        {"FirstLine", "fn broken( {\n" + std::string(k_red), 1},
+        {"UnknownNameOnLineThree", fs + "    return colour;\n}\n", 3},
+        {"AfterTenCommentLines", comments + fs + "    return colour;\n}\n", 13},
+        {"RedeclaredHeaderStruct", "struct Uniforms { a: f32 }\n" + std::string(k_red), 1},
+        {"CrlfLineEnds", "// one\r\n// two\r\nfn broken( {\r\n" + std::string(k_red), 3},
+        {"NoFsMain", "fn helper() {}\n", std::nullopt},
+        {"ExtraBinding",
+         "@group(0) @binding(5) var<uniform> extra: vec4<f32>;\n" + fs + "    return extra;\n}\n",
+         std::nullopt},
+    };
+}
+
+class LocatedErrors : public ::testing::TestWithParam<LocatedError> {};
+
+TEST_P(LocatedErrors, NameTheBodyLineOfTheFirstError) {
+    const auto& located = GetParam();
+    auto plain = compile_fragment(located.body);
+    auto with_line = compile_fragment_with_line(located.body);
+    ASSERT_FALSE(plain);
+    ASSERT_FALSE(with_line);
+    EXPECT_EQ(with_line.error().text, plain.error());
+    EXPECT_EQ(with_line.error().line, located.line) << with_line.error().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LocatedErrors, ::testing::ValuesIn(located_errors()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(CompileFragmentWithLine, AcceptsWhatCompileFragmentAccepts) {
+    auto compiled = compile_fragment_with_line(assets::welcome_wgsl);
+    ASSERT_TRUE(compiled) << compiled.error().text;
+    EXPECT_EQ(compiled.value().source(), join_with_header(assets::welcome_wgsl));
+}
+
+TEST(BodyLine, HeaderLinesHaveNoBodyLine) {
+    const auto header = shader::shader_header();
+    const auto header_lines =
+        static_cast<std::uint32_t>(std::count(header.begin(), header.end(), '\n'));
+    EXPECT_EQ(shader::body_line(1), std::nullopt);
+    EXPECT_EQ(shader::body_line(header_lines), std::nullopt);
+    EXPECT_EQ(shader::body_line(header_lines + 1), 1u);
+    EXPECT_EQ(shader::body_line(header_lines + 40), 40u);
+}
 
 }  // namespace
 }  // namespace glintvale::quadpipeline

@@ -1,0 +1,117 @@
+// Frames, requests and the helper's messages as bytes.
+#include "probe/framing.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "base/overloaded.hpp"
+
+namespace glintvale::probe {
+
+namespace {
+
+constexpr char k_ready = 'R';
+constexpr char k_refused = 'X';
+constexpr char k_compiled = 'C';
+constexpr char k_verdict = 'V';
+
+void put_u32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xFFU));
+    }
+}
+
+std::uint32_t get_u32(std::string_view bytes) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string frame(std::string_view payload) {
+    std::string out;
+    out.reserve(4 + payload.size());
+    put_u32(out, static_cast<std::uint32_t>(payload.size()));
+    out.append(payload);
+    return out;
+}
+
+Result<std::optional<std::string>> FrameReader::next() {
+    if (buffer_.size() < 4) return std::optional<std::string>();
+    const std::size_t length = get_u32(buffer_);
+    if (length > k_max_payload) {
+        return Error{"A frame announced " + std::to_string(length) + " bytes, more than " +
+                     std::to_string(k_max_payload)};
+    }
+    if (buffer_.size() - 4 < length) return std::optional<std::string>();
+    std::string payload = buffer_.substr(4, length);
+    buffer_.erase(0, 4 + length);
+    return std::optional<std::string>(std::move(payload));
+}
+
+std::string encode_request(const Request& request) {
+    std::string out;
+    out.reserve(4 + request.body.size());
+    const auto budget = std::min<std::int64_t>(request.draw_budget.count(),
+                                               std::numeric_limits<std::uint32_t>::max());
+    put_u32(out, static_cast<std::uint32_t>(std::max<std::int64_t>(budget, 0)));
+    out.append(request.body);
+    return out;
+}
+
+Result<Request> decode_request(std::string_view payload) {
+    if (payload.size() < 4) return Error{"A request shorter than its draw budget"};
+    return Request{std::chrono::microseconds(get_u32(payload)), std::string(payload.substr(4))};
+}
+
+std::string encode_message(const HelperMessage& message) {
+    return std::visit(
+        Overloaded{
+            [](const Ready&) { return std::string(1, k_ready); },
+            [](const Refused& refused) { return std::string(1, k_refused) + refused.reason; },
+            [](const Compiled&) { return std::string(1, k_compiled); },
+            [](const Verdict& verdict) {
+                std::string out(1, k_verdict);
+                out.push_back(static_cast<char>(verdict.kind));
+                put_u32(out, verdict.line.value_or(0));
+                out.append(verdict.text);
+                return out;
+            },
+        },
+        message);
+}
+
+Result<HelperMessage> decode_message(std::string_view payload) {
+    if (payload.empty()) return Error{"An empty message"};
+    const std::string_view rest = payload.substr(1);
+    switch (payload.front()) {
+        case k_ready:
+            if (!rest.empty()) break;
+            return HelperMessage(Ready{});
+        case k_refused:
+            return HelperMessage(Refused{std::string(rest)});
+        case k_compiled:
+            if (!rest.empty()) break;
+            return HelperMessage(Compiled{});
+        case k_verdict: {
+            if (rest.size() < 5) break;
+            const auto kind = static_cast<std::uint8_t>(rest.front());
+            if (kind > static_cast<std::uint8_t>(Verdict::Kind::Unavailable)) break;
+            const std::uint32_t line = get_u32(rest.substr(1));
+            Verdict verdict{static_cast<Verdict::Kind>(kind), std::string(rest.substr(5)),
+                            line == 0 ? std::nullopt : std::optional<std::uint32_t>(line)};
+            return HelperMessage(std::move(verdict));
+        }
+        default:
+            break;
+    }
+    return Error{"A message the gate does not know (tag " +
+                 std::to_string(static_cast<unsigned>(static_cast<std::uint8_t>(payload.front()))) +
+                 ", " + std::to_string(payload.size()) + " bytes)"};
+}
+
+}  // namespace glintvale::probe

@@ -1,0 +1,84 @@
+// The bytes between the shader gate and its helper process.
+//
+// Every message is one frame: a 4-byte little-endian payload length, then the
+// payload. The gate sends one kind of payload, a request:
+//
+//   draw budget in microseconds (u32 LE) | shader body (any bytes)
+//
+// The helper answers with payloads that open with a tag byte:
+//
+//   'R'                          ready: devices made, requests welcome (once, first)
+//   'X' | text                   refused to start: why (once, first; the helper then exits)
+//   'C'                          the body compiled; drawing starts
+//   'V' | kind | line u32 LE | text
+//                                the verdict; kind is Verdict::Kind's value, line 0
+//                                stands for none
+//
+// For each request the helper sends at most one 'C', then exactly one 'V'.
+// Plain data and parsing: depends on the verdict and the standard library.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/result.hpp"
+#include "probe/verdict.hpp"
+
+namespace glintvale::probe {
+
+// The longest payload either side accepts; a longer length is taken for a
+// broken stream. Bodies leave room for the request's own fields.
+inline constexpr std::size_t k_max_payload = 16 * 1024 * 1024;
+inline constexpr std::size_t k_max_body = k_max_payload - 64;
+
+// The payload behind its length.
+std::string frame(std::string_view payload);
+
+// Collects bytes as they arrive and hands out whole payloads in order.
+class FrameReader {
+  public:
+    void feed(std::string_view bytes) { buffer_.append(bytes); }
+
+    // The next whole payload, nothing while it is still arriving, or an error
+    // when a length exceeds k_max_payload (the stream cannot be trusted after).
+    Result<std::optional<std::string>> next();
+
+    // Whether bytes of an unfinished frame are waiting.
+    [[nodiscard]] bool partial() const { return !buffer_.empty(); }
+
+  private:
+    std::string buffer_;
+};
+
+struct Request {
+    std::chrono::microseconds draw_budget{0};
+    std::string body;
+
+    bool operator==(const Request&) const = default;
+};
+
+std::string encode_request(const Request& request);
+Result<Request> decode_request(std::string_view payload);
+
+// What the helper says.
+struct Ready {
+    bool operator==(const Ready&) const = default;
+};
+struct Refused {
+    std::string reason;
+    bool operator==(const Refused&) const = default;
+};
+struct Compiled {
+    bool operator==(const Compiled&) const = default;
+};
+using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict>;
+
+std::string encode_message(const HelperMessage& message);
+Result<HelperMessage> decode_message(std::string_view payload);
+
+}  // namespace glintvale::probe

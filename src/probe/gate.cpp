@@ -1,0 +1,383 @@
+// The gate's turns, its helper process and the deadlines of one request.
+#include "probe/gate.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+extern char** environ;  // NOLINT: the process environment, handed on to the helper
+
+namespace glintvale::probe {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a helper that lost its connection may take to leave by itself
+// before it is killed.
+constexpr std::chrono::milliseconds k_exit_grace{200};
+
+constexpr std::string_view k_stopped = "The shader checker has been stopped";
+
+Verdict unavailable(std::string text) {
+    return Verdict{Verdict::Kind::Unavailable, std::move(text), std::nullopt};
+}
+
+Verdict superseded() {
+    return Verdict{Verdict::Kind::Superseded, {}, std::nullopt};
+}
+
+std::string error_words(int error) {
+    return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): glibc's is thread-safe
+}
+
+// "it exited with status 1", "it was killed by signal 11 (Segmentation fault)".
+std::string ending_words(const siginfo_t& info) {
+    if (info.si_code == CLD_EXITED) {
+        return "it exited with status " + std::to_string(info.si_status);
+    }
+    const char* description = sigdescr_np(info.si_status);
+    return "it was killed by signal " + std::to_string(info.si_status) +
+           (description != nullptr ? " (" + std::string(description) + ")" : std::string());
+}
+
+int milliseconds_until(Clock::time_point deadline) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return 0;
+    // Rounded up, so that a wake-up never comes before the deadline.
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// Writes all of `bytes` to `socket` before `deadline`: false at the deadline
+// or when the other end is gone (`gone` says which).
+bool send_all(int socket, std::string_view bytes, Clock::time_point deadline, bool& gone) {
+    gone = false;
+    while (!bytes.empty()) {
+        const ssize_t sent =
+            ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            gone = true;
+            return false;
+        }
+        const int wait = milliseconds_until(deadline);
+        if (wait == 0) return false;
+        pollfd writable{socket, POLLOUT, 0};
+        if (::poll(&writable, 1, wait) < 0 && errno != EINTR) {
+            gone = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ShaderGate::ShaderGate(std::filesystem::path executable, std::vector<std::string> arguments,
+                       Limits limits)
+    : executable_(std::move(executable)), arguments_(std::move(arguments)), limits_(limits) {}
+
+ShaderGate::~ShaderGate() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    if (helper_.pid != 0) (void)end_helper(false);
+}
+
+// ---------------------------------------------------------------------------
+// Turns
+
+Verdict ShaderGate::check(std::string_view body) {
+    std::unique_lock lock(mutex_);
+    if (stopped_) return unavailable(std::string(k_stopped));
+    if (const Verdict* hit = cached(body)) return *hit;
+    const std::uint64_t ticket = ++newest_;
+    // Whoever was waiting before is now superseded.
+    turn_.notify_all();
+    ++stats_.waiting;
+    turn_.wait(lock, [&] { return !busy_ || ticket != newest_ || stopped_; });
+    --stats_.waiting;
+    if (ticket != newest_ || stopped_) return superseded();
+    // The text may have been answered while this check waited.
+    if (const Verdict* hit = cached(body)) return *hit;
+    busy_ = true;
+    lock.unlock();
+
+    Verdict verdict = ask(body);
+
+    lock.lock();
+    busy_ = false;
+    if (stopped_ && verdict.kind == Verdict::Kind::Unavailable) verdict = superseded();
+    if (verdict.kind == Verdict::Kind::Accepted || verdict.kind == Verdict::Kind::CompileError ||
+        verdict.kind == Verdict::Kind::TooSlow) {
+        remember(body, verdict);
+    }
+    turn_.notify_all();
+    return verdict;
+}
+
+void ShaderGate::stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    // The busy check sees its connection close, reaps the helper and returns.
+    if (helper_.pid != 0) ::kill(helper_.pid, SIGKILL);
+    turn_.notify_all();
+}
+
+GateStats ShaderGate::stats() const {
+    std::lock_guard lock(mutex_);
+    return stats_;
+}
+
+const Verdict* ShaderGate::cached(std::string_view body) {
+    const auto found = std::find_if(cache_.begin(), cache_.end(),
+                                    [&](const auto& entry) { return entry.first == body; });
+    if (found == cache_.end()) return nullptr;
+    // Asked again: the most recent now.
+    std::rotate(cache_.begin(), found, std::next(found));
+    return &cache_.front().second;
+}
+
+void ShaderGate::remember(std::string_view body, const Verdict& verdict) {
+    if (limits_.cached_verdicts == 0) return;
+    std::erase_if(cache_, [&](const auto& entry) { return entry.first == body; });
+    cache_.emplace_front(std::string(body), verdict);
+    if (cache_.size() > limits_.cached_verdicts) cache_.resize(limits_.cached_verdicts);
+}
+
+// ---------------------------------------------------------------------------
+// One request
+
+Verdict ShaderGate::ask(std::string_view body) {
+    if (body.size() > k_max_body) {
+        return Verdict{Verdict::Kind::CompileError, too_long_text(k_max_body), std::nullopt};
+    }
+    if (helper_.pid == 0) {
+        if (auto why = start()) return unavailable(std::move(*why));
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++stats_.requests_sent;
+    }
+    const auto too_slow = [&](std::string text) {
+        (void)end_helper(true);
+        return Verdict{Verdict::Kind::TooSlow, std::move(text), std::nullopt};
+    };
+    const auto stopped = [&](const std::string& why) {
+        return unavailable("The shader checker stopped unexpectedly: " + why + " (" +
+                           end_helper(false) + ")");
+    };
+
+    auto deadline = Clock::now() + limits_.compile_budget;
+    bool compiling = true;
+    const Request request{limits_.draw_budget, std::string(body)};
+    bool gone = false;
+    if (!send_all(helper_.socket, frame(encode_request(request)), deadline, gone)) {
+        if (gone) return stopped("it stopped reading");
+        return too_slow(too_slow_to_compile_text(limits_.compile_budget));
+    }
+    while (true) {
+        HelperMessage message;
+        std::string why;
+        switch (receive(message, why, deadline)) {
+            case Wait::Deadline:
+                return too_slow(compiling ? too_slow_to_compile_text(limits_.compile_budget)
+                                          : too_slow_to_draw_text(limits_.draw_budget));
+            case Wait::Closed: {
+                const std::string ending = end_helper(false);
+                if (std::lock_guard lock(mutex_); stopped_) return superseded();
+                // It died on this text: the game would crash on it too.
+                return Verdict{Verdict::Kind::TooSlow, broke_checker_text(ending), std::nullopt};
+            }
+            case Wait::Broken:
+                return stopped(why);
+            case Wait::Message:
+                break;
+        }
+        if (std::holds_alternative<Compiled>(message) && compiling) {
+            // The driver compiles the pipeline at its first draw: that gets
+            // the compile budget again; then two draws and a margin of one.
+            compiling = false;
+            deadline = Clock::now() + limits_.compile_budget + 3 * limits_.draw_budget;
+            continue;
+        }
+        if (auto* verdict = std::get_if<Verdict>(&message)) {
+            // A helper that can no longer draw says so and leaves.
+            if (verdict->kind == Verdict::Kind::Unavailable) (void)end_helper(false);
+            return std::move(*verdict);
+        }
+        return stopped("it sent a message out of turn");
+    }
+}
+
+std::optional<std::string> ShaderGate::start() {
+    std::array<int, 2> sockets{};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) {
+        return "The shader checker could not be started: " + error_words(errno);
+    }
+    // The helper's end becomes its stdin and stdout; every other descriptor
+    // of ours stays behind.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    // A thread of the game may block signals; the helper starts with none
+    // blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    const std::string path = executable_.string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));  // NOLINT: posix_spawn's signature
+    for (const auto& argument : arguments_) {
+        argv.push_back(const_cast<char*>(argument.c_str()));  // NOLINT: as above
+    }
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sockets[1]);
+    if (spawned != 0) {
+        ::close(sockets[0]);
+        return "The shader checker could not be started: " + path + ": " + error_words(spawned);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        helper_.pid = pid;
+        ++stats_.helpers_started;
+    }
+    helper_.socket = sockets[0];
+    helper_.reader = FrameReader();
+
+    HelperMessage greeting;
+    std::string why;
+    switch (receive(greeting, why, Clock::now() + limits_.start_budget)) {
+        case Wait::Deadline:
+            (void)end_helper(true);
+            return "The shader checker did not get ready within " +
+                   std::to_string(limits_.start_budget.count()) + " ms";
+        case Wait::Closed:
+        case Wait::Broken:
+            return "The shader checker stopped before it was ready: " + why + " (" +
+                   end_helper(false) + ")";
+        case Wait::Message:
+            break;
+    }
+    if (std::holds_alternative<Ready>(greeting)) return std::nullopt;
+    if (const auto* refused = std::get_if<Refused>(&greeting)) {
+        const std::string reason = refused->reason;
+        (void)end_helper(false);
+        return "The shader checker cannot check shaders here: " + reason;
+    }
+    (void)end_helper(true);
+    return std::string("The shader checker greeted with a message out of turn");
+}
+
+ShaderGate::Wait ShaderGate::receive(HelperMessage& message, std::string& why,
+                                     Clock::time_point deadline) {
+    std::array<char, 16 * 1024> chunk{};
+    while (true) {
+        auto payload = helper_.reader.next();
+        if (!payload) {
+            why = payload.error();
+            return Wait::Broken;
+        }
+        if (payload.value()) {
+            auto decoded = decode_message(*payload.value());
+            if (!decoded) {
+                why = decoded.error();
+                return Wait::Broken;
+            }
+            message = std::move(decoded).value();
+            return Wait::Message;
+        }
+        const int wait = milliseconds_until(deadline);
+        if (wait == 0) return Wait::Deadline;
+        pollfd readable{helper_.socket, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, wait);
+        if (ready < 0 && errno != EINTR) {
+            why = "waiting for it failed: " + error_words(errno);
+            return Wait::Broken;
+        }
+        if (ready <= 0) continue;
+        const ssize_t got = ::recv(helper_.socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        if (got > 0) {
+            helper_.reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        } else if (got == 0 || errno == ECONNRESET) {
+            // A process that dies with requests unread resets the connection.
+            why = "it closed its output";
+            return Wait::Closed;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            why = "reading from it failed: " + error_words(errno);
+            return Wait::Broken;
+        }
+    }
+}
+
+std::string ShaderGate::end_helper(bool kill_first) {
+    if (helper_.socket >= 0) {
+        ::close(helper_.socket);
+        helper_.socket = -1;
+    }
+    pid_t pid = 0;
+    {
+        std::lock_guard lock(mutex_);
+        pid = helper_.pid;
+        if (pid != 0 && kill_first) ::kill(pid, SIGKILL);
+    }
+    if (pid == 0) return "it had ended";
+    // Waits without reaping, so that the pid cannot be reused while stop()
+    // may still signal it; reaped under the mutex below.
+    siginfo_t info{};
+    const auto exited = [&](int flags) {
+        info = {};
+        int result = 0;
+        while ((result = ::waitid(P_PID, static_cast<id_t>(pid), &info,
+                                  WEXITED | WNOWAIT | flags)) < 0 &&
+               errno == EINTR) {
+        }
+        return result == 0 && info.si_pid == pid;
+    };
+    if (!kill_first) {
+        // Closing its connection asks it to leave; it gets a moment to.
+        const auto until = Clock::now() + k_exit_grace;
+        while (!exited(WNOHANG) && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (info.si_pid != pid) {
+            std::lock_guard lock(mutex_);
+            ::kill(pid, SIGKILL);
+        }
+    }
+    if (info.si_pid != pid) (void)exited(0);
+    std::lock_guard lock(mutex_);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    helper_.pid = 0;
+    return ending_words(info);
+}
+
+}  // namespace glintvale::probe

@@ -1,0 +1,131 @@
+// The shader gate: judges every new shader text in a helper process before
+// the game's scene and sampler take it, so that no text the player types can
+// freeze the game. The helper compiles the text as the game does and draws
+// the whole level with it (serve.hpp); when it takes longer than the limits
+// allow, the gate kills it and says the text is too slow. Work stuck inside
+// the shader compiler or the software driver cannot be stopped in-process,
+// but a process can always be killed.
+//
+// Knows the verdicts and the framing; nothing of the GPU, the game's rules
+// or its GUI. POSIX only (posix_spawn, poll, kill).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "probe/framing.hpp"
+#include "probe/verdict.hpp"
+
+namespace glintvale::probe {
+
+struct Limits {
+    // Validation and the level pipeline's trial. Nothing the player writes by
+    // hand comes near; text built to stall the compiler does.
+    std::chrono::milliseconds compile_budget{2000};
+    // One draw of the whole 1024 x 1024 level, timed in the helper. The
+    // scene draws the level every frame: a quarter of a second is already a
+    // stutter, and anything slower stalls the window.
+    std::chrono::milliseconds draw_budget{250};
+    // A helper's start, its devices included.
+    std::chrono::milliseconds start_budget{10000};
+    // Verdicts of the most recent distinct texts kept to answer again at once.
+    std::size_t cached_verdicts = 8;
+};
+
+// What the gate has done so far, for diagnostics and tests.
+struct GateStats {
+    std::uint64_t helpers_started = 0;  // processes spawned
+    std::uint64_t requests_sent = 0;    // texts handed to a helper
+    std::uint64_t waiting = 0;          // checks now waiting for their turn
+};
+
+class ShaderGate {
+  public:
+    // The helper is `executable arguments...`, started without a shell on the
+    // first check and again after each kill. The game passes its own path
+    // and the argument that makes it call serve_standard_streams().
+    explicit ShaderGate(std::filesystem::path executable, std::vector<std::string> arguments,
+                        Limits limits = {});
+    // Closes the helper's connection, which makes it leave at once, kills it
+    // if it has not left within a fifth of a second, and reaps it. No check
+    // may be running (stop() ends a running one).
+    ~ShaderGate();
+
+    ShaderGate(const ShaderGate&) = delete;
+    ShaderGate& operator=(const ShaderGate&) = delete;
+
+    // The verdict on `body` (the player's text, without the header). Blocks;
+    // safe from any number of threads. One text at a time goes to the helper;
+    // a check still waiting for its turn when a newer one arrives returns
+    // Superseded at once (the newest wins; the one in the helper runs to its
+    // verdict or its deadline). A text that compiles has compile_budget to
+    // compile, then compile_budget again for the driver's compile plus three
+    // draw budgets (two draws and a margin) to be drawn; past that the helper
+    // is killed and the verdict is TooSlow. A helper that dies while it
+    // judges a text (the driver or the compiler crashed on it) also makes the
+    // text TooSlow, with a text that says so: the game would crash on it
+    // too. A recent text's verdict comes back without asking the helper.
+    // Unavailable when the helper could not be started or broke the framing:
+    // the caller may check in-process instead.
+    Verdict check(std::string_view body);
+
+    // Kills the helper: the check it was serving and every waiting one return
+    // Superseded, every later one Unavailable. For a game that is closing.
+    void stop();
+
+    [[nodiscard]] GateStats stats() const;
+    [[nodiscard]] const Limits& limits() const { return limits_; }
+
+  private:
+    // The running helper: its process and our end of its stdin and stdout.
+    struct Helper {
+        pid_t pid = 0;
+        int socket = -1;
+        FrameReader reader;
+    };
+
+    // The request itself, by the one check whose turn it is.
+    Verdict ask(std::string_view body);
+    // Spawns the helper and waits for its greeting; why not on failure.
+    std::optional<std::string> start();
+    // Waits for the helper's next message until `deadline`: Message with
+    // `message` set, Deadline, Closed when the helper's output ended (it
+    // stopped), or Broken with `why` set when it spoke nonsense.
+    enum class Wait { Message, Deadline, Closed, Broken };
+    Wait receive(HelperMessage& message, std::string& why,
+                 std::chrono::steady_clock::time_point deadline);
+    // Closes the connection, kills the helper at once when asked (otherwise
+    // after a short grace to leave by itself), reaps it and says how it ended.
+    std::string end_helper(bool kill_first);
+    const Verdict* cached(std::string_view body);
+    void remember(std::string_view body, const Verdict& verdict);
+
+    const std::filesystem::path executable_;
+    const std::vector<std::string> arguments_;
+    const Limits limits_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable turn_;
+    std::uint64_t newest_ = 0;  // ticket of the newest check
+    bool busy_ = false;         // a check is talking to the helper
+    bool stopped_ = false;
+    GateStats stats_;
+    std::deque<std::pair<std::string, Verdict>> cache_;  // newest first
+    // Read and written by the busy check alone; its pid also by stop() and
+    // the reaper, under the mutex.
+    Helper helper_;
+};
+
+}  // namespace glintvale::probe

@@ -1,0 +1,258 @@
+// The helper's request loop and the timed draws of the level.
+#include "probe/serve.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "gpu/context.hpp"
+#include "gpu/handle.hpp"
+#include "gpu/strings.hpp"
+#include "probe/framing.hpp"
+#include "quadpipeline/level_check.hpp"
+#include "quadpipeline/quad_pipeline.hpp"
+#include "quadpipeline/uniforms.hpp"
+#include "shader/shader.hpp"
+
+namespace glintvale::probe {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t k_level_side = 1024;
+constexpr WGPUTextureFormat k_format = WGPUTextureFormat_RGBA8Unorm;
+constexpr std::string_view k_label = "Gate ";
+// What the shader sees while it is judged: the start of a level, with the
+// character placed well inside it.
+constexpr quadpipeline::Uniforms k_uniforms{
+    .time = 0.0F,
+    .character_size = 0.03F,
+    .normalised_position_x = 0.2F,
+    .normalised_position_y = 0.8F,
+};
+
+// The device the level is drawn on, its target, and the level pipeline built
+// from the latest body that compiled.
+class Judge {
+  public:
+    static Result<Judge> create() {
+        // The validation device is made on its first use; making it now keeps
+        // that cost out of the first request's compile.
+        if (auto validation = shader::validation_device(); !validation) {
+            return Error{validation.error()};
+        }
+        auto context = gpu::Context::create(gpu::Backend::Vulkan, "Shader gate device");
+        if (!context) return Error{"No device to draw shaders on: " + context.error()};
+        auto vertex =
+            shader::validate_shader(shader::join_with_header(shader::bodies::level_vertex()));
+        if (!vertex) return Error{"The level's vertex shader is invalid: " + vertex.error()};
+        return Judge(std::move(context).value(), std::move(vertex).value());
+    }
+
+    // The verdict on `request`; `compiled` is called once the body has
+    // compiled, before drawing starts. Nothing when the device stopped
+    // answering: the process cannot draw any more.
+    std::optional<Verdict> judge(const Request& request, const std::function<void()>& compiled) {
+        auto fragment = quadpipeline::compile_fragment_with_line(request.body);
+        if (!fragment) {
+            return Verdict{Verdict::Kind::CompileError, fragment.error().text,
+                           fragment.error().line};
+        }
+        compiled();
+        version_ += 1;
+        if (auto error = use_shader({std::move(fragment).value(), version_})) {
+            return Verdict{Verdict::Kind::CompileError, std::move(*error), std::nullopt};
+        }
+        pipeline_->update_uniforms(context_.queue.get(), k_uniforms);
+        // The first draw includes the driver's compile of the pipeline; the
+        // second is the cost of every frame after.
+        if (!draw()) return std::nullopt;
+        const auto cost = draw();
+        if (!cost) return std::nullopt;
+        if (*cost > request.draw_budget) {
+            return Verdict{
+                Verdict::Kind::TooSlow,
+                too_slow_to_draw_text(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(request.draw_budget)),
+                std::nullopt};
+        }
+        return Verdict{Verdict::Kind::Accepted, {}, std::nullopt};
+    }
+
+  private:
+    Judge(gpu::Context context, shader::ValidatedShader vertex)
+        : context_(std::move(context)), vertex_(std::move(vertex)) {
+        WGPUTextureDescriptor descriptor{};
+        descriptor.label = gpu::view("Gate level target");
+        descriptor.usage = WGPUTextureUsage_RenderAttachment;
+        descriptor.dimension = WGPUTextureDimension_2D;
+        descriptor.size = {k_level_side, k_level_side, 1};
+        descriptor.format = k_format;
+        descriptor.mipLevelCount = 1;
+        descriptor.sampleCount = 1;
+        target_ = gpu::Texture::adopt(wgpuDeviceCreateTexture(context_.device.get(), &descriptor));
+        view_ = gpu::TextureView::adopt(wgpuTextureCreateView(target_.get(), nullptr));
+    }
+
+    quadpipeline::GpuDevice gpu_device() const {
+        return {context_.instance.get(), context_.device.get(), context_.queue.get()};
+    }
+
+    // Builds the level pipeline from `fragment`, as the scene does; the
+    // device's error text when it cannot.
+    std::optional<std::string> use_shader(shader::VersionedShader fragment) {
+        if (pipeline_) return pipeline_->update_shader(gpu_device(), k_format, fragment, k_label);
+        auto created =
+            quadpipeline::QuadPipeline::create(gpu_device(), quadpipeline::QuadPipelineSettings{
+                                                                 .format = k_format,
+                                                                 .vertex = vertex_,
+                                                                 .fragment = std::move(fragment),
+                                                                 .scale = std::nullopt,
+                                                                 .texture = std::nullopt,
+                                                                 .instances = std::nullopt,
+                                                                 .blend = false,
+                                                                 .label = std::string(k_label),
+                                                             });
+        if (!created) return created.error();
+        pipeline_.emplace(std::move(created).value());
+        return std::nullopt;
+    }
+
+    // Draws the level once and waits for the device: how long that took, or
+    // nothing when the device did not finish.
+    std::optional<Clock::duration> draw() {
+        WGPUCommandEncoderDescriptor descriptor{};
+        descriptor.label = gpu::view("Gate command encoder");
+        auto encoder = gpu::CommandEncoder::adopt(
+            wgpuDeviceCreateCommandEncoder(context_.device.get(), &descriptor));
+        const auto side = static_cast<float>(k_level_side);
+        (void)pipeline_->render(encoder.get(), view_.get(), {0.0F, 0.0F, side, side});
+        auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
+        WGPUCommandBuffer submitted[] = {commands.get()};
+
+        WGPUQueueWorkDoneStatus status = WGPUQueueWorkDoneStatus_Error;
+        WGPUQueueWorkDoneCallbackInfo callback{};
+        callback.mode = WGPUCallbackMode_WaitAnyOnly;
+        callback.callback = [](WGPUQueueWorkDoneStatus done, WGPUStringView, void* userdata1,
+                               void*) { *static_cast<WGPUQueueWorkDoneStatus*>(userdata1) = done; };
+        callback.userdata1 = &status;
+
+        const auto start = Clock::now();
+        wgpuQueueSubmit(context_.queue.get(), 1, submitted);
+        const auto future = wgpuQueueOnSubmittedWorkDone(context_.queue.get(), callback);
+        if (gpu::wait(context_.instance.get(), future) != WGPUWaitStatus_Success ||
+            status != WGPUQueueWorkDoneStatus_Success) {
+            return std::nullopt;
+        }
+        return Clock::now() - start;
+    }
+
+    // Creation order; released in reverse.
+    gpu::Context context_;
+    shader::ValidatedShader vertex_;
+    gpu::Texture target_;
+    gpu::TextureView view_;
+    std::optional<quadpipeline::QuadPipeline> pipeline_;
+    std::uint32_t version_ = 0;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool send(int fd, const HelperMessage& message) {
+    return write_all(fd, frame(encode_message(message)));
+}
+
+// The next request from `in`: nothing at a clean end of the stream, an error
+// for a broken one.
+Result<std::optional<Request>> read_request(int in, FrameReader& reader) {
+    std::array<char, 64 * 1024> chunk{};
+    while (true) {
+        auto payload = reader.next();
+        if (!payload) return Error{payload.error()};
+        if (payload.value()) {
+            auto request = decode_request(*payload.value());
+            if (!request) return Error{request.error()};
+            return std::optional<Request>(std::move(request).value());
+        }
+        const ssize_t got = ::read(in, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Error{"The request stream failed"};
+        if (got == 0) {
+            if (reader.partial()) return Error{"The request stream ended inside a frame"};
+            return std::optional<Request>();
+        }
+        reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+    }
+}
+
+}  // namespace
+
+int serve(int in, int out) {
+    auto judge = Judge::create();
+    if (!judge) {
+        (void)send(out, Refused{judge.error()});
+        return k_refused;
+    }
+    if (!send(out, Ready{})) return k_broken_stream;
+    FrameReader reader;
+    while (true) {
+        auto request = read_request(in, reader);
+        if (!request) return k_broken_stream;
+        if (!request.value()) return k_served;
+        bool written = true;
+        auto verdict =
+            judge.value().judge(*request.value(), [&] { written = send(out, Compiled{}); });
+        if (!written) return k_broken_stream;
+        if (!verdict) {
+            (void)send(out, Verdict{Verdict::Kind::Unavailable,
+                                    "The shader checker's drawing device stopped answering",
+                                    std::nullopt});
+            return k_device_lost;
+        }
+        if (!send(out, *verdict)) return k_broken_stream;
+    }
+}
+
+int serve_standard_streams() {
+    const int in = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (in < 0 || out < 0) return k_broken_stream;
+    (void)::dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC); null >= 0) {
+        (void)::dup2(null, STDIN_FILENO);
+        ::close(null);
+    }
+    // A gate that went away (closed, killed or crashed) wants no answer: leave
+    // at once rather than finish a draw that may take seconds. Only a hang-up
+    // wakes this poll, never a request.
+    std::thread([in] {
+        pollfd watched{in, 0, 0};
+        while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+        }
+        if ((watched.revents & (POLLHUP | POLLERR)) != 0) std::_Exit(k_served);
+    }).detach();
+    return serve(in, out);
+}
+
+}  // namespace glintvale::probe

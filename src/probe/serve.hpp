@@ -1,0 +1,35 @@
+// The helper's side of the shader gate: a process that compiles and draws
+// the player's shaders on its own devices and reports what each costs, so
+// that work stuck inside the compiler or the software driver can be ended by
+// killing the process. framing.hpp describes the bytes. Knows the shader
+// layer and the quad pipeline; nothing of the game's rules or GUI.
+#pragma once
+
+namespace glintvale::probe {
+
+// Exit codes of serve.
+inline constexpr int k_served = 0;         // the requests ended cleanly
+inline constexpr int k_refused = 1;        // no device to check shaders on
+inline constexpr int k_broken_stream = 2;  // a frame that cannot be read, or a write failed
+inline constexpr int k_device_lost = 3;    // the drawing device stopped answering
+
+// Makes the devices, greets `out` with Ready (or Refused and returns), then
+// answers each request read from `in` until `in` ends.
+//
+// Each request's body is compiled exactly as the game compiles the player's
+// text (validation, then the level pipeline's trial); a refusal is a
+// CompileError with the game's own text. A body that compiles is drawn over
+// a whole 1024 x 1024 level on a Vulkan device of the helper's own: once to
+// let the driver compile it, then again, timed; a second draw over the
+// request's budget is TooSlow. The uniforms are fixed, time 0 included: a
+// shader whose cost grows with time is judged as it starts.
+int serve(int in, int out);
+
+// serve over the process's stdin and stdout, for a process the gate started.
+// The frames move to descriptors of their own and stdout is pointed at
+// stderr, so that nothing else the process prints can break a frame. The
+// process leaves as soon as the gate closes its end, even in the middle of a
+// draw.
+int serve_standard_streams();
+
+}  // namespace glintvale::probe

@@ -1,0 +1,39 @@
+// What the shader gate says about one shader text, and the words the player
+// reads when a text is refused for its cost. Plain data: depends on nothing
+// but the standard library.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glintvale::probe {
+
+struct Verdict {
+    enum class Kind : std::uint8_t { Accepted, CompileError, TooSlow, Superseded, Unavailable };
+    Kind kind = Kind::Accepted;
+    // The error text shown to the player; empty when Accepted or Superseded.
+    std::string text;
+    // CompileError: the 1-based line of the first error within the player's
+    // body (header lines not counted), when the compiler named one.
+    std::optional<std::uint32_t> line;
+
+    bool operator==(const Verdict&) const = default;
+};
+
+// "Accepted", "CompileError", ...
+std::string_view display_name(Verdict::Kind kind);
+
+// The player's text when compiling took longer than `budget`.
+std::string too_slow_to_compile_text(std::chrono::milliseconds budget);
+// The player's text when one draw of the whole level took longer than `budget`.
+std::string too_slow_to_draw_text(std::chrono::milliseconds budget);
+// The player's text when checking the shader made the checker stop; `how`
+// says how it ended ("it was killed by signal 11 (Segmentation fault)").
+std::string broke_checker_text(std::string_view how);
+// The player's text for a body longer than the gate carries.
+std::string too_long_text(std::size_t limit_bytes);
+
+}  // namespace glintvale::probe

@@ -1,0 +1,150 @@
+// The bytes between the gate and its helper: frames carry any payload whole,
+// whatever pieces it arrives in, and every message survives its encoding.
+#include "probe/framing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace glintvale::probe {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string every_byte_value(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+    return bytes;
+}
+
+std::vector<std::string> payloads() {
+    return {
+        "",
+        "fn fs_main() {}",
+        std::string("before\0after\0", 13),
+        "\xff\xfe\xc3\x28\xa0\xa1\xe2\x28\xa1\xf0\x28\x8c\xbc",  // invalid UTF-8
+        every_byte_value(1 << 20),
+    };
+}
+
+// Every payload, framed back to back, fed to a reader in pieces of `piece`
+// bytes: what comes out.
+std::vector<std::string> read_back(const std::vector<std::string>& sent, std::size_t piece) {
+    std::string stream;
+    for (const auto& payload : sent) stream += frame(payload);
+    FrameReader reader;
+    std::vector<std::string> received;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+        reader.feed(std::string_view(stream).substr(at, piece));
+        while (true) {
+            auto next = reader.next();
+            if (!next) {
+                ADD_FAILURE() << next.error();
+                return received;
+            }
+            if (!next.value()) break;
+            received.push_back(std::move(*next.value()));
+        }
+    }
+    EXPECT_FALSE(reader.partial());
+    return received;
+}
+
+TEST(Frames, CarryAnyBytesWholeWhateverPiecesTheyArriveIn) {
+    const auto sent = payloads();
+    for (std::size_t piece : {std::size_t{1} << 30, std::size_t{7}, std::size_t{4096}}) {
+        EXPECT_EQ(read_back(sent, piece), sent) << "pieces of " << piece << " bytes";
+    }
+}
+
+TEST(Frames, ByteByByteAcrossTheLengthField) {
+    const std::vector<std::string> sent = {"a", std::string("\0\0\0\0", 4), "xyz"};
+    EXPECT_EQ(read_back(sent, 1), sent);
+}
+
+TEST(Frames, LengthIsLittleEndian) {
+    EXPECT_EQ(frame(std::string(258, 'x')).substr(0, 4), std::string("\x02\x01\x00\x00", 4));
+}
+
+TEST(Frames, AnOversizedLengthBreaksTheStream) {
+    FrameReader reader;
+    const std::uint32_t length = k_max_payload + 1;
+    std::string header;
+    for (int shift = 0; shift < 32; shift += 8) {
+        header.push_back(static_cast<char>((length >> shift) & 0xFFU));
+    }
+    reader.feed(header);
+    EXPECT_FALSE(reader.next());
+}
+
+TEST(Frames, AnUnfinishedFrameYieldsNothingYet) {
+    FrameReader reader;
+    const std::string whole = frame("twelve bytes");
+    reader.feed(std::string_view(whole).substr(0, whole.size() - 1));
+    auto next = reader.next();
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(next.value().has_value());
+    EXPECT_TRUE(reader.partial());
+}
+
+TEST(Requests, RoundTripBudgetAndBody) {
+    for (const auto& body : payloads()) {
+        const Request sent{250'000us, body};
+        auto received = decode_request(encode_request(sent));
+        ASSERT_TRUE(received) << received.error();
+        EXPECT_EQ(received.value(), sent);
+    }
+}
+
+TEST(Requests, TooShortToHoldTheBudgetIsRefused) {
+    EXPECT_FALSE(decode_request(std::string("\x01\x02\x03", 3)));
+}
+
+TEST(HelperMessages, RoundTrip) {
+    const std::string odd("line\0\xff\xfe", 7);
+    const std::vector<HelperMessage> messages = {
+        Ready{},
+        Refused{"no Vulkan adapter: " + odd},
+        Compiled{},
+        Verdict{Verdict::Kind::Accepted, "", std::nullopt},
+        Verdict{Verdict::Kind::CompileError, "expected ';' " + odd, 3},
+        Verdict{Verdict::Kind::CompileError, "The level needs an entry point", std::nullopt},
+        Verdict{Verdict::Kind::CompileError, "far down", 4294967295u},
+        Verdict{Verdict::Kind::TooSlow, too_slow_to_draw_text(250ms), std::nullopt},
+        Verdict{Verdict::Kind::Superseded, "", std::nullopt},
+        Verdict{Verdict::Kind::Unavailable, "device lost", std::nullopt},
+    };
+    for (const auto& message : messages) {
+        auto decoded = decode_message(encode_message(message));
+        ASSERT_TRUE(decoded) << decoded.error();
+        EXPECT_EQ(decoded.value(), message) << "tag " << encode_message(message).front();
+    }
+}
+
+TEST(HelperMessages, MalformedOnesAreRefused) {
+    const std::vector<std::pair<const char*, std::string>> malformed = {
+        {"empty", ""},
+        {"unknown tag", "Z"},
+        {"ready with trailing bytes", "Rx"},
+        {"compiled with trailing bytes", "C\x01"},
+        {"verdict without its line", std::string("V\x01\x00", 3)},
+        {"verdict of an unknown kind", std::string("V\x09\x00\x00\x00\x00", 6)},
+    };
+    for (const auto& [name, payload] : malformed) {
+        EXPECT_FALSE(decode_message(payload)) << name;
+    }
+}
+
+TEST(PlayerTexts, NameTheBudgetInPlainUnits) {
+    EXPECT_NE(too_slow_to_draw_text(250ms).find("over 250 ms for the whole level"),
+              std::string::npos);
+    EXPECT_NE(too_slow_to_compile_text(2000ms).find("over 2 s)"), std::string::npos);
+    EXPECT_NE(too_slow_to_compile_text(2500ms).find("over 2.5 s)"), std::string::npos);
+    EXPECT_NE(too_slow_to_compile_text(1050ms).find("over 1.05 s)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glintvale::probe
