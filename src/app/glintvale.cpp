@@ -13,6 +13,7 @@
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
 #include "base/overloaded.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "sampler/automaton_link.hpp"
 #include "scene/goal_marks.hpp"
@@ -77,11 +78,18 @@ void compile_failed(Glintvale& state, std::string text, std::optional<std::uint3
     state.run_state = automaton::CompileError{};
 }
 
+// Where the compiler places the first error of `text`; compiled once more,
+// only for a text that failed.
+std::optional<std::uint32_t> error_line(const std::string& text) {
+    auto compiled = quadpipeline::compile_fragment_with_line(text);
+    return compiled ? std::nullopt : compiled.error().line;
+}
+
 // Compiles `text` in this process: the scene first, then a copy for the
 // sampler, so that the sampled level is the level drawn.
 void compile_here(Glintvale& state, const std::string& text) {
     if (auto error = state.scene.recompile(text)) {
-        compile_failed(state, std::move(*error), probe::first_error_line(text));
+        compile_failed(state, std::move(*error), error_line(text));
         return;
     }
     state.compiled_text = text;
@@ -211,12 +219,12 @@ std::pair<Glintvale, Task> new_game(Setup setup) {
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.0F, character);
 
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
-    Task startup = Task::batch({
-        Task::register_font(ui::FontRequest{k_font_family, inconsolata_font(), k_font_sizes},
-                            message::FontLoaded{}),
-        Task::perform(
-            [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }),
-    });
+    std::vector<Task> tasks;
+    tasks.push_back(Task::register_font(
+        ui::FontRequest{k_font_family, inconsolata_font(), k_font_sizes}, message::FontLoaded{}));
+    tasks.push_back(Task::perform(
+        [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
+    Task startup = Task::batch(std::move(tasks));
 
     nodes::NodeEditor node_editor;
     std::string graph_shader = node_editor.shader();

@@ -84,7 +84,7 @@ int play(const WindowOptions& options, const std::shared_ptr<probe::ShaderGate>&
     settings.title = std::string(app::k_title);
     const ui::Application<app::Glintvale, app::Message> application{app::view, app::subscription};
     const auto ran = ui::run_application(settings, runtime, application, options.run);
-    gate->shutdown();
+    gate->stop();
     if (!ran) {
         spdlog::error("{}", ran.error());
         return EXIT_FAILURE;
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
             return app::k_exit_usage;
         }
         const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
-        gate->shutdown();
+        gate->stop();
         return status;
     }
 

@@ -32,7 +32,7 @@ constexpr float k_preview_side = 60.0F;
 constexpr float k_control_spacing = 10.0F;
 constexpr float k_card_padding = 30.0F;
 constexpr float k_card_spacing = 20.0F;
-constexpr ImVec4 k_backdrop{0.0F, 0.0F, 0.0F, 0.8F};
+const ImVec4 k_backdrop{0.0F, 0.0F, 0.0F, 0.8F};
 
 constexpr ImGuiWindowFlags k_plain =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |

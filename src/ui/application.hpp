@@ -119,10 +119,19 @@ class Runtime {
   public:
     using Update = std::function<Task<Message>(State&, Message)>;
 
-    // Takes the initial state and runs the start-up tasks.
+    // Takes the initial state; the start-up tasks begin with `start`, or
+    // headless with the first message handled.
     Runtime(State state, Task<Message> startup, Update update)
-        : state_(std::move(state)), update_(std::move(update)) {
-        run(std::move(startup));
+        : state_(std::move(state)), update_(std::move(update)), startup_(std::move(startup)) {}
+
+    // Starts the start-up tasks once. Headless, font registrations are
+    // answered at once; in a window the toolkit takes them through
+    // `take_requests`.
+    void start(bool headless) {
+        if (started_) return;
+        started_ = true;
+        headless_ = headless;
+        run(std::move(startup_));
     }
 
     [[nodiscard]] const State& state() const { return state_; }
@@ -131,11 +140,15 @@ class Runtime {
     [[nodiscard]] State& state_for_test() { return state_; }
 
     // Handles `message` now and starts its follow-up.
-    void dispatch(Message message) { run(update_(state_, std::move(message))); }
+    void dispatch(Message message) {
+        start(true);
+        run(update_(state_, std::move(message)));
+    }
 
     // Handles every message waiting, and the follow-ups they queue, up to
     // `limit` messages; how many were handled.
     std::size_t process_pending(std::size_t limit = 256) {
+        start(true);
         std::size_t handled = 0;
         while (handled < limit) {
             auto messages = queue_.take_all();
@@ -151,6 +164,7 @@ class Runtime {
     // Blocks until a message is waiting or no task is running, then handles
     // what waits; false when nothing was left to come.
     bool wait_and_process() {
+        start(true);
         auto messages = queue_.wait_and_take_all();
         if (messages.empty()) return false;
         for (auto& message : messages) dispatch(std::move(message));
@@ -169,10 +183,6 @@ class Runtime {
 
     // Queues the message of a font registration that the toolkit finished.
     void font_registered(Message finished) { queue_.post(std::move(finished)); }
-
-    // Whether font registrations are answered at once (headless) or handed
-    // to the toolkit through `take_requests`.
-    void set_headless(bool headless) { headless_ = headless; }
 
   private:
     void run(Task<Message> task) {
@@ -201,6 +211,8 @@ class Runtime {
   private:
     State state_;
     Update update_;
+    Task<Message> startup_;
+    bool started_ = false;
     bool headless_ = true;
     Requests requests_;
     std::vector<Message> pending_fonts_;

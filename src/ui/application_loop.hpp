@@ -70,8 +70,8 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
     struct Reset {
         ~Reset() { set_current_fonts(nullptr); }
     } reset;
-    runtime.set_headless(false);
     runtime.on_message_posted([] { Ui::wake(); });
+    runtime.start(false);
 
     std::vector<Message> font_messages;
     auto last_activity = std::chrono::steady_clock::now();
@@ -135,8 +135,11 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
             continue;
         }
         draw_next = false;
+        // A screenshot shows the window once start-up is over: frames count
+        // from when no task runs and the fonts are in.
+        const bool settled = !fonts.building() && font_messages.empty() && runtime.running() == 0;
         if (ui.frame(frame_callback)) {
-            ++drawn;
+            if (!options.screenshot || settled) ++drawn;
             continue;
         }
         // A lost device is one reason a frame had nothing to draw into.

@@ -107,7 +107,8 @@ class Ui {
 struct RunOptions {
     // Stop after this many drawn frames; run until the window closes without.
     std::optional<std::uint64_t> max_frames;
-    // Write the window's image here as a PNG once the last frame is drawn.
+    // Write the window's image here as a PNG once the last frame is drawn;
+    // with it, frames count only once the start-up tasks are done.
     std::optional<std::string> screenshot;
 };
 

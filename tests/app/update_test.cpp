@@ -19,13 +19,16 @@ namespace {
 using automaton::AnimationState;
 using Runtime = ui::Runtime<Glintvale, Message>;
 
-constexpr const char* k_broken = "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-                                 "    return vec4<f32>(in.xy, 0.0 1.0);\n}\n";
-constexpr const char* k_all_air = "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-                                  "    return vec4<f32>(1.0);\n}\n";
+constexpr const char* k_broken =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    return vec4<f32>(in.xy, 0.0 1.0);\n}\n";
+constexpr const char* k_all_air =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    return vec4<f32>(1.0);\n}\n";
 // Solid below y = 0.5, so a character at Ramp's start falls onto it.
-constexpr const char* k_floor = "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-                                "    return vec4<f32>(0.0, 0.0, step(0.5, in.xy.y), 1.0);\n}\n";
+constexpr const char* k_floor =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    return vec4<f32>(0.0, 0.0, step(0.5, in.xy.y), 1.0);\n}\n";
 
 class Update : public ::testing::Test {
   protected:
@@ -240,7 +243,8 @@ TEST_F(Update, EscapeReloadsAndChangesNothing) {
 }
 
 TEST_F(Update, TheStatusLineIsLowerCase) {
-    EXPECT_EQ(status_text(game().character), "x: 200 | y: 800 | automaton: lemming | state: falling");
+    EXPECT_EQ(status_text(game().character),
+              "x: 200 | y: 800 | automaton: lemming | state: falling");
     EXPECT_EQ(status_text({7, 0, 0.1F, AnimationState::Walking}),
               "x: 7 | y: 0 | automaton: lemming | state: walking");
 }
@@ -274,9 +278,11 @@ TEST_F(Judged, AVerdictOnATextThePlayerHasSinceChangedIsIgnored) {
     type_text(k_floor);
     ASSERT_TRUE(stopped());
     const auto version = game().scene.frag_shader().version;
-    send(message::Compile{JudgedText{"an older text", {probe::Verdict::Kind::CompileError, "x", 1}}});
+    send(message::Compile{
+        JudgedText{"an older text", {probe::Verdict::Kind::CompileError, "x", 1}}});
     EXPECT_TRUE(stopped());
-    send(message::Compile{JudgedText{game().code.text(), {probe::Verdict::Kind::Superseded, {}, {}}}});
+    send(message::Compile{
+        JudgedText{game().code.text(), {probe::Verdict::Kind::Superseded, {}, {}}}});
     EXPECT_TRUE(stopped());
     EXPECT_EQ(game().scene.frag_shader().version, version);
 }

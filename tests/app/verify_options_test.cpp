@@ -25,7 +25,8 @@ TEST(VerifyOptions, MistakesSayWhatIsWrong) {
         {{"--level", "Ramp", "--solution", "--shader", "a.wgsl"},
          "give exactly one of --solution and --shader FILE"},
         {{"--level", "Ramp", "--solution", "--max-steps", "0"}, "--max-steps needs a whole number"},
-        {{"--level", "Ramp", "--solution", "--max-steps", "12x"}, "--max-steps needs a whole number"},
+        {{"--level", "Ramp", "--solution", "--max-steps", "12x"},
+         "--max-steps needs a whole number"},
         {{"--level", "Ramp", "--solution", "--max-steps", "4294967296"},
          "--max-steps needs a whole number"},
         {{"--level", "Ramp", "--solution", "--fast"}, "unknown argument '--fast'"},
@@ -54,8 +55,8 @@ TEST(VerifyOptions, AcceptsEveryLevelByItsPickerNameInAnyCase) {
 }
 
 TEST(VerifyOptions, TakesAShaderFileAndAStepLimit) {
-    const std::vector<std::string> arguments{"--shader", "my.wgsl", "--max-steps", "250",
-                                             "--level", "Cliff"};
+    const std::vector<std::string> arguments{"--shader", "my.wgsl", "--max-steps",
+                                             "250",      "--level", "Cliff"};
     const auto parsed = parse_verify_options(arguments);
     ASSERT_TRUE(parsed.has_value()) << parsed.error();
     EXPECT_EQ(parsed.value().max_steps, 250U);

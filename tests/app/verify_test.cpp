@@ -36,7 +36,8 @@ Outcome run_verify(const std::string& arguments) {
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
     std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) outcome.output += buffer.data();
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+        outcome.output += buffer.data();
     const int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
@@ -71,14 +72,15 @@ TEST(Verify, AShaderThatDoesNotCompileSaysWhyWithStatusTwo) {
 
 TEST(Verify, ARunThatDoesNotClearSaysWhereTheCharacterEnded) {
     // All air: the character falls one pixel per step from (200, 800).
-    const auto path = shader_file(
-        "air.wgsl",
-        "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-        "    return vec4<f32>(1.0);\n}\n");
+    const auto path =
+        shader_file("air.wgsl",
+                    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+                    "    return vec4<f32>(1.0);\n}\n");
     const Outcome outcome = run_verify("--level Ramp --shader " + path + " --max-steps 30");
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     EXPECT_EQ(outcome.last_line(), "not cleared after 30 steps");
-    EXPECT_EQ(outcome.last_line(1), "ended at (200, 770), falling, facing right, goals reached 0 of 2");
+    EXPECT_EQ(outcome.last_line(1),
+              "ended at (200, 770), falling, facing right, goals reached 0 of 2");
 }
 
 TEST(Verify, UsageMistakesEndWithStatus64) {
