@@ -64,6 +64,8 @@ class StateSink final : public automaton::UniformSink {
     Glintvale& state_;
 };
 
+Task handle(Glintvale& state, Message message);
+
 // --- Compiling --------------------------------------------------------------
 
 void compile_succeeded(Glintvale& state) {
@@ -213,7 +215,7 @@ std::string_view inconsolata_font() {
     return assets::Inconsolata_400Regular_ttf;
 }
 
-std::pair<Glintvale, Task> new_game(Setup setup) {
+std::pair<Glintvale, Task> new_game(GameSetup setup) {
     level::Level level = level::get(level::LevelName::Ramp);
     const automaton::Character character = automaton::character_at_start(level);
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.0F, character);
@@ -253,7 +255,28 @@ std::pair<Glintvale, Task> new_game(Setup setup) {
     return {std::move(state), std::move(startup)};
 }
 
+std::string_view run_state_name(const automaton::RunState& run_state) {
+    return std::visit(Overloaded{
+                          [](const automaton::Running&) { return "Running"; },
+                          [](const automaton::Stopped&) { return "Stopped"; },
+                          [](const automaton::CompileError&) { return "CompileError"; },
+                          [](const automaton::Cleared&) { return "Cleared"; },
+                      },
+                      run_state);
+}
+
 Task update(Glintvale& state, Message message) {
+    const std::size_t before = state.run_state.index();
+    Task follow_up = handle(state, std::move(message));
+    if (state.run_state.index() != before) {
+        spdlog::debug("run state: {}", run_state_name(state.run_state));
+    }
+    return follow_up;
+}
+
+namespace {
+
+Task handle(Glintvale& state, Message message) {
     return std::visit(
         Overloaded{
             [&](message::CodeEditorAction& action) {
@@ -305,6 +328,8 @@ Task update(Glintvale& state, Message message) {
         },
         message);
 }
+
+}  // namespace
 
 void update_uniforms(Glintvale& state, float time) {
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(time, state.character);

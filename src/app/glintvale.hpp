@@ -39,7 +39,7 @@ using ShaderJudge = std::function<probe::Verdict(std::string_view body)>;
 
 // How the game is put together: what differs between the window, headless
 // runs and tests.
-struct Setup {
+struct GameSetup {
     ShaderJudge judge;
     // Wall-clock time one frame may spend on automaton steps; the rest stay
     // due for the next frame. Zero: every due step at once.
@@ -68,7 +68,7 @@ struct Glintvale {
     // The text the scene's shader was last compiled from: compiling it again
     // changes nothing on the GPU.
     std::string compiled_text;
-    Setup setup;
+    GameSetup setup;
 };
 
 // The fixed texts of the game.
@@ -85,9 +85,13 @@ std::string_view inconsolata_font();
 // The starting state and the start-up tasks (registering the font, creating
 // the sampler). A scene that cannot be created stops the program with
 // "Default shader is invalid!".
-std::pair<Glintvale, Task> new_game(Setup setup = {});
+std::pair<Glintvale, Task> new_game(GameSetup setup = {});
 
-// Handles one message; the follow-up task, if any.
+// "Running", "Stopped", "CompileError" or "Cleared", for the log.
+std::string_view run_state_name(const automaton::RunState& run_state);
+
+// Handles one message; the follow-up task, if any. A change of the run state
+// is logged at debug level ("run state: Cleared").
 Task update(Glintvale& state, Message message);
 
 // Pushes the time, the character and the goal rings into the scene and (once

@@ -41,9 +41,9 @@ std::filesystem::path own_executable(const char* argv0) {
     return error ? std::filesystem::path(argv0) : path;
 }
 
-// The gate, shared by the tasks that ask it; the game's `Setup`.
-app::Setup game_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
-    app::Setup setup;
+// The gate, shared by the tasks that ask it; the game's `GameSetup`.
+app::GameSetup game_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
+    app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     return setup;
 }

@@ -121,7 +121,7 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
     return options;
 }
 
-int verify(const VerifyOptions& options, Setup setup, std::ostream& out, std::ostream& err) {
+int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
     std::optional<std::string> file_text;
     if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
         auto text = read_file(file->path);

@@ -47,6 +47,6 @@ std::string_view verify_usage();
 std::optional<level::LevelName> level_from_name(std::string_view name);
 
 // Plays the level and writes the outcome to `out`; the exit status.
-int verify(const VerifyOptions& options, Setup setup, std::ostream& out, std::ostream& err);
+int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err);
 
 }  // namespace glintvale::app

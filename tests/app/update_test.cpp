@@ -32,9 +32,9 @@ constexpr const char* k_floor =
 
 class Update : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(Setup{})); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(GameSetup{})); }
 
-    void start(Setup setup) {
+    void start(GameSetup setup) {
         auto [state, startup] = new_game(std::move(setup));
         runtime_.emplace(std::move(state), std::move(startup), update);
         while (!game().sampler) {
@@ -118,7 +118,7 @@ TEST_F(Update, CompilingAnUnchangedTextRebuildsNothing) {
     type_text(k_floor);
     const auto version = game().scene.frag_shader().version;
     for (int i = 0; i < 3; ++i) {
-        send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
+        send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});
     }
     send(message::Compile{});
     EXPECT_TRUE(stopped());
@@ -226,7 +226,7 @@ TEST_F(Update, LoadSolutionKeepsTheGraphAndResetGraphKeepsTheLevel) {
 }
 
 TEST_F(Update, EscapeReloadsAndChangesNothing) {
-    const auto reload = on_key_press(ui::KeyPress{256 /* GLFW_KEY_ESCAPE */, 0x0002});
+    auto reload = on_key_press(ui::KeyPress{256 /* GLFW_KEY_ESCAPE */, 0x0002});
     ASSERT_TRUE(reload.has_value());
     EXPECT_TRUE(std::holds_alternative<message::Reload>(*reload));
     EXPECT_FALSE(on_key_press(ui::KeyPress{'A', 0}).has_value());
@@ -234,7 +234,7 @@ TEST_F(Update, EscapeReloadsAndChangesNothing) {
     const std::string text = game().code.text();
     const auto character = game().character;
     const auto version = game().scene.frag_shader().version;
-    send(*reload);
+    send(std::move(*reload));
     EXPECT_TRUE(stopped());
     EXPECT_EQ(game().code.text(), text);
     EXPECT_EQ(game().character, character);
@@ -253,7 +253,7 @@ TEST_F(Update, TheStatusLineIsLowerCase) {
 class Judged : public Update {
   protected:
     void SetUp() override {
-        Setup setup;
+        GameSetup setup;
         setup.judge = [this](std::string_view body) {
             judged_.emplace_back(body);
             if (body.find("loop") != std::string_view::npos) {
@@ -267,6 +267,7 @@ class Judged : public Update {
 };
 
 TEST_F(Judged, ARefusedShaderIsShownLikeACompileErrorAndTheLevelKeepsItsShader) {
+    type_text(k_floor);
     const auto version = game().scene.frag_shader().version;
     type_text(std::string(k_floor) + "// loop\n");
     EXPECT_TRUE(failed());
@@ -291,7 +292,7 @@ TEST_F(Judged, AnAcceptedTextIsStillCompiledHereAndTheTextAlreadyShownIsNotJudge
     type_text(k_floor);
     EXPECT_TRUE(stopped());
     const std::size_t asked = judged_.size();
-    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});
     EXPECT_EQ(judged_.size(), asked) << "the shown text needs no verdict";
     type_text(k_broken);  // accepted by this judge, refused by the compiler here
     EXPECT_TRUE(failed());
