@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "app/glintvale.hpp"
+#include "probe/gate.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "rules/level/solutions.hpp"
 #include "ui/application.hpp"
@@ -296,6 +298,103 @@ TEST_F(Judged, AnAcceptedTextIsStillCompiledHereAndTheTextAlreadyShownIsNotJudge
     EXPECT_EQ(judged_.size(), asked) << "the shown text needs no verdict";
     type_text(k_broken);  // accepted by this judge, refused by the compiler here
     EXPECT_TRUE(failed());
+}
+
+}  // namespace
+}  // namespace glintvale::app
+
+namespace glintvale::app {
+namespace {
+
+// The real shader gate in front of the game: every bad text gets a clear
+// message, the last good level stays, and the game handles other messages
+// while a slow text is judged.
+class Gated : public Update {
+  protected:
+    void SetUp() override {
+        gate_ = std::make_shared<probe::ShaderGate>(GLINTVALE_SHADER_GATE_HELPER,
+                                                    std::vector<std::string>{});
+        GameSetup setup;
+        setup.judge = [gate = gate_](std::string_view body) { return gate->check(body); };
+        ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
+        type_text(k_floor);
+        ASSERT_TRUE(stopped()) << game().compile_error;
+        good_version_ = game().scene.frag_shader().version;
+    }
+    void TearDown() override {
+        gate_->stop();
+        runtime_.reset();
+    }
+
+    std::shared_ptr<probe::ShaderGate> gate_;
+    std::uint32_t good_version_ = 0;
+};
+
+struct BadText {
+    const char* what;
+    std::string text;
+    const char* says;  // a part of the message shown in the level's place
+};
+
+TEST_F(Gated, BadTextsAreRefusedWithAClearMessageAndTheLevelKeepsItsShader) {
+    const std::string invalid_utf8 = std::string(k_floor) + "// \xff\xfe\xc3\x28 broken\n";
+    std::string megabyte = std::string(k_floor);
+    while (megabyte.size() < (1U << 20)) megabyte += "let oops = ;\n";
+    const std::vector<BadText> cases{
+        {"an empty editor", "", "fs_main"},
+        {"a megabyte of broken lines", megabyte, "'let'"},
+        {"no fs_main",
+         "@fragment fn main(in: VertexOutput) -> @location(0) vec4<f32> { return vec4<f32>(1.0); }\n",
+         "fs_main"},
+        {"a binding the level lacks",
+         "@group(0) @binding(5) var<uniform> extra: vec4<f32>;\n"
+         "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { return extra; }\n",
+         "@binding(5)"},
+        {"a billion steps per pixel",
+         "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+         "    var s = 0.0;\n"
+         "    for (var i = 0u; i < 1000000000u; i = i + 1u) { s = s + sin(f32(i) + in.xy.x); }\n"
+         "    return vec4<f32>(s, s, s, 1.0);\n}\n",
+         "too long"},
+    };
+    for (const BadText& c : cases) {
+        type_text(c.text);
+        EXPECT_TRUE(failed()) << c.what;
+        EXPECT_NE(game().compile_error.find(c.says), std::string::npos)
+            << c.what << ": " << game().compile_error;
+        EXPECT_EQ(game().scene.frag_shader().version, good_version_) << c.what;
+        EXPECT_EQ(game().sampler->shader_version(), good_version_) << c.what;
+    }
+    // Invalid UTF-8 is cleaned on the way in; the text still compiles.
+    type_text(invalid_utf8);
+    EXPECT_TRUE(stopped()) << game().compile_error;
+    EXPECT_NE(game().code.text().find("\xEF\xBF\xBD"), std::string::npos) << "U+FFFD in place";
+}
+
+TEST_F(Gated, TheGameHandlesMessagesWhileASlowTextIsJudged) {
+    const std::string slow =
+        "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+        "    var s = 0.0;\n"
+        "    for (var i = 0u; i < 1000000000u; i = i + 1u) { s = s + cos(f32(i) * in.xy.y); }\n"
+        "    return vec4<f32>(s, s, s, 1.0);\n}\n";
+    runtime_->dispatch(message::CodeEditorAction{ui::SelectAll{}});
+    runtime_->dispatch(message::CodeEditorAction{ui::PasteText{slow}});
+    runtime_->process_pending();
+    ASSERT_GT(runtime_->running(), 0U) << "the text is judged off the GUI thread";
+
+    // Meanwhile the player starts a run with the last good level and it moves.
+    runtime_->dispatch(message::Run{});
+    const auto started = std::get<automaton::Running>(game().run_state).started;
+    for (std::int64_t step = 1; step <= 5; ++step) {
+        runtime_->dispatch(message::Tick{started + automaton::k_step_interval * step});
+    }
+    EXPECT_EQ(std::get<automaton::Running>(game().run_state).steps, 5U);
+    EXPECT_EQ(game().character.y, 795U) << "it fell five pixels through the floor shader's air";
+
+    settle();
+    EXPECT_TRUE(failed());
+    EXPECT_NE(game().compile_error.find("too long"), std::string::npos) << game().compile_error;
+    EXPECT_EQ(game().scene.frag_shader().version, good_version_);
 }
 
 }  // namespace
