@@ -38,12 +38,16 @@ constexpr std::uint32_t k_viewport_margin = 1;
 // Target column i shows level pixel x + i - h and row j (top first) level
 // pixel y + h - j, h = side / 2, each shaded at its centre as the scene shades
 // it. The sampler's vertex shader puts the character's point at the centre of
-// the viewport, W = side + 2 margins target pixels wide with one target pixel
-// per level pixel; this viewport puts that point at (h, h + 1) in the target,
-// on the corner between pixel centres. The level's edges, 0 and 1024, then
-// fall between target pixels, and so do the viewport's own edges: no pixel
-// centre lies on an edge, where the rasteriser's edge rule would leave out a
-// whole row or column (the level's bottom row and the top row beyond it).
+// the viewport, whose width in level pixels is the scale. The viewport is
+// side + 2 target pixels wide, so one target pixel is one level pixel, and it
+// puts that point at (h, h + 1) in the target: on the corner between pixel
+// centres, the bottom left corner of the character's own pixel. The level's
+// edges, 0 and 1024, then fall between target pixels, and so do the
+// viewport's own edges, a pixel and a half past the target on one side and
+// half a pixel on the other: no pixel centre lies on an edge, where the
+// rasteriser's edge rule would leave out a whole row or column (the level's
+// bottom row, or draw the row beyond its top). Dawn takes a viewport that
+// reaches past the target, as every custom widget's does.
 Rect viewport_for(std::uint32_t side) {
     const float half_side = static_cast<float>(side / 2);
     const float half_width = static_cast<float>(side + 2 * k_viewport_margin) / 2.0F;

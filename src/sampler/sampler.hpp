@@ -24,7 +24,8 @@
 
 namespace glintvale::sampler {
 
-// The render pass reported a surface error of this kind.
+// The read-back reported a surface error of this kind: it timed out
+// (Timeout) or the device refused the map (Lost).
 struct SurfaceError {
     quadpipeline::SurfaceErrorKind kind;
 };

@@ -184,8 +184,10 @@ void expect_window(const SampleBytes& bytes, std::uint32_t x, std::uint32_t y, E
 // Around every edge and corner each pixel inside the level shows what the
 // shader draws there, seen at the pixel's centre as the scene sees it (the
 // level's first and last rows and columns included), and each pixel beyond
-// it is solid.
+// it is solid. The viewport, which reaches past the target, is accepted:
+// nothing reaches the device's uncaptured-error callback.
 TEST_F(SamplerTest, EveryLevelPixelUpToTheEdgesIsSeenAtItsCentre) {
+    const auto errors_before = gpu::uncaptured_error_count();
     ASSERT_EQ(sampler->update_shader(player_shader(k_where, 1)), std::nullopt);
     const struct {
         std::uint32_t x, y;
@@ -198,6 +200,7 @@ TEST_F(SamplerTest, EveryLevelPixelUpToTheEdgesIsSeenAtItsCentre) {
         sampler->update_uniforms(at_pixel(p.x, p.y));
         expect_window(sample_ok(), p.x, p.y, where_expected);
     }
+    EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);
 }
 
 // A sample at an edge right after one inside the level, where all nine
