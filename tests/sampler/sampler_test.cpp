@@ -1,5 +1,6 @@
 // The level sampler on the real Vulkan device (lavapipe on a machine without
-// a GPU): which level point each of the nine pixels shows, the pixel
+// a GPU): the adapter it asks for, which level pixel each of the nine pixels
+// shows up to the level's edges and what shows beyond them, the pixel
 // coordinates the player's shader sees, when the pipeline is (re)built, and
 // the errors that come back instead of an image.
 #include <gtest/gtest.h>
