@@ -89,8 +89,10 @@ FUNCTIONS = [
     ("surface", "unconfigure"),
 ]
 
-# Chained structs we put into descriptors' nextInChain.
-CHAINED = ["shader source WGSL", "surface source xlib window", "dawn toggles descriptor"]
+# Chained structs we put into descriptors' nextInChain, or into the
+# nextInChain of a struct that Dawn fills in.
+CHAINED = ["shader source WGSL", "surface source xlib window", "dawn toggles descriptor",
+           "dawn adapter properties power preference"]
 
 # Output structs whose pointer members Dawn allocates; they come with FreeMembers.
 FREE_MEMBERS = ["adapter info", "surface capabilities"]

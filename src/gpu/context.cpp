@@ -135,14 +135,27 @@ WGPUBackendType backend_of(WGPUAdapter adapter) {
     return type;
 }
 
+WGPUPowerPreference power_preference_of(WGPUAdapter adapter) {
+    WGPUDawnAdapterPropertiesPowerPreference power{};
+    power.chain.sType = WGPUSType_DawnAdapterPropertiesPowerPreference;
+    WGPUAdapterInfo info{};
+    info.nextInChain = &power.chain;
+    if (wgpuAdapterGetInfo(adapter, &info) != WGPUStatus_Success) {
+        return WGPUPowerPreference_Undefined;
+    }
+    wgpuAdapterInfoFreeMembers(info);
+    return power.powerPreference;
+}
+
 Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
-                                WGPUSurface compatible_surface) {
+                                WGPUSurface compatible_surface, WGPUPowerPreference power) {
     Answer<WGPUAdapter> answer;
     WGPURequestAdapterOptions options{};
     options.featureLevel = WGPUFeatureLevel_Core;
     options.backendType =
         backend == Backend::Vulkan ? WGPUBackendType_Vulkan : WGPUBackendType_Null;
     options.compatibleSurface = compatible_surface;
+    options.powerPreference = power;
 
     WGPURequestAdapterCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
@@ -206,13 +219,14 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::s
     return Device::adopt(answer.object);
 }
 
-Result<Context> Context::create(Backend backend, std::string_view device_label) {
+Result<Context> Context::create(Backend backend, std::string_view device_label,
+                                WGPUPowerPreference power) {
     Context context;
     auto instance = create_instance();
     if (!instance) return Error{instance.error()};
     context.instance = std::move(instance).value();
 
-    auto adapter = request_adapter(context.instance.get(), backend);
+    auto adapter = request_adapter(context.instance.get(), backend, nullptr, power);
     if (!adapter) return Error{adapter.error()};
     context.adapter = std::move(adapter).value();
 

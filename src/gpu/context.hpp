@@ -33,8 +33,12 @@ Result<Instance> create_instance();
 WGPUWaitStatus wait(WGPUInstance instance, WGPUFuture future,
                     std::chrono::nanoseconds timeout = k_request_timeout);
 
+// An adapter on `backend`; `power` says which the machine should pick when it
+// has more than one (a discrete GPU before an integrated one for
+// HighPerformance), Undefined leaves the choice to Dawn.
 Result<Adapter> request_adapter(WGPUInstance instance, Backend backend,
-                                WGPUSurface compatible_surface = nullptr);
+                                WGPUSurface compatible_surface = nullptr,
+                                WGPUPowerPreference power = WGPUPowerPreference_Undefined);
 
 // Whether a device is still usable. Its lost callback records a loss that
 // its owner did not cause by releasing it (a driver reset, a crash, a forced
@@ -58,6 +62,9 @@ Result<Device> request_device(WGPUInstance instance, WGPUAdapter adapter, std::s
 // The backend an adapter runs on.
 WGPUBackendType backend_of(WGPUAdapter adapter);
 
+// The power preference an adapter was requested with.
+WGPUPowerPreference power_preference_of(WGPUAdapter adapter);
+
 // How many errors, over the whole process, reached a device's uncaptured-error
 // callback instead of an error scope. Everything the player's text drives is
 // created inside a scope, so this stays where it was across such creations.
@@ -71,7 +78,9 @@ struct Context {
     Device device;
     Queue queue;
 
-    static Result<Context> create(Backend backend, std::string_view device_label);
+    // The adapter is requested with `power` (see request_adapter).
+    static Result<Context> create(Backend backend, std::string_view device_label,
+                                  WGPUPowerPreference power = WGPUPowerPreference_Undefined);
 };
 
 }  // namespace glintvale::gpu

@@ -897,6 +897,7 @@ typedef struct WGPUSurfaceTexture WGPUSurfaceTexture;
 typedef struct WGPUShaderSourceWGSL WGPUShaderSourceWGSL;
 typedef struct WGPUSurfaceSourceXlibWindow WGPUSurfaceSourceXlibWindow;
 typedef struct WGPUDawnTogglesDescriptor WGPUDawnTogglesDescriptor;
+typedef struct WGPUDawnAdapterPropertiesPowerPreference WGPUDawnAdapterPropertiesPowerPreference;
 
 typedef void (*WGPURequestAdapterCallback)(WGPURequestAdapterStatus status, WGPUAdapter adapter, WGPUStringView message, void * userdata1, void * userdata2);
 
@@ -1949,6 +1950,15 @@ static_assert(offsetof(WGPUDawnTogglesDescriptor, enabledToggleCount) == 16, "of
 static_assert(offsetof(WGPUDawnTogglesDescriptor, enabledToggles) == 24, "offset of WGPUDawnTogglesDescriptor::enabledToggles");
 static_assert(offsetof(WGPUDawnTogglesDescriptor, disabledToggleCount) == 32, "offset of WGPUDawnTogglesDescriptor::disabledToggleCount");
 static_assert(offsetof(WGPUDawnTogglesDescriptor, disabledToggles) == 40, "offset of WGPUDawnTogglesDescriptor::disabledToggles");
+
+struct WGPUDawnAdapterPropertiesPowerPreference {
+    WGPUChainedStruct chain;
+    WGPUPowerPreference powerPreference;
+};
+static_assert(sizeof(WGPUDawnAdapterPropertiesPowerPreference) == 24, "size of WGPUDawnAdapterPropertiesPowerPreference");
+static_assert(alignof(WGPUDawnAdapterPropertiesPowerPreference) == 8, "alignment of WGPUDawnAdapterPropertiesPowerPreference");
+static_assert(offsetof(WGPUDawnAdapterPropertiesPowerPreference, chain) == 0, "offset of WGPUDawnAdapterPropertiesPowerPreference::chain");
+static_assert(offsetof(WGPUDawnAdapterPropertiesPowerPreference, powerPreference) == 16, "offset of WGPUDawnAdapterPropertiesPowerPreference::powerPreference");
 
 WGPUInstance wgpuCreateInstance(WGPUInstanceDescriptor const * descriptor);
 WGPUStatus wgpuGetInstanceCapabilities(WGPUInstanceCapabilities * capabilities);

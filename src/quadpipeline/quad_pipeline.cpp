@@ -208,21 +208,23 @@ void QuadPipeline::update_instance_buffer(const GpuDevice& gpu,
 std::optional<SurfaceErrorKind> QuadPipeline::render(WGPUCommandEncoder encoder,
                                                      WGPUTextureView target, Rect viewport) const {
     auto pass = gpu::begin_pass(encoder, "Render Pass", target);
-
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,
                                      viewport.height, 0.0F, 1.0F);
-    wgpuRenderPassEncoderSetPipeline(pass.get(), render_pipeline_.get());
-    wgpuRenderPassEncoderSetBindGroup(pass.get(), 0, bind_group_.get(), 0, nullptr);
-    quad_.bind(pass.get());
-    std::uint32_t instance_count = 1;
-    if (instances_) {
-        wgpuRenderPassEncoderSetVertexBuffer(pass.get(), 1, instances_->buffer.get(), 0,
-                                             WGPU_WHOLE_SIZE);
-        instance_count = instances_->count;
-    }
-    gpu::UnitQuad::draw(pass.get(), instance_count);
+    draw(pass.get());
     wgpuRenderPassEncoderEnd(pass.get());
     return std::nullopt;
+}
+
+void QuadPipeline::draw(WGPURenderPassEncoder pass) const {
+    wgpuRenderPassEncoderSetPipeline(pass, render_pipeline_.get());
+    wgpuRenderPassEncoderSetBindGroup(pass, 0, bind_group_.get(), 0, nullptr);
+    quad_.bind(pass);
+    std::uint32_t instance_count = 1;
+    if (instances_) {
+        wgpuRenderPassEncoderSetVertexBuffer(pass, 1, instances_->buffer.get(), 0, WGPU_WHOLE_SIZE);
+        instance_count = instances_->count;
+    }
+    gpu::UnitQuad::draw(pass, instance_count);
 }
 
 // ---------------------------------------------------------------------------

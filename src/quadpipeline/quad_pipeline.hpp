@@ -89,6 +89,11 @@ class QuadPipeline {
     std::optional<SurfaceErrorKind> render(WGPUCommandEncoder encoder, WGPUTextureView target,
                                            Rect viewport) const;
 
+    // Records the quad (once per drawn instance, or once without instances)
+    // into `pass`, which the caller began, with its load operation, viewport
+    // and scissor, and ends.
+    void draw(WGPURenderPassEncoder pass) const;
+
     // The version of the fragment shader the render pipeline was built from.
     [[nodiscard]] std::uint32_t shader_version() const { return shader_version_; }
     // The render pipeline in use; a rebuild replaces it. Dawn hands out the

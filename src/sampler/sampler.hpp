@@ -1,6 +1,9 @@
 // The level sampler: renders the player's shader into a 3 x 3 target centred
-// on the character, on a Vulkan device of its own, and reads the pixels back.
-// One target pixel is one level pixel; rows come top first. Knows the GPU
+// on the character's level pixel, on a Vulkan device of its own (on the
+// machine's high-performance adapter where it has a choice), and reads the
+// pixels back. One target pixel is one level pixel, shaded at its centre as
+// the scene shades it; rows come top first; pixels beyond the level are
+// opaque black, which is solid. Knows the GPU
 // layer, shader validation and the quad pipeline; nothing of the automaton
 // (the adapters in automaton_link.hpp connect the two).
 #pragma once
@@ -12,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/geometry.hpp"
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
@@ -20,7 +24,8 @@
 
 namespace glintvale::sampler {
 
-// The render pass reported a surface error of this kind.
+// The read-back reported a surface error of this kind: it timed out
+// (Timeout) or the device refused the map (Lost).
 struct SurfaceError {
     quadpipeline::SurfaceErrorKind kind;
 };
@@ -54,18 +59,24 @@ class Sampler {
     // What the shader sees on the next sample; ignored without a pipeline.
     void update_uniforms(const quadpipeline::Uniforms& uniforms);
 
-    // Renders, copies and reads back the window; blocks until the GPU is done
-    // or `timeout` has passed (SurfaceError(Timeout)). After any failure the
-    // next sample starts afresh.
+    // Clears and renders the window in one pass (nothing of an earlier
+    // sample remains), copies it out and reads it back; blocks until the GPU
+    // is done or `timeout` has passed (SurfaceError(Timeout)). After any
+    // failure the next sample starts afresh.
     SampleOutcome sample(std::chrono::nanoseconds timeout = gpu::k_request_timeout);
 
     [[nodiscard]] std::uint32_t side() const { return side_; }
+    // Level pixels per viewport width; the viewport reaches one target pixel
+    // past each side of the target.
     [[nodiscard]] float scale() const { return scale_; }
+    // The adapter the sampler's device runs on.
+    [[nodiscard]] WGPUAdapter adapter() const { return context_.adapter.get(); }
     // The version the pipeline was built from; none before the first shader.
     [[nodiscard]] std::optional<std::uint32_t> shader_version() const;
 
   private:
-    Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side, float scale);
+    Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side, float scale,
+            Rect viewport);
 
     quadpipeline::GpuDevice gpu_device() const;
     // Maps the read-back buffer, waits, and copies out the unpadded rows.
@@ -78,6 +89,7 @@ class Sampler {
     std::uint32_t padded_row_bytes_;
     std::uint32_t unpadded_row_bytes_;
     float scale_;
+    Rect viewport_;
     gpu::Texture texture_;
     gpu::TextureView view_;
     gpu::Buffer buffer_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/fatal.hpp"
+#include "gpu/widget.hpp"
 
 namespace glintvale::scene {
 
@@ -85,11 +86,17 @@ std::optional<std::string> follow_player_shader(const Primitive& primitive,
     return error;
 }
 
+// One pass over the widget: the viewport on its whole area, so that a widget
+// partly out of sight is cut at the visible part's edges, never squeezed into
+// it.
 template <typename Kept>
-void render_or_die(gpu::RendererStorage& storage, WGPUCommandEncoder encoder,
-                   WGPUTextureView target, Rect viewport, std::string_view failure) {
-    const Kept* kept = storage.get<Kept>();
-    if (kept == nullptr || kept->pipeline.render(encoder, target, viewport)) fatal(failure);
+void render_or_die(const gpu::RenderContext& context, std::string_view label,
+                   std::string_view failure) {
+    const Kept* kept = context.storage.get<Kept>();
+    if (kept == nullptr) fatal(failure);
+    auto pass = gpu::begin_widget_pass(context, label);
+    kept->pipeline.draw(pass.get());
+    wgpuRenderPassEncoderEnd(pass.get());
 }
 
 }  // namespace
@@ -110,12 +117,10 @@ std::optional<std::string> prepare(const Primitive& primitive, const quadpipelin
     return error;
 }
 
-void render(gpu::RendererStorage& storage, WGPUCommandEncoder encoder, WGPUTextureView target,
-            PixelRect bounds) {
-    const Rect viewport = to_rect(bounds);
-    render_or_die<ScenePipeline>(storage, encoder, target, viewport, k_scene_failed);
-    render_or_die<CharacterPipeline>(storage, encoder, target, viewport, k_character_failed);
-    render_or_die<GoalPipeline>(storage, encoder, target, viewport, k_goals_failed);
+void render(const gpu::RenderContext& context) {
+    render_or_die<ScenePipeline>(context, "Scene pass", k_scene_failed);
+    render_or_die<CharacterPipeline>(context, "Character pass", k_character_failed);
+    render_or_die<GoalPipeline>(context, "Goal pass", k_goals_failed);
 }
 
 static_assert(gpu::Primitive<Primitive>);
@@ -128,7 +133,7 @@ void Primitive::prepare(const gpu::PrepareContext& context) {
 }
 
 void Primitive::render(const gpu::RenderContext& context) const {
-    scene::render(context.storage, context.encoder, context.target, context.bounds.visible);
+    scene::render(context);
 }
 
 }  // namespace glintvale::scene

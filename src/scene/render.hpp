@@ -12,9 +12,9 @@
 #include <string_view>
 #include <utility>
 
-#include "base/geometry.hpp"
 #include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"
+#include "gpu/widget.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "scene/scene.hpp"
 
@@ -51,10 +51,12 @@ inline constexpr std::string_view k_goal_label = "Goal ";
 std::optional<std::string> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
                                    WGPUTextureFormat format, gpu::RendererStorage& storage);
 
-// Records the level, sprite and ring passes into `encoder`, each loading
-// `target` and drawing into `bounds`, which the level fills, stretched.
-// A missing pipeline or a failed pass stops the program.
-void render(gpu::RendererStorage& storage, WGPUCommandEncoder encoder, WGPUTextureView target,
-            PixelRect bounds);
+// Records the level, sprite and ring passes into the context's encoder, each
+// loading its target. The level fills the widget's whole area, stretched to
+// its shape; each pass draws only inside the visible part, so a widget that
+// reaches past the target or its window's clip rectangle is cut there, and
+// what shows is exactly what an unclipped widget shows at those pixels.
+// A missing pipeline stops the program.
+void render(const gpu::RenderContext& context);
 
 }  // namespace glintvale::scene

@@ -48,7 +48,8 @@ struct Primitive {
     std::vector<quadpipeline::QuadInstance> goal_instances;
 
     // The widget protocol (render.hpp): the three pipelines are kept in the
-    // renderer storage; the level fills the widget's visible rectangle.
+    // renderer storage; the level fills the widget's whole area, of which
+    // only the visible part is drawn.
     void prepare(const gpu::PrepareContext& context);
     void render(const gpu::RenderContext& context) const;
 };

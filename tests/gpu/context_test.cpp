@@ -17,6 +17,18 @@ TEST(Context, VulkanAdapterRunsOnVulkan) {
     EXPECT_TRUE(context.value().queue);
 }
 
+// The preference reaches the adapter request: Dawn keeps it on the adapter it
+// hands out, even where the machine has only one adapter to choose from.
+TEST(Context, AdapterIsRequestedWithThePowerPreferenceAskedFor) {
+    for (const WGPUPowerPreference power :
+         {WGPUPowerPreference_HighPerformance, WGPUPowerPreference_LowPower}) {
+        SCOPED_TRACE(static_cast<int>(power));
+        auto context = Context::create(Backend::Vulkan, "Test device", power);
+        ASSERT_TRUE(context) << context.error();
+        EXPECT_EQ(power_preference_of(context.value().adapter.get()), power);
+    }
+}
+
 TEST(Context, NullBackendDeviceNeedsNoGpu) {
     auto context = Context::create(Backend::Null, "Validation device");
     ASSERT_TRUE(context) << context.error();

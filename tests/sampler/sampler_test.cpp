@@ -1,11 +1,13 @@
 // The level sampler on the real Vulkan device (lavapipe on a machine without
-// a GPU): which level point each of the nine pixels shows, the pixel
+// a GPU): the adapter it asks for, which level pixel each of the nine pixels
+// shows up to the level's edges and what shows beyond them, the pixel
 // coordinates the player's shader sees, when the pipeline is (re)built, and
 // the errors that come back instead of an image.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>
@@ -68,10 +70,15 @@ class SamplerTest : public ::testing::Test {
     std::optional<Sampler> sampler;
 };
 
-TEST_F(SamplerTest, IsThreeByThreeWithScaleOfLevelPixelsPerTargetWidth) {
+// The viewport reaches one pixel past each side of the 3 x 3 target.
+TEST_F(SamplerTest, IsThreeByThreeWithScaleOfLevelPixelsPerViewportWidth) {
     EXPECT_EQ(sampler->side(), 3u);
-    EXPECT_EQ(sampler->scale(), 1024.0F / 3.0F);
+    EXPECT_EQ(sampler->scale(), 1024.0F / 5.0F);
     EXPECT_EQ(sampler->shader_version(), std::nullopt);
+}
+
+TEST_F(SamplerTest, RunsOnAnAdapterRequestedForHighPerformance) {
+    EXPECT_EQ(gpu::power_preference_of(sampler->adapter()), WGPUPowerPreference_HighPerformance);
 }
 
 TEST_F(SamplerTest, SampleBeforeAnyShaderIsMissingPipelineError) {
@@ -88,11 +95,10 @@ TEST_F(SamplerTest, SampleBeforeAnyShaderIsMissingPipelineError) {
 
 // Each pixel reports its level pixel's offset from the character: red is
 // the column offset + 1, green the row offset + 1 (y up), both as bytes.
-// Level row 0 is left out: its points lie on the quad's bottom edge, which
-// the rasteriser does not fill, so that row keeps what the target held.
 TEST_F(SamplerTest, PixelsShowTheLevelAroundTheCharacterRowsTopFirst) {
     const std::string offsets = returning(
-        "vec4<f32>((in.xy - uniforms.character_position) * 1024.0 + 1.0, 1.0, 255.0) / 255.0");
+        "vec4<f32>(floor((in.xy - uniforms.character_position) * 1024.0) + 1.0, 255.0, 255.0) / "
+        "255.0");
     ASSERT_EQ(sampler->update_shader(player_shader(offsets, 1)), std::nullopt);
     const struct {
         std::uint32_t x, y;
@@ -110,14 +116,14 @@ TEST_F(SamplerTest, PixelsShowTheLevelAroundTheCharacterRowsTopFirst) {
     }
 }
 
-// Solid (blue 0) below half a pixel under the character, air above: only the
-// bottom row is solid, and the character's own pixel is byte 16.
+// Solid (blue 0) below the character's point, air from it up: only the
+// bottom row is solid, and the character's own pixel is byte 16. On row 0
+// the bottom row lies beyond the level, which is solid too.
 TEST_F(SamplerTest, GroundJustBelowTheCharacterIsTheBottomRow) {
     const std::string ground = returning(
-        "vec4<f32>(0.1, 0.1, select(0.0, 1.0, in.xy.y >= uniforms.character_position.y - "
-        "0.5 / 1024.0), 1.0)");
+        "vec4<f32>(0.1, 0.1, select(0.0, 1.0, in.xy.y >= uniforms.character_position.y), 1.0)");
     ASSERT_EQ(sampler->update_shader(player_shader(ground, 1)), std::nullopt);
-    for (const std::uint32_t y : {1u, 300u, 1022u}) {
+    for (const std::uint32_t y : {0u, 1u, 300u, 1022u}) {
         SCOPED_TRACE("character row " + std::to_string(y));
         sampler->update_uniforms(at_pixel(700, y));
         const SampleBytes bytes = sample_ok();
@@ -127,6 +133,97 @@ TEST_F(SamplerTest, GroundJustBelowTheCharacterIsTheBottomRow) {
             EXPECT_EQ(byte_at(bytes, column, 2, 2), 0);
         }
         EXPECT_EQ(bytes[16 + 2], 255) << "the character's own pixel is air";
+    }
+}
+
+// Level pixel (x, y) of a shader that writes the pixel it is shaded at: red
+// and green the low bytes of floor(in.xy * 1024), blue 128 (air) plus the
+// high bits, plus 3 where in.xy.y lies half-way through its pixel, and
+// alpha where in.xy.x lies in its pixel.
+constexpr std::string_view k_where =
+    "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    let p = in.xy * 1024.0;\n"
+    "    let whole = floor(p);\n"
+    "    let low = whole - 256.0 * floor(whole / 256.0);\n"
+    "    let high = floor(whole / 256.0);\n"
+    "    let blue = 128.0 + 32.0 * high.x + 8.0 * high.y + round(fract(p.y) * 6.0);\n"
+    "    return vec4<f32>(low.x / 255.0, low.y / 255.0, blue / 255.0, fract(p.x));\n}\n";
+
+// What k_where draws at level pixel (x, y), shaded at its centre; opaque
+// black (solid) beyond the level.
+automaton::Rgba where_expected(std::int64_t x, std::int64_t y) {
+    if (x < 0 || y < 0 || x >= 1024 || y >= 1024) return {0, 0, 0, 255};
+    return {static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256),
+            static_cast<std::uint8_t>(128 + 32 * (x / 256) + 8 * (y / 256) + 3), 128};
+}
+
+std::string describe(const automaton::Rgba& pixel) {
+    return "(" + std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " +
+           std::to_string(pixel[2]) + ", " + std::to_string(pixel[3]) + ")";
+}
+
+// The nine pixels of `bytes` against `expected(level x, level y)` around a
+// character at (x, y); alpha may be off by one (a half rounds either way).
+template <typename Expected>
+void expect_window(const SampleBytes& bytes, std::uint32_t x, std::uint32_t y, Expected expected) {
+    for (std::uint32_t row = 0; row < k_side; ++row) {
+        for (std::uint32_t column = 0; column < k_side; ++column) {
+            const std::int64_t level_x = std::int64_t{x} + column - 1;
+            const std::int64_t level_y = std::int64_t{y} + 1 - row;
+            const automaton::Rgba want = expected(level_x, level_y);
+            const automaton::Rgba got{
+                byte_at(bytes, column, row, 0), byte_at(bytes, column, row, 1),
+                byte_at(bytes, column, row, 2), byte_at(bytes, column, row, 3)};
+            const bool same = got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
+                              std::abs(int{got[3]} - int{want[3]}) <= 1;
+            EXPECT_TRUE(same) << "level pixel (" << level_x << ", " << level_y
+                              << "): " << describe(got) << " not " << describe(want);
+        }
+    }
+}
+
+// Around every edge and corner each pixel inside the level shows what the
+// shader draws there, seen at the pixel's centre as the scene sees it (the
+// level's first and last rows and columns included), and each pixel beyond
+// it is solid. The viewport, which reaches past the target, is accepted:
+// nothing reaches the device's uncaptured-error callback.
+TEST_F(SamplerTest, EveryLevelPixelUpToTheEdgesIsSeenAtItsCentre) {
+    const auto errors_before = gpu::uncaptured_error_count();
+    ASSERT_EQ(sampler->update_shader(player_shader(k_where, 1)), std::nullopt);
+    const struct {
+        std::uint32_t x, y;
+    } positions[] = {
+        {0, 0},   {1023, 0},   {0, 1023}, {1023, 1023}, {0, 512},   {1023, 512},
+        {512, 0}, {512, 1023}, {1, 1},    {1022, 1022}, {255, 256}, {700, 300},
+    };
+    for (const auto& p : positions) {
+        SCOPED_TRACE("character at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
+        sampler->update_uniforms(at_pixel(p.x, p.y));
+        expect_window(sample_ok(), p.x, p.y, where_expected);
+    }
+    EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);
+}
+
+// A sample at an edge right after one inside the level, where all nine
+// pixels were air: the pixels beyond the level are solid again, not what
+// the sample before left there.
+TEST_F(SamplerTest, ASampleAtAnEdgeKeepsNothingOfTheSampleBefore) {
+    const std::string air = returning("vec4<f32>(0.2, 0.4, 1.0, 1.0)");
+    ASSERT_EQ(sampler->update_shader(player_shader(air, 1)), std::nullopt);
+    const auto air_or_beyond = [](std::int64_t x, std::int64_t y) {
+        if (x < 0 || y < 0 || x >= 1024 || y >= 1024) return automaton::Rgba{0, 0, 0, 255};
+        return automaton::Rgba{51, 102, 255, 255};
+    };
+    const struct {
+        std::uint32_t x, y;
+    } edges[] = {{0, 0}, {1023, 1023}, {0, 600}, {1023, 40}, {300, 0}, {800, 1023}};
+    for (const auto& edge : edges) {
+        SCOPED_TRACE("character at (" + std::to_string(edge.x) + ", " + std::to_string(edge.y) +
+                     ")");
+        sampler->update_uniforms(at_pixel(512, 512));
+        expect_window(sample_ok(), 512, 512, air_or_beyond);
+        sampler->update_uniforms(at_pixel(edge.x, edge.y));
+        expect_window(sample_ok(), edge.x, edge.y, air_or_beyond);
     }
 }
 

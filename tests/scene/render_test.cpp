@@ -149,6 +149,62 @@ TEST_F(SceneRender, LevelFillsTheClipBoundsStretched) {
     }
 }
 
+// A widget laid out partly out of sight is cut, not squeezed: each visible
+// pixel shows what the same pixel of the widget shows when all of it is on a
+// target of its own size, in all three passes (level, sprite and ring), and
+// nothing is drawn outside the visible part. The widgets are large enough for
+// the sprite to be magnified, where its texture is filtered linearly, so that
+// the two draws agree to within rounding.
+TEST_F(SceneRender, APartlyHiddenWidgetIsCutAtTheVisiblePart) {
+    const struct {
+        const char* name;
+        gpu::WidgetBounds bounds;  // in a 64 x 64 target
+    } cases[] = {
+        {"past the left and top edges", {{-32.0F, -16.0F, 96.0F, 96.0F}, {0, 0, 64, 64}}},
+        {"past every edge", {{-20.0F, -30.0F, 128.0F, 120.0F}, {0, 0, 64, 64}}},
+        {"past the right and bottom edges", {{40.0F, 30.0F, 96.0F, 96.0F}, {40, 30, 24, 34}}},
+        {"cut by a clip rectangle", {{-16.0F, -16.0F, 96.0F, 96.0F}, {8, 20, 24, 36}}},
+    };
+    const quadpipeline::Uniforms character{0.0F, 1.5F, 0.5F, 0.1F};
+    const Scene scene =
+        make_scene("vec4<f32>(in.xy, 0.5, 1.0)", character, {{600, 500, 200.0F, false}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect& area = c.bounds.area;
+        const auto width = static_cast<std::uint32_t>(area.width);
+        const auto height = static_cast<std::uint32_t>(area.height);
+        ASSERT_NO_FATAL_FAILURE(use_target(width, height));
+        const auto whole = draw(scene.primitive());
+
+        ASSERT_NO_FATAL_FAILURE(use_target(64, 64));
+        target->clear({0.0, 0.0, 0.0, 1.0});
+        EXPECT_EQ(target->frame(scene.primitive(), pipelines, c.bounds), std::nullopt);
+        const auto cut = target->read();
+        ASSERT_EQ(cut.size(), std::size_t{64} * 64);
+
+        const PixelRect& v = c.bounds.visible;
+        int wrong = 0;
+        for (std::uint32_t row = 0; row < 64; ++row) {
+            for (std::uint32_t column = 0; column < 64; ++column) {
+                const bool visible =
+                    column >= v.x && column < v.x + v.width && row >= v.y && row < v.y + v.height;
+                Rgba expected = k_black;
+                if (visible) {
+                    const auto x = static_cast<std::uint32_t>(static_cast<float>(column) - area.x);
+                    const auto y = static_cast<std::uint32_t>(static_cast<float>(row) - area.y);
+                    expected = whole[std::size_t{y} * width + x];
+                }
+                const Rgba actual = cut[std::size_t{row} * 64 + column];
+                if (!near(actual, expected, 2) && ++wrong <= 3) {
+                    ADD_FAILURE() << "column " << column << " row " << row << ": "
+                                  << describe(actual) << " not " << describe(expected);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // A ring of radius 256 level pixels in a 128 x 32 target is 64 pixels wide
 // and 16 high: it crosses the centre row near the quad's sides and the
 // centre column near its top and bottom, and its middle stays clear.
@@ -308,7 +364,8 @@ TEST_F(SceneRender, TheSpriteIsDrawnHeadUp) {
 TEST(SceneRenderDeathTest, RenderWithoutPipelinesStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     gpu::RendererStorage empty;
-    EXPECT_DEATH(render(empty, nullptr, nullptr, {}), "GPU error rendering scene!");
+    EXPECT_DEATH(render(gpu::RenderContext{nullptr, nullptr, empty, {}}),
+                 "GPU error rendering scene!");
 }
 
 }  // namespace
