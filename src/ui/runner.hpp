@@ -109,7 +109,7 @@ struct RunOptions {
     std::optional<std::uint64_t> max_frames;
     // Write the window's image here as a PNG once the last frame is drawn;
     // with it, frames count only once the start-up tasks are done.
-    std::optional<std::string> screenshot;
+    std::optional<std::string> screenshot = std::nullopt;
 };
 
 // Opens the window and runs frames until it closes (or `max_frames` were
