@@ -27,10 +27,6 @@ run:
 	    exit 1; \
 	fi
 	@$(MAKE) build
-	@if [ ! -x $(BUILD)/glintvale ]; then \
-	    echo "This build has no game program: only its parts and their tests exist. 'make test' runs those tests."; \
-	    exit 1; \
-	fi
 	./$(BUILD)/glintvale
 
 test: build
