@@ -29,7 +29,6 @@ constexpr float k_level_side = 1024.0F;
 constexpr float k_node_editor_height = 800.0F;
 constexpr float k_status_padding = 10.0F;
 constexpr float k_preview_side = 60.0F;
-constexpr float k_control_spacing = 10.0F;
 constexpr float k_card_padding = 30.0F;
 constexpr float k_card_spacing = 20.0F;
 const ImVec4 k_backdrop{0.0F, 0.0F, 0.0F, 0.8F};
@@ -141,20 +140,23 @@ float control_row_height() {
 
 void control_row(const Glintvale& state, View& view) {
     FontScope font(k_label_size);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {k_control_spacing, k_control_spacing});
+    const ImVec2 row = ImGui::GetCursorPos();
+    const float right = ImGui::GetContentRegionAvail().x;
+    const auto at_right = [&](const char* label) {
+        ImGui::SetCursorPos({row.x + std::max(right - button_width(label), 0.0F), row.y});
+    };
     const bool stopped = std::holds_alternative<automaton::Stopped>(state.run_state);
     const bool running = std::holds_alternative<automaton::Running>(state.run_state);
-    if (stopped && button("Reset", ButtonStyle::Danger)) view.emit(message::ResetGraph{});
     if (stopped) {
-        align_right(button_width("Run"));
+        if (button("Reset", ButtonStyle::Danger)) view.emit(message::ResetGraph{});
+        at_right("Run");
         if (button("Run", ButtonStyle::Success)) view.emit(message::Run{});
     } else if (running) {
-        align_right(button_width("Stop"));
+        at_right("Stop");
         if (button("Stop", ButtonStyle::Warning)) view.emit(message::Stop{});
     } else {
         ImGui::Dummy({0.0F, ImGui::GetFrameHeight()});
     }
-    ImGui::PopStyleVar();
 }
 
 void left_column(const Glintvale& state, View& view, ImVec2 size) {
