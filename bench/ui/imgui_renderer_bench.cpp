@@ -17,6 +17,7 @@
 
 #include "assets/welcome.hpp"
 #include "gpu/context.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "ui/imgui_renderer.hpp"
 #include "ui/theme.hpp"
@@ -75,15 +76,9 @@ struct Bench {
             return false;
         }
         renderer.emplace(std::move(made).value());
-        WGPUTextureDescriptor descriptor{};
-        descriptor.label = gpu::view("ImGui renderer bench target");
-        descriptor.usage = WGPUTextureUsage_RenderAttachment;
-        descriptor.dimension = WGPUTextureDimension_2D;
-        descriptor.size = {k_size.width, k_size.height, 1};
-        descriptor.format = WGPUTextureFormat_RGBA8Unorm;
-        descriptor.mipLevelCount = 1;
-        descriptor.sampleCount = 1;
-        target = gpu::Texture::adopt(wgpuDeviceCreateTexture(context.device.get(), &descriptor));
+        target = gpu::create_texture(context.device.get(), "ImGui renderer bench target",
+                                     {k_size.width, k_size.height, 1}, WGPUTextureFormat_RGBA8Unorm,
+                                     WGPUTextureUsage_RenderAttachment);
         view = gpu::TextureView::adopt(wgpuTextureCreateView(target.get(), nullptr));
 
         imgui = ImGui::CreateContext();

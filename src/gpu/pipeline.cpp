@@ -90,6 +90,19 @@ Sampler create_clamped_sampler(WGPUDevice device, std::string_view label, WGPUFi
     return Sampler::adopt(wgpuDeviceCreateSampler(device, &descriptor));
 }
 
+Texture create_texture(WGPUDevice device, std::string_view label, WGPUExtent3D size,
+                       WGPUTextureFormat format, WGPUTextureUsage usage) {
+    WGPUTextureDescriptor descriptor{};
+    descriptor.label = view(label);
+    descriptor.usage = usage;
+    descriptor.dimension = WGPUTextureDimension_2D;
+    descriptor.size = size;
+    descriptor.format = format;
+    descriptor.mipLevelCount = 1;
+    descriptor.sampleCount = 1;
+    return Texture::adopt(wgpuDeviceCreateTexture(device, &descriptor));
+}
+
 TextureView create_texture_view(WGPUTexture texture, std::string_view label,
                                 WGPUTextureFormat format) {
     WGPUTextureViewDescriptor descriptor{};

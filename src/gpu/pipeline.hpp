@@ -65,6 +65,11 @@ ShaderModule create_shader_module(WGPUDevice device, std::string_view wgsl, std:
 Sampler create_clamped_sampler(WGPUDevice device, std::string_view label, WGPUFilterMode min_filter,
                                float lod_max);
 
+// A 2-D texture of `size` texels with one mip level, one sample and one
+// layer.
+Texture create_texture(WGPUDevice device, std::string_view label, WGPUExtent3D size,
+                       WGPUTextureFormat format, WGPUTextureUsage usage);
+
 // A view of the whole of a 2-D texture with one mip level and one layer.
 TextureView create_texture_view(WGPUTexture texture, std::string_view label,
                                 WGPUTextureFormat format);

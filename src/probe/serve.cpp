@@ -19,6 +19,7 @@
 
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "probe/framing.hpp"
 #include "quadpipeline/level_check.hpp"
@@ -95,15 +96,9 @@ class Judge {
   private:
     Judge(gpu::Context context, shader::ValidatedShader vertex)
         : context_(std::move(context)), vertex_(std::move(vertex)) {
-        WGPUTextureDescriptor descriptor{};
-        descriptor.label = gpu::view("Gate level target");
-        descriptor.usage = WGPUTextureUsage_RenderAttachment;
-        descriptor.dimension = WGPUTextureDimension_2D;
-        descriptor.size = {k_level_side, k_level_side, 1};
-        descriptor.format = k_format;
-        descriptor.mipLevelCount = 1;
-        descriptor.sampleCount = 1;
-        target_ = gpu::Texture::adopt(wgpuDeviceCreateTexture(context_.device.get(), &descriptor));
+        target_ = gpu::create_texture(context_.device.get(), "Gate level target",
+                                      {k_level_side, k_level_side, 1}, k_format,
+                                      WGPUTextureUsage_RenderAttachment);
         view_ = gpu::TextureView::adopt(wgpuTextureCreateView(target_.get(), nullptr));
     }
 
@@ -114,21 +109,17 @@ class Judge {
     // Builds the level pipeline from `fragment`, as the scene does; the
     // device's error text when it cannot.
     std::optional<std::string> use_shader(shader::VersionedShader fragment) {
-        if (pipeline_) return pipeline_->update_shader(gpu_device(), k_format, fragment, k_label);
-        auto created =
-            quadpipeline::QuadPipeline::create(gpu_device(), quadpipeline::QuadPipelineSettings{
-                                                                 .format = k_format,
-                                                                 .vertex = vertex_,
-                                                                 .fragment = std::move(fragment),
-                                                                 .scale = std::nullopt,
-                                                                 .texture = std::nullopt,
-                                                                 .instances = std::nullopt,
-                                                                 .blend = false,
-                                                                 .label = std::string(k_label),
-                                                             });
-        if (!created) return created.error();
-        pipeline_.emplace(std::move(created).value());
-        return std::nullopt;
+        return quadpipeline::create_or_update(pipeline_, gpu_device(),
+                                              quadpipeline::QuadPipelineSettings{
+                                                  .format = k_format,
+                                                  .vertex = vertex_,
+                                                  .fragment = std::move(fragment),
+                                                  .scale = std::nullopt,
+                                                  .texture = std::nullopt,
+                                                  .instances = std::nullopt,
+                                                  .blend = false,
+                                                  .label = std::string(k_label),
+                                              });
     }
 
     // Draws the level once and waits for the device: how long that took, or

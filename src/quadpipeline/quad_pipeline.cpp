@@ -38,15 +38,9 @@ WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer, std::u
 
 gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
                             const std::string& label) {
-    WGPUTextureDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst;
-    descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = {image.width, image.height, 1};
-    descriptor.format = WGPUTextureFormat_RGBA8UnormSrgb;
-    descriptor.mipLevelCount = 1;
-    descriptor.sampleCount = 1;
-    auto texture = gpu::Texture::adopt(wgpuDeviceCreateTexture(gpu.device, &descriptor));
+    auto texture = gpu::create_texture(gpu.device, label, {image.width, image.height, 1},
+                                       WGPUTextureFormat_RGBA8UnormSrgb,
+                                       WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst);
 
     WGPUTexelCopyTextureInfo destination{};
     destination.texture = texture.get();
@@ -310,6 +304,17 @@ InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstan
     buffer.count = n;
     buffer.capacity = n > 0 ? n : 1;
     return buffer;
+}
+
+std::optional<std::string> create_or_update(std::optional<QuadPipeline>& pipeline,
+                                            const GpuDevice& gpu, QuadPipelineSettings settings) {
+    if (pipeline) {
+        return pipeline->update_shader(gpu, settings.format, settings.fragment, settings.label);
+    }
+    auto created = QuadPipeline::create(gpu, std::move(settings));
+    if (!created) return created.error();
+    pipeline.emplace(std::move(created).value());
+    return std::nullopt;
 }
 
 }  // namespace glintvale::quadpipeline

@@ -163,4 +163,10 @@ WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage v
 InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstance> instances,
                                    std::string_view label);
 
+// Creates `pipeline` from `settings` when it holds none; otherwise rebuilds
+// it for `settings.fragment` when that carries another version. The error
+// text when the shader cannot form a pipeline; `pipeline` is then as it was.
+std::optional<std::string> create_or_update(std::optional<QuadPipeline>& pipeline,
+                                            const GpuDevice& gpu, QuadPipelineSettings settings);
+
 }  // namespace glintvale::quadpipeline

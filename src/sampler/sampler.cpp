@@ -10,6 +10,7 @@
 #include "base/fatal.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/pass.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::sampler {
@@ -56,15 +57,8 @@ Rect viewport_for(std::uint32_t side) {
 }
 
 gpu::Texture create_target(WGPUDevice device, std::uint32_t side) {
-    WGPUTextureDescriptor descriptor{};
-    descriptor.label = gpu::view("Sampler texture");
-    descriptor.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-    descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = {side, side, 1};
-    descriptor.format = k_format;
-    descriptor.mipLevelCount = 1;
-    descriptor.sampleCount = 1;
-    return gpu::Texture::adopt(wgpuDeviceCreateTexture(device, &descriptor));
+    return gpu::create_texture(device, "Sampler texture", {side, side, 1}, k_format,
+                               WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
 }
 
 gpu::Buffer create_read_back(WGPUDevice device, std::uint64_t size) {
@@ -126,23 +120,17 @@ std::optional<std::uint32_t> Sampler::shader_version() const {
 // Shader and uniforms
 
 std::optional<std::string> Sampler::update_shader(const shader::VersionedShader& fragment) {
-    if (pipeline_) {
-        return pipeline_->update_shader(gpu_device(), k_format, fragment, k_label);
-    }
-    auto created =
-        quadpipeline::QuadPipeline::create(gpu_device(), quadpipeline::QuadPipelineSettings{
-                                                             .format = k_format,
-                                                             .vertex = vertex_,
-                                                             .fragment = fragment,
-                                                             .scale = scale_,
-                                                             .texture = std::nullopt,
-                                                             .instances = std::nullopt,
-                                                             .blend = false,
-                                                             .label = std::string(k_label),
-                                                         });
-    if (!created) return created.error();
-    pipeline_.emplace(std::move(created).value());
-    return std::nullopt;
+    return quadpipeline::create_or_update(pipeline_, gpu_device(),
+                                          quadpipeline::QuadPipelineSettings{
+                                              .format = k_format,
+                                              .vertex = vertex_,
+                                              .fragment = fragment,
+                                              .scale = scale_,
+                                              .texture = std::nullopt,
+                                              .instances = std::nullopt,
+                                              .blend = false,
+                                              .label = std::string(k_label),
+                                          });
 }
 
 void Sampler::update_uniforms(const quadpipeline::Uniforms& uniforms) {

@@ -195,15 +195,9 @@ void ImGuiRenderer::prepare_frame() {
     const WGPUExtent3D size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                             1};
 
-    WGPUTextureDescriptor descriptor{};
-    descriptor.label = gpu::view("ImGui font texture");
-    descriptor.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst;
-    descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = size;
-    descriptor.format = WGPUTextureFormat_RGBA8Unorm;
-    descriptor.mipLevelCount = 1;
-    descriptor.sampleCount = 1;
-    font_texture_ = gpu::Texture::adopt(wgpuDeviceCreateTexture(device_, &descriptor));
+    font_texture_ =
+        gpu::create_texture(device_, "ImGui font texture", size, WGPUTextureFormat_RGBA8Unorm,
+                            WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst);
     WGPUTexelCopyTextureInfo destination{};
     destination.texture = font_texture_.get();
     destination.aspect = WGPUTextureAspect_All;

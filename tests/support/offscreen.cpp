@@ -5,6 +5,7 @@
 
 #include "gpu/buffers.hpp"
 #include "gpu/context.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 
 namespace glintvale::test_support {
@@ -12,16 +13,8 @@ namespace glintvale::test_support {
 ColourTarget create_colour_target(WGPUDevice device, std::string_view label, std::uint32_t width,
                                   std::uint32_t height, WGPUTextureFormat format,
                                   WGPUTextureUsage usage) {
-    WGPUTextureDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.usage = usage;
-    descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = {width, height, 1};
-    descriptor.format = format;
-    descriptor.mipLevelCount = 1;
-    descriptor.sampleCount = 1;
     ColourTarget target;
-    target.texture = gpu::Texture::adopt(wgpuDeviceCreateTexture(device, &descriptor));
+    target.texture = gpu::create_texture(device, label, {width, height, 1}, format, usage);
     target.view = gpu::TextureView::adopt(wgpuTextureCreateView(target.texture.get(), nullptr));
     return target;
 }

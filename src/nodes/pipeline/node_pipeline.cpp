@@ -10,6 +10,7 @@
 #include "base/fatal.hpp"
 #include "gpu/buffers.hpp"
 #include "gpu/pass.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "model/embedded.hpp"
 #include "model/model.hpp"
@@ -84,17 +85,10 @@ void bind_model(WGPURenderPassEncoder pass, const model::ModelBuffers& model) {
 }  // namespace
 
 DepthTexture create_depth_texture(WGPUDevice device, std::uint32_t width, std::uint32_t height) {
-    WGPUTextureDescriptor descriptor{};
-    descriptor.label = gpu::view("Node depth texture");
-    descriptor.usage = WGPUTextureUsage_RenderAttachment;
-    descriptor.dimension = WGPUTextureDimension_2D;
-    descriptor.size = {width, height, 1};
-    descriptor.format = WGPUTextureFormat_Depth32Float;
-    descriptor.mipLevelCount = 1;
-    descriptor.sampleCount = 1;
-    descriptor.viewFormatCount = 0;
     DepthTexture depth;
-    depth.texture = gpu::Texture::adopt(wgpuDeviceCreateTexture(device, &descriptor));
+    depth.texture =
+        gpu::create_texture(device, "Node depth texture", {width, height, 1},
+                            WGPUTextureFormat_Depth32Float, WGPUTextureUsage_RenderAttachment);
     depth.view = gpu::TextureView::adopt(wgpuTextureCreateView(depth.texture.get(), nullptr));
     return depth;
 }
