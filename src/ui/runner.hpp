@@ -119,10 +119,10 @@ struct RunOptions {
     std::optional<std::uint64_t> max_frames;
     // Write the window's image here as a PNG once the last frame is drawn;
     // with it, frames count only once the start-up tasks are done.
-    std::optional<std::string> screenshot;
+    std::optional<std::string> screenshot = {};
     // Called on the GUI thread after each presented frame, for measurements;
     // the game sets none.
-    std::function<void(const PresentedFrame&)> on_present;
+    std::function<void(const PresentedFrame&)> on_present = {};
 };
 
 // Opens the window and runs frames until it closes (or `max_frames` were
