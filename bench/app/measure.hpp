@@ -168,6 +168,7 @@ class Child {
         std::swap(control_, other.control_);
         std::swap(buffer_, other.buffer_);
         started_ = other.started_;
+        peak_kilobytes_ = other.peak_kilobytes_;
         return *this;
     }
     Child(const Child&) = delete;
@@ -184,6 +185,8 @@ class Child {
     [[nodiscard]] pid_t pid() const { return pid_; }
     // Just before the process was spawned.
     [[nodiscard]] Clock::time_point started() const { return started_; }
+    // The highest VmHWM `finish` saw, in kilobytes.
+    [[nodiscard]] double peak_kilobytes() const { return peak_kilobytes_; }
 
     // The next report line, or none when `deadline` passed or the child
     // closed its end.
@@ -212,7 +215,10 @@ class Child {
     }
 
     // Closes its standard input and waits up to `limit` for it to leave (then
-    // kills it); its resource usage, its reaped children included.
+    // kills it); its resource usage, its reaped children included. Its
+    // ru_maxrss is no measure of the child: a spawned process keeps the peak
+    // of the memory it was spawned from, this process's. `peak_kilobytes`
+    // holds the last VmHWM read while the child waited.
     std::optional<rusage> finish(std::chrono::milliseconds limit) {
         if (control_ >= 0) close(control_);
         control_ = -1;
@@ -220,6 +226,9 @@ class Child {
         rusage usage{};
         int status = 0;
         while (true) {
+            if (auto hwm = status_kilobytes(pid_, "VmHWM")) {
+                peak_kilobytes_ = std::max(peak_kilobytes_, *hwm);
+            }
             const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
             if (done == pid_) break;
             if (done < 0) return std::nullopt;
@@ -228,7 +237,7 @@ class Child {
                 wait4(pid_, &status, 0, &usage);
                 break;
             }
-            usleep(5000);
+            usleep(2000);
         }
         pid_ = -1;
         return usage;
@@ -241,6 +250,7 @@ class Child {
     int control_ = -1;
     std::string buffer_;
     Clock::time_point started_;
+    double peak_kilobytes_ = 0.0;
 };
 
 }  // namespace glintvale::bench

@@ -11,7 +11,8 @@
 //                      start to the first step done, its phases, the whole
 //                      run and the peak memory.
 //   BM_VerifyProgram   the real program, `glintvale verify --level Ramp
-//                      --solution`, end to end: wall time and peak memory.
+//                      --solution`, end to end: wall time and peak memory
+//                      (VmHWM read every 2 ms until it leaves).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -182,7 +183,7 @@ constexpr int k_sessions = 5;
 void BM_VerifyStartUp(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> to_main, to_settled, to_first_step, new_game_to_first_step, whole,
-            steps_per_second, peak, max_rss;
+            steps_per_second, peak;
         for (int session = 0; session < k_sessions; ++session) {
             auto child =
                 bench::Child::spawn({own_executable().string(), std::string(k_session_argument)});
@@ -198,7 +199,7 @@ void BM_VerifyStartUp(benchmark::State& state) {
                 long long value = 0;
                 if (words >> what >> value) marks[what] = static_cast<double>(value);
             }
-            const auto usage = child->finish(std::chrono::seconds(5));
+            child->finish(std::chrono::seconds(5));
             if (!marks.contains("done")) {
                 state.SkipWithError("the verify session did not finish");
                 return;
@@ -212,7 +213,6 @@ void BM_VerifyStartUp(benchmark::State& state) {
             whole.push_back(since("done"));
             steps_per_second.push_back(marks["steps"] * 1e9 / (marks["done"] - marks["settled"]));
             peak.push_back(marks["hwm"] / 1024.0);
-            if (usage) max_rss.push_back(static_cast<double>(usage->ru_maxrss) / 1024.0);
         }
         bench::report(state, "start_to_main_ms", to_main);
         bench::report(state, "start_to_settled_ms", to_settled);
@@ -221,14 +221,13 @@ void BM_VerifyStartUp(benchmark::State& state) {
         bench::report(state, "start_to_cleared_ms", whole);
         bench::report(state, "steps_per_second", steps_per_second);
         bench::report(state, "peak_verify_MB", peak);
-        bench::report(state, "maxrss_verify_and_reaped_MB", max_rss);
     }
 }
 BENCHMARK(BM_VerifyStartUp)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 void BM_VerifyProgram(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<double> wall, max_rss;
+        std::vector<double> wall, peak;
         for (int session = 0; session < k_sessions; ++session) {
             auto child =
                 bench::Child::spawn({GLINTVALE_PROGRAM, "verify", "--level", "Ramp", "--solution"});
@@ -236,12 +235,12 @@ void BM_VerifyProgram(benchmark::State& state) {
                 state.SkipWithError("glintvale did not start");
                 return;
             }
-            const auto usage = child->finish(std::chrono::seconds(120));
+            child->finish(std::chrono::seconds(120));
             wall.push_back(milliseconds(Clock::now() - child->started()));
-            if (usage) max_rss.push_back(static_cast<double>(usage->ru_maxrss) / 1024.0);
+            peak.push_back(child->peak_kilobytes() / 1024.0);
         }
         bench::report(state, "wall_ms", wall);
-        bench::report(state, "maxrss_verify_and_reaped_MB", max_rss);
+        bench::report(state, "peak_verify_MB", peak);
     }
 }
 BENCHMARK(BM_VerifyProgram)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);

@@ -598,7 +598,7 @@ double megabytes(double kilobytes) {
 void BM_StartUp(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> to_main, to_first, to_font, to_sampler, to_settled, new_game_to_first,
-            idle_cpu, idle_frames, peak, helper_peak, max_rss;
+            idle_cpu, idle_frames, peak, helper_peak;
         double cold_first = 0.0;  // the first session's, with no shader cache
         // The first session starts with an empty Mesa shader cache, as a
         // player's first start does; the others find what it left.
@@ -662,9 +662,7 @@ void BM_StartUp(benchmark::State& state) {
                 helpers += bench::status_kilobytes(helper, "VmHWM").value_or(0.0);
             }
             helper_peak.push_back(megabytes(helpers));
-            if (auto usage = child->finish(std::chrono::seconds(5))) {
-                max_rss.push_back(megabytes(static_cast<double>(usage->ru_maxrss)));
-            }
+            child->finish(std::chrono::seconds(5));
         }
         std::filesystem::remove_all(cache);
         bench::report(state, "start_to_main_ms", to_main);
@@ -678,7 +676,6 @@ void BM_StartUp(benchmark::State& state) {
         bench::report(state, "idle_frames_per_3s", idle_frames);
         bench::report(state, "peak_game_MB", peak);
         bench::report(state, "peak_gate_helper_MB", helper_peak);
-        bench::report(state, "maxrss_game_and_reaped_MB", max_rss);
     }
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
@@ -709,10 +706,7 @@ void BM_RunningMemory(benchmark::State& state) {
             helpers += bench::status_kilobytes(helper, "VmHWM").value_or(0.0);
         }
         state.counters["peak_gate_helper_MB"] = megabytes(helpers);
-        if (auto usage = child->finish(std::chrono::seconds(5))) {
-            state.counters["maxrss_game_and_reaped_MB"] =
-                megabytes(static_cast<double>(usage->ru_maxrss));
-        }
+        child->finish(std::chrono::seconds(5));
     }
 }
 BENCHMARK(BM_RunningMemory)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
