@@ -32,9 +32,18 @@ run:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Benchmarks that open windows (a bench_<name>.x11 file beside them) run in
+# an Xvfb server of their own; GPU programs get the tests' Mesa shader cache
+# and runtime folders.
 bench: build
-	@for b in $$(find $(BUILD)/bench -type f -name 'bench_*' -perm -u+x | sort); do \
-	    echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
+	@export MESA_SHADER_CACHE_DIR=$(CURDIR)/$(BUILD)/gpu-tmp/mesa-cache \
+	        XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/gpu-tmp/runtime; \
+	mkdir -p $$MESA_SHADER_CACHE_DIR $$XDG_RUNTIME_DIR; \
+	for b in $$(find $(BUILD)/bench -type f -name 'bench_*' -perm -u+x | sort); do \
+	    echo "== $$b"; \
+	    display=""; \
+	    if [ -f $$b.x11 ]; then display="scripts/with-xvfb.sh -s 1920x1080x24"; fi; \
+	    $$display $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
 	done
 
 build: setup

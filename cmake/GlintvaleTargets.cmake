@@ -56,13 +56,18 @@ function(glintvale_test name)
   endif()
 endfunction()
 
-# glintvale_bench(<name> SOURCES ... [DEPS ...]) makes one Google Benchmark
-# executable bench_<name>; benchmarks report, they never gate the tests.
+# glintvale_bench(<name> SOURCES ... [DEPS ...] [X11]) makes one Google
+# Benchmark executable bench_<name>; benchmarks report, they never gate the
+# tests. An X11 benchmark opens windows: a file bench_<name>.x11 beside it
+# tells `make bench` to run it inside an Xvfb server of its own.
 function(glintvale_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "X11" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   glintvale_warnings(bench_${name})
+  if(ARG_X11)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/bench_${name}.x11 "")
+  endif()
 endfunction()
 
 # glintvale_embed(<target> HEADER <name>.hpp FILES <file>...) compiles the

@@ -281,6 +281,9 @@ Task handle(Glintvale& state, Message message) {
         Overloaded{
             [&](message::CodeEditorAction& action) {
                 state.code.perform(action.action);
+                // The editor telling how many lines it shows is not the
+                // player's doing: the level keeps its shader until they act.
+                if (std::holds_alternative<ui::SetPageLines>(action.action)) return Task{};
                 return Task::done(message::Compile{});
             },
             [&](message::Compile& compile_message) {

@@ -77,6 +77,7 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
     auto last_activity = std::chrono::steady_clock::now();
     bool draw_next = true;
     std::uint64_t drawn = 0;
+    std::uint64_t presented = 0;
 
     auto take_requests = [&] {
         Requests requests = runtime.take_requests();
@@ -138,7 +139,13 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
         // A screenshot shows the window once start-up is over: frames count
         // from when no task runs and the fonts are in.
         const bool settled = !fonts.building() && font_messages.empty() && runtime.running() == 0;
+        const auto began = std::chrono::steady_clock::now();
         if (ui.frame(frame_callback)) {
+            if (options.on_present) {
+                options.on_present(
+                    {presented, began, std::chrono::steady_clock::now(), &ui.window()});
+            }
+            ++presented;
             if (!options.screenshot || settled) ++drawn;
             continue;
         }

@@ -8,6 +8,7 @@
 #include <imgui_impl_glfw.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "gpu/handle.hpp"
@@ -150,7 +151,12 @@ Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& c
     std::uint64_t drawn = 0;
     while (!ui.value()->window().should_close()) {
         if (options.max_frames && drawn >= *options.max_frames) break;
+        const auto began = std::chrono::steady_clock::now();
         if (ui.value()->frame(callback)) {
+            if (options.on_present) {
+                options.on_present(
+                    {drawn, began, std::chrono::steady_clock::now(), &ui.value()->window()});
+            }
             ++drawn;
             continue;
         }

@@ -104,12 +104,25 @@ class Ui {
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 
+// One presented frame, as `RunOptions::on_present` reports it.
+struct PresentedFrame {
+    // Frames presented before this one by the same loop.
+    std::uint64_t index = 0;
+    // Before the frame polled input, and after the present call returned.
+    std::chrono::steady_clock::time_point began;
+    std::chrono::steady_clock::time_point presented;
+    Window* window = nullptr;
+};
+
 struct RunOptions {
     // Stop after this many drawn frames; run until the window closes without.
     std::optional<std::uint64_t> max_frames;
     // Write the window's image here as a PNG once the last frame is drawn;
     // with it, frames count only once the start-up tasks are done.
-    std::optional<std::string> screenshot = std::nullopt;
+    std::optional<std::string> screenshot = {};
+    // Called on the GUI thread after each presented frame, for measurements;
+    // the game sets none.
+    std::function<void(const PresentedFrame&)> on_present = {};
 };
 
 // Opens the window and runs frames until it closes (or `max_frames` were

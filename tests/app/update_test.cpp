@@ -95,6 +95,16 @@ TEST_F(Update, StartsOnRampWithTheWelcomeTextAndTheDefaultGraphDrawn) {
     EXPECT_EQ(game().scene.uniforms().time, 0.0F);
 }
 
+TEST_F(Update, TheEditorSayingHowManyLinesItShowsCompilesNothing) {
+    send(message::CodeEditorAction{ui::SetPageLines{30}});
+    EXPECT_EQ(game().code.page_lines(), 30);
+    EXPECT_EQ(game().compiled_text, nodes::NodeEditor().shader())
+        << "the default graph's level stays";
+    EXPECT_EQ(game().scene.frag_shader().version, 0U);
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});
+    EXPECT_EQ(game().compiled_text, welcome_text()) << "a cursor move is the player's: it compiles";
+}
+
 TEST_F(Update, ABrokenShaderShowsItsErrorAndKeepsTheLastGoodOneUntilFixed) {
     type_text(k_all_air);
     ASSERT_TRUE(stopped());
@@ -344,7 +354,8 @@ TEST_F(Gated, BadTextsAreRefusedWithAClearMessageAndTheLevelKeepsItsShader) {
         {"an empty editor", "", "fs_main"},
         {"a megabyte of broken lines", megabyte, "'let'"},
         {"no fs_main",
-         "@fragment fn main(in: VertexOutput) -> @location(0) vec4<f32> { return vec4<f32>(1.0); }\n",
+         "@fragment fn main(in: VertexOutput) -> @location(0) vec4<f32> { return vec4<f32>(1.0); "
+         "}\n",
          "fs_main"},
         {"a binding the level lacks",
          "@group(0) @binding(5) var<uniform> extra: vec4<f32>;\n"

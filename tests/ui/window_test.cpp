@@ -2,7 +2,8 @@
 // GPU): the game's window settings and dark theme on screen (saved as the
 // preview picture), the application's GPU work drawn beneath ImGui, the
 // surface following window resizes, Escape reaching the next frame, and
-// custom widgets drawn in the rectangles ImGui's layout gives them.
+// custom widgets drawn in the rectangles ImGui's layout gives them, and the
+// frame loop reporting each presented frame to a measuring callback.
 // Pixels are checked in X screenshots, by regions and colours.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -352,6 +353,39 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
     for (const auto& probe : probes) {
         EXPECT_EQ(shot->at(x + probe.px, y + probe.py), probe.colour) << probe.where;
     }
+}
+
+TEST(FrameLoop, ReportsEachPresentedFrameAfterItWasBuilt) {
+    std::vector<PresentedFrame> frames;
+    std::vector<int> built_before;
+    int built = 0;
+    RunOptions options;
+    options.max_frames = 3;
+    options.on_present = [&](const PresentedFrame& frame) {
+        frames.push_back(frame);
+        built_before.push_back(built);
+    };
+    const auto ran = run(
+        {.title = "Glintvale test",
+         .width = 640,
+         .height = 480,
+         .min_width = 640,
+         .min_height = 480,
+         .resizable = true},
+        [&](Frame&) { ++built; }, options);
+    ASSERT_TRUE(ran) << ran.error();
+    EXPECT_EQ(ran.value(), 3U);
+    ASSERT_EQ(frames.size(), 3U);
+    ASSERT_NE(frames[0].window, nullptr);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].index, i);
+        EXPECT_EQ(frames[i].window, frames[0].window);
+        EXPECT_LE(frames[i].began, frames[i].presented);
+        if (i > 0) {
+            EXPECT_LE(frames[i - 1].presented, frames[i].began);
+        }
+    }
+    EXPECT_EQ(built_before, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// `glintvale verify` on the Ramp solution, walked as verify.cpp walks it:
+// new_game, the runtime, LevelSelected, LoadSolution, settle, Run, then one
+// Tick per step with instants exactly one step interval apart. The shader
+// gate's helper is this program under the game's hidden argument.
+//
+//   BM_VerifySteps     one step (Tick dispatched and handled) against a bare
+//                      sampler round trip (Sampler::sample on the same
+//                      sampler, nothing else) timed right before it: medians,
+//                      95th percentiles, steps per second and the ratio.
+//   BM_VerifyStartUp   a process of its own (`--verify-session`): process
+//                      start to the first step done, its phases, the whole
+//                      run and the peak memory.
+//   BM_VerifyProgram   the real program, `glintvale verify --level Ramp
+//                      --solution`, end to end: wall time and peak memory
+//                      (VmHWM read every 2 ms until it leaves).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/glintvale.hpp"
+#include "app/verify.hpp"
+#include "gpu/logging.hpp"
+#include "measure.hpp"
+#include "probe/gate.hpp"
+#include "probe/serve.hpp"
+#include "ui/application.hpp"
+
+namespace {
+
+using namespace glintvale;
+using bench::Clock;
+using bench::milliseconds;
+using Runtime = ui::Runtime<app::Glintvale, app::Message>;
+
+constexpr std::string_view k_gate_argument = "--shader-gate";
+constexpr std::string_view k_session_argument = "--verify-session";
+
+std::filesystem::path own_executable() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+// The game's set-up for verify, as main.cpp and verify() make it.
+app::GameSetup verify_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
+    app::GameSetup setup;
+    setup.judge = [gate](std::string_view body) { return gate->check(body); };
+    setup.step_budget = std::chrono::nanoseconds{0};
+    return setup;
+}
+
+std::shared_ptr<probe::ShaderGate> make_gate() {
+    return std::make_shared<probe::ShaderGate>(
+        own_executable(), std::vector<std::string>{std::string(k_gate_argument)});
+}
+
+// verify.cpp's settle: messages until the sampler is in and no task runs.
+void settle(Runtime& runtime) {
+    while (!runtime.state().sampler || runtime.running() > 0) {
+        if (!runtime.wait_and_process()) break;
+    }
+    runtime.process_pending();
+}
+
+// The runtime with the Ramp solution compiled and the sampler in; none when
+// the solution did not compile.
+std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<probe::ShaderGate>& gate) {
+    auto [state, startup] = app::new_game(verify_setup(gate));
+    auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update);
+    runtime->dispatch(app::message::LevelSelected{level::LevelName::Ramp});
+    runtime->dispatch(app::message::LoadSolution{});
+    settle(*runtime);
+    if (!std::holds_alternative<automaton::Stopped>(runtime->state().run_state)) {
+        return nullptr;
+    }
+    return runtime;
+}
+
+// One run from Run: steps until the level is cleared or `max_steps`; the
+// number of steps. `each_step` is called before every step.
+template <typename EachStep>
+std::uint32_t run_steps(Runtime& runtime, std::uint32_t max_steps, EachStep&& each_step) {
+    const app::Glintvale& game = runtime.state();
+    runtime.dispatch(app::message::Run{});
+    const auto started = std::get<automaton::Running>(game.run_state).started;
+    std::uint32_t step = 1;
+    for (; step <= max_steps; ++step) {
+        each_step(step);
+        runtime.dispatch(app::message::Tick{started + game.step_interval * std::int64_t{step}});
+        runtime.process_pending();
+        if (!std::holds_alternative<automaton::Running>(game.run_state)) break;
+    }
+    return std::min(step, max_steps);
+}
+
+constexpr std::uint32_t k_steps = 4000;
+
+void BM_VerifySteps(benchmark::State& state) {
+    for (auto _ : state) {
+        auto gate = make_gate();
+        auto runtime = ramp_ready(gate);
+        if (!runtime) {
+            state.SkipWithError("the Ramp solution did not compile, or no sampler");
+            return;
+        }
+        sampler::Sampler& sampler = *runtime->state_for_test().sampler;
+        std::vector<double> step_us;
+        std::vector<double> floor_us;
+        double total_us = 0.0;
+        std::uint32_t runs = 0;
+        while (step_us.size() < k_steps) {
+            ++runs;
+            Clock::time_point step_start;
+            run_steps(*runtime, k_steps, [&](std::uint32_t step) {
+                if (step > 1) {
+                    const double took = milliseconds(Clock::now() - step_start) * 1000.0;
+                    step_us.push_back(took);
+                    total_us += took;
+                }
+                // The floor: a bare round trip on the same sampler, with the
+                // uniforms the last step left.
+                const auto floor_start = Clock::now();
+                auto sampled = sampler.sample();
+                benchmark::DoNotOptimize(sampled);
+                floor_us.push_back(milliseconds(Clock::now() - floor_start) * 1000.0);
+                step_start = Clock::now();
+            });
+            const double took = milliseconds(Clock::now() - step_start) * 1000.0;
+            step_us.push_back(took);
+            total_us += took;
+            runtime->dispatch(app::message::Stop{});
+        }
+        gate->stop();
+        const auto step = bench::summarize(step_us);
+        const auto floor = bench::summarize(floor_us);
+        bench::report(state, "step_us", step_us);
+        bench::report(state, "sampler_round_trip_us", floor_us);
+        state.counters["steps_per_second_median"] = 1e6 / step.median;
+        state.counters["steps_per_second_overall"] =
+            static_cast<double>(step_us.size()) * 1e6 / total_us;
+        state.counters["round_trips_per_second_median"] = 1e6 / floor.median;
+        state.counters["step_to_round_trip_ratio"] = step.median / floor.median;
+        state.counters["runs"] = runs;
+    }
+}
+BENCHMARK(BM_VerifySteps)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+// `--verify-session`: verify of the Ramp solution in a process of its own.
+// Reports on descriptor 3: "main", "new_game", "settled", "first_step",
+// "done" with monotonic nanoseconds, then "steps N" and "hwm KB".
+int verify_session(Clock::time_point entered) {
+    gpu::init_logging();
+    FILE* reports = fdopen(3, "w");
+    if (reports == nullptr) return 2;
+    const auto mark = [&](const char* what, Clock::time_point at) {
+        std::fprintf(reports, "%s %lld\n", what, static_cast<long long>(bench::nanoseconds(at)));
+    };
+    mark("main", entered);
+    auto gate = make_gate();
+    mark("new_game", Clock::now());
+    auto runtime = ramp_ready(gate);
+    if (!runtime) return 1;
+    mark("settled", Clock::now());
+    const std::uint32_t steps =
+        run_steps(*runtime, app::k_default_max_steps, [&](std::uint32_t step) {
+            if (step == 2) mark("first_step", Clock::now());
+        });
+    mark("done", Clock::now());
+    gate->stop();
+    std::fprintf(reports, "steps %u\n", steps);
+    std::fprintf(reports, "hwm %.0f\n", bench::status_kilobytes(getpid(), "VmHWM").value_or(0.0));
+    std::fclose(reports);
+    return 0;
+}
+
+constexpr int k_sessions = 5;
+
+void BM_VerifyStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<double> to_main, to_settled, to_first_step, new_game_to_first_step, whole,
+            steps_per_second, peak;
+        for (int session = 0; session < k_sessions; ++session) {
+            auto child =
+                bench::Child::spawn({own_executable().string(), std::string(k_session_argument)});
+            if (!child) {
+                state.SkipWithError("the session process did not start");
+                return;
+            }
+            std::map<std::string, double> marks;
+            const auto deadline = Clock::now() + std::chrono::seconds(120);
+            while (auto line = child->line(deadline)) {
+                std::istringstream words(*line);
+                std::string what;
+                long long value = 0;
+                if (words >> what >> value) marks[what] = static_cast<double>(value);
+            }
+            child->finish(std::chrono::seconds(5));
+            if (!marks.contains("done")) {
+                state.SkipWithError("the verify session did not finish");
+                return;
+            }
+            const double start = static_cast<double>(bench::nanoseconds(child->started()));
+            const auto since = [&](const char* what) { return (marks[what] - start) / 1e6; };
+            to_main.push_back(since("main"));
+            to_settled.push_back(since("settled"));
+            to_first_step.push_back(since("first_step"));
+            new_game_to_first_step.push_back((marks["first_step"] - marks["new_game"]) / 1e6);
+            whole.push_back(since("done"));
+            steps_per_second.push_back(marks["steps"] * 1e9 / (marks["done"] - marks["settled"]));
+            peak.push_back(marks["hwm"] / 1024.0);
+        }
+        bench::report(state, "start_to_main_ms", to_main);
+        bench::report(state, "start_to_settled_ms", to_settled);
+        bench::report(state, "start_to_first_step_ms", to_first_step);
+        bench::report(state, "gate_and_new_game_to_first_step_ms", new_game_to_first_step);
+        bench::report(state, "start_to_cleared_ms", whole);
+        bench::report(state, "steps_per_second", steps_per_second);
+        bench::report(state, "peak_verify_MB", peak);
+    }
+}
+BENCHMARK(BM_VerifyStartUp)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+void BM_VerifyProgram(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<double> wall, peak;
+        for (int session = 0; session < k_sessions; ++session) {
+            auto child =
+                bench::Child::spawn({GLINTVALE_PROGRAM, "verify", "--level", "Ramp", "--solution"});
+            if (!child) {
+                state.SkipWithError("glintvale did not start");
+                return;
+            }
+            child->finish(std::chrono::seconds(120));
+            wall.push_back(milliseconds(Clock::now() - child->started()));
+            peak.push_back(child->peak_kilobytes() / 1024.0);
+        }
+        bench::report(state, "wall_ms", wall);
+        bench::report(state, "peak_verify_MB", peak);
+    }
+}
+BENCHMARK(BM_VerifyProgram)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto entered = Clock::now();
+    if (argc > 1 && argv[1] == k_gate_argument) return probe::serve_standard_streams();
+    if (argc > 1 && argv[1] == k_session_argument) return verify_session(entered);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
