@@ -313,6 +313,7 @@ Task handle(Glintvale& state, Message message) {
             },
             [&](message::LinkRejected&) { return Task{}; },
             [&](message::GraphShader& shader) {
+                spdlog::debug("code text replaced by the graph's shader:\n{}", shader.text);
                 state.code.replace(std::move(shader.text));
                 return Task::done(message::Compile{});
             },
