@@ -298,7 +298,10 @@ Task handle(Glintvale& state, Message message) {
                 tick(state, frame.instant);
                 return Task{};
             },
-            [&](message::FontLoaded&) { return Task{}; },
+            [&](message::FontLoaded&) {
+                spdlog::debug("font loaded");
+                return Task{};
+            },
             [&](message::SamplerReady& ready) {
                 adopt_sampler(state, std::move(ready.sampler));
                 return Task{};

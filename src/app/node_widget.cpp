@@ -17,37 +17,36 @@ std::vector<nodes::EditorAction> editor_actions(std::span<const ui::MouseEvent> 
     const float height_over_width = bounds.height / bounds.width;
     std::vector<nodes::EditorAction> actions;
     for (const ui::MouseEvent& event : events) {
-        std::visit(
-            Overloaded{
-                [&](const ui::PointerMoved& moved) {
-                    mouse_in_bounds = inside(bounds, moved.x, moved.y);
-                    actions.emplace_back(nodes::MouseMoved{
-                        mouse_in_bounds, (moved.x - bounds.x) * 2.0f / bounds.height,
-                        -(moved.y - bounds.y) * 2.0f / bounds.height, height_over_width});
-                },
-                [&](const ui::ButtonPressed& pressed) {
-                    if (!mouse_in_bounds) return;
-                    if (pressed.button == ui::MouseButton::Left) {
-                        actions.emplace_back(nodes::LeftPressed{});
-                    } else if (pressed.button == ui::MouseButton::Middle) {
-                        actions.emplace_back(nodes::MiddlePressed{});
-                    } else if (pressed.button == ui::MouseButton::Right) {
-                        actions.emplace_back(nodes::RightPressed{height_over_width});
-                    }
-                },
-                [&](const ui::ButtonReleased& released) {
-                    if (released.button == ui::MouseButton::Left) {
-                        actions.emplace_back(nodes::LeftReleased{height_over_width});
-                    } else if (released.button == ui::MouseButton::Middle) {
-                        actions.emplace_back(nodes::MiddleReleased{});
-                    }
-                },
-                [&](const ui::WheelScrolled& wheel) {
-                    if (!mouse_in_bounds) return;
-                    actions.emplace_back(nodes::Scrolled{wheel.lines, wheel.dx, wheel.dy});
-                },
-            },
-            event);
+        std::visit(Overloaded{
+                       [&](const ui::PointerMoved& moved) {
+                           mouse_in_bounds = inside(bounds, moved.x, moved.y);
+                           actions.emplace_back(nodes::MouseMoved{
+                               mouse_in_bounds, (moved.x - bounds.x) * 2.0f / bounds.height,
+                               -(moved.y - bounds.y) * 2.0f / bounds.height, height_over_width});
+                       },
+                       [&](const ui::ButtonPressed& pressed) {
+                           if (!mouse_in_bounds) return;
+                           if (pressed.button == ui::MouseButton::Left) {
+                               actions.emplace_back(nodes::LeftPressed{});
+                           } else if (pressed.button == ui::MouseButton::Middle) {
+                               actions.emplace_back(nodes::MiddlePressed{});
+                           } else if (pressed.button == ui::MouseButton::Right) {
+                               actions.emplace_back(nodes::RightPressed{height_over_width});
+                           }
+                       },
+                       [&](const ui::ButtonReleased& released) {
+                           if (released.button == ui::MouseButton::Left) {
+                               actions.emplace_back(nodes::LeftReleased{height_over_width});
+                           } else if (released.button == ui::MouseButton::Middle) {
+                               actions.emplace_back(nodes::MiddleReleased{});
+                           }
+                       },
+                       [&](const ui::WheelScrolled& wheel) {
+                           if (!mouse_in_bounds) return;
+                           actions.emplace_back(nodes::Scrolled{wheel.lines, wheel.dx, wheel.dy});
+                       },
+                   },
+                   event);
     }
     return actions;
 }

@@ -138,7 +138,8 @@ std::optional<CursorImage> load_theme_cursor(std::span<const std::filesystem::pa
 
 std::optional<CursorImage> load_system_cursor(std::span<const std::string_view> names) {
     std::vector<std::filesystem::path> folders;
-    if (const char* home = std::getenv("HOME")) folders.emplace_back(std::filesystem::path(home) / ".icons");
+    if (const char* home = std::getenv("HOME"))
+        folders.emplace_back(std::filesystem::path(home) / ".icons");
     folders.emplace_back("/usr/share/icons");
     folders.emplace_back("/usr/share/pixmaps");
     const char* theme = std::getenv("XCURSOR_THEME");

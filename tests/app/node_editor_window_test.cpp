@@ -53,16 +53,26 @@ class NodeEditorWindow : public ::testing::Test {
         ASSERT_GE(game_, 0);
         if (game_ == 0) {
             ::setenv("SPDLOG_LEVEL", "debug", 1);
-            const std::string command = std::string("exec '") + GLINTVALE_PROGRAM + "' > '" +
-                                        log_ + "' 2>&1";
+            const std::string command =
+                std::string("exec '") + GLINTVALE_PROGRAM + "' > '" + log_ + "' 2>&1";
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ASSERT_TRUE(wait_for([&] { return read_panel(); })) << log();
+        // The interface's font moves the panel once it is in; the panel line
+        // logged after it is the one to aim by.
+        ASSERT_TRUE(wait_for([&] {
+            const std::string text = log();
+            const auto font = text.find("font loaded");
+            return font != std::string::npos &&
+                   text.find("node editor panel: ", font) != std::string::npos;
+        })) << log();
+        ASSERT_TRUE(read_panel());
+        // The frame drawn at that place is presented a moment after the line.
         ASSERT_TRUE(wait_for([&] {
             auto shot = take_screenshot(shot_);
-            return shot && purple(mean(*shot, {0.3f, -0.8f}));
-        })) << "the Step card never showed";
+            return shot && purple(mean(*shot, {0.3f, -0.8f})) && white(mean(*shot, {-0.9f, 0.3f}));
+        })) << "the starting editor never showed where the panel is";
     }
 
     void TearDown() override {
@@ -91,7 +101,8 @@ class NodeEditorWindow : public ::testing::Test {
 
     bool read_panel() {
         const std::string text = log();
-        const auto at = text.find("node editor panel: ");
+        // The last place: the panel moves once the interface's font is in.
+        const auto at = text.rfind("node editor panel: ");
         if (at == std::string::npos) return false;
         std::istringstream line(text.substr(at + 19));
         line >> left_ >> top_ >> width_ >> height_;
@@ -127,6 +138,7 @@ class NodeEditorWindow : public ::testing::Test {
     }
 
     static bool purple(Mean m) { return m.b > m.g + 30 && m.r > m.g + 20; }
+    static bool white(Mean m) { return m.r + m.g + m.b > 600; }
     static bool orange_red(Mean m) { return m.r > m.g + 40 && m.r > m.b + 40; }
 
     void xdotool(const std::string& arguments) const {
@@ -194,18 +206,20 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     // (purple), the output card (pale), the grid between them.
     auto start = take_screenshot(shot_);
     ASSERT_TRUE(start);
-    for (const World input : {World{-2.5f, 1.5f}, World{-2.5f, -0.5f}, World{-2.5f, -2.5f}}) {
+    for (const World input : {World{-2.7f, 2.3f}, World{-2.7f, 0.3f}, World{-2.7f, -1.7f}}) {
         const Mean m = mean(*start, input);
         EXPECT_GT(m.g, m.r + 30) << "input card at " << input.x << ", " << input.y;
     }
     EXPECT_TRUE(purple(mean(*start, {0.3f, -0.8f})));
-    const Mean output = mean(*start, {3.5f, -0.5f});
+    const Mean output = mean(*start, {3.5f, 0.3f});
     EXPECT_GT(output.r + output.g + output.b, 500) << "the pale output card";
     const Mean grid = mean(*start, {-4.0f, -4.0f});
     EXPECT_LT(grid.r + grid.g + grid.b, 120) << "the dark grid";
     // A socket disc is white; the link from "in.xy.y" is a grey tube.
-    const Mean socket = mean(*start, {-0.9f, 0.3f});
-    EXPECT_GT(socket.r + socket.g + socket.b, 600);
+    EXPECT_TRUE(white(mean(*start, {-0.9f, 0.3f})));
+    const Mean tube = mean(*start, {-0.5f, 0.25f});
+    EXPECT_GT(tube.r, 40) << "the grey link tube";
+    EXPECT_LT(std::abs(tube.r - tube.b), 20) << "the grey link tube";
 
     // Hovering the grab strip lights the card and asks for the open hand.
     ASSERT_NO_FATAL_FAILURE(move({1.0f, 1.6f}));
@@ -241,13 +255,13 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
         return now && orange_red(mean(*now, {1.2f, -2.5f}));
     })) << "no Add card at the menu's centre";
 
-    // The Step node's "signal" slider, 0.5, dragged 0.35 units left: 0.00.
+    // The Step node's "signal" slider, 0.5, dragged far left: it stops at -1.
     const std::size_t shaders = count("code text replaced by the graph's shader");
-    ASSERT_NO_FATAL_FAILURE(drag({1.35f, -0.2f}, {0.95f, -0.2f}));
+    ASSERT_NO_FATAL_FAILURE(drag({1.35f, -0.2f}, {-0.5f, -0.2f}));
     ASSERT_TRUE(wait_for([&] {
         return count("code text replaced by the graph's shader") > shaders;
     })) << log();
-    EXPECT_GT(count("step(0.00,node_1)"), 0u) << log();
+    EXPECT_GT(count("step(-1.00,node_1)"), 0u) << log();
 
     // The Step card dragged up by its grab strip, with the closed hand.
     ASSERT_NO_FATAL_FAILURE(drag({1.0f, 0.8f}, {1.0f, 2.3f}));

@@ -22,7 +22,7 @@ using ui::WheelScrolled;
 
 // 800 x 400 at (100, 50): twice as wide as high.
 constexpr Rect k_bounds{100.0f, 50.0f, 800.0f, 400.0f};
-constexpr PointerMoved k_in{500.0f, 250.0f};    // the centre
+constexpr PointerMoved k_in{500.0f, 250.0f};   // the centre
 constexpr PointerMoved k_out{950.0f, 250.0f};  // right of the widget
 
 bool same(const EditorAction& a, const EditorAction& b) {
@@ -55,25 +55,61 @@ TEST(NodeWidgetEvents, EachEventFollowsTheTable) {
     const nodes::MouseMoved centre{true, 2.0f, -1.0f, 0.5f};
     const Case cases[] = {
         {"move to the centre", false, {k_in}, {centre}},
-        {"move to the top left corner", false, {PointerMoved{100, 50}}, {nodes::MouseMoved{true, 0, 0, 0.5f}}},
-        {"right edge is outside", true, {PointerMoved{900, 250}}, {nodes::MouseMoved{false, 4.0f, -1.0f, 0.5f}}},
-        {"bottom edge is outside", true, {PointerMoved{500, 450}}, {nodes::MouseMoved{false, 2.0f, -2.0f, 0.5f}}},
+        {"move to the top left corner",
+         false,
+         {PointerMoved{100, 50}},
+         {nodes::MouseMoved{true, 0, 0, 0.5f}}},
+        {"right edge is outside",
+         true,
+         {PointerMoved{900, 250}},
+         {nodes::MouseMoved{false, 4.0f, -1.0f, 0.5f}}},
+        {"bottom edge is outside",
+         true,
+         {PointerMoved{500, 450}},
+         {nodes::MouseMoved{false, 2.0f, -2.0f, 0.5f}}},
         {"left press inside", true, {ButtonPressed{MouseButton::Left}}, {nodes::LeftPressed{}}},
         {"left press outside", false, {ButtonPressed{MouseButton::Left}}, {}},
-        {"left release outside", false, {ButtonReleased{MouseButton::Left}}, {nodes::LeftReleased{0.5f}}},
-        {"middle press inside", true, {ButtonPressed{MouseButton::Middle}}, {nodes::MiddlePressed{}}},
+        {"left release outside",
+         false,
+         {ButtonReleased{MouseButton::Left}},
+         {nodes::LeftReleased{0.5f}}},
+        {"middle press inside",
+         true,
+         {ButtonPressed{MouseButton::Middle}},
+         {nodes::MiddlePressed{}}},
         {"middle press outside", false, {ButtonPressed{MouseButton::Middle}}, {}},
-        {"middle release outside", false, {ButtonReleased{MouseButton::Middle}}, {nodes::MiddleReleased{}}},
-        {"right press inside", true, {ButtonPressed{MouseButton::Right}}, {nodes::RightPressed{0.5f}}},
+        {"middle release outside",
+         false,
+         {ButtonReleased{MouseButton::Middle}},
+         {nodes::MiddleReleased{}}},
+        {"right press inside",
+         true,
+         {ButtonPressed{MouseButton::Right}},
+         {nodes::RightPressed{0.5f}}},
         {"right press outside", false, {ButtonPressed{MouseButton::Right}}, {}},
         {"right release inside", true, {ButtonReleased{MouseButton::Right}}, {}},
-        {"other button", true, {ButtonPressed{MouseButton::Other}, ButtonReleased{MouseButton::Other}}, {}},
-        {"pixel wheel inside, as delivered", true, {WheelScrolled{false, 3.0f, -12.0f}}, {nodes::Scrolled{false, 3.0f, -12.0f}}},
-        {"line wheel inside", true, {WheelScrolled{true, 0.0f, 1.0f}}, {nodes::Scrolled{true, 0.0f, 1.0f}}},
+        {"other button",
+         true,
+         {ButtonPressed{MouseButton::Other}, ButtonReleased{MouseButton::Other}},
+         {}},
+        {"pixel wheel inside, as delivered",
+         true,
+         {WheelScrolled{false, 3.0f, -12.0f}},
+         {nodes::Scrolled{false, 3.0f, -12.0f}}},
+        {"line wheel inside",
+         true,
+         {WheelScrolled{true, 0.0f, 1.0f}},
+         {nodes::Scrolled{true, 0.0f, 1.0f}}},
         {"wheel outside", false, {WheelScrolled{true, 0.0f, 1.0f}}, {}},
         // The flag follows the moves of the same frame, as the editor's will.
-        {"move in, then press", false, {k_in, ButtonPressed{MouseButton::Left}}, {centre, nodes::LeftPressed{}}},
-        {"move out, then press", true, {k_out, ButtonPressed{MouseButton::Left}}, {nodes::MouseMoved{false, 4.25f, -1.0f, 0.5f}}},
+        {"move in, then press",
+         false,
+         {k_in, ButtonPressed{MouseButton::Left}},
+         {centre, nodes::LeftPressed{}}},
+        {"move out, then press",
+         true,
+         {k_out, ButtonPressed{MouseButton::Left}},
+         {nodes::MouseMoved{false, 4.25f, -1.0f, 0.5f}}},
     };
     for (const Case& c : cases) {
         const auto actions = editor_actions(c.events, k_bounds, c.mouse_in_bounds);

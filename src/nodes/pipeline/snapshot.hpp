@@ -31,8 +31,8 @@ struct GraphSnapshot {
 
 // The editor as seen by a widget whose height over width is
 // `height_over_width`. No list grows past the capacity of its buffer, however
-// far a link is stretched: a frame that would needs `over_capacity`. Stops the program with "Drawing dummy link from
-// nonexistent node!" or "Drawing dummy link to nonexistent node!" when a
+// far a link is stretched: a frame that would needs `over_capacity`. Stops the program with
+// "Drawing dummy link from nonexistent node!" or "Drawing dummy link to nonexistent node!" when a
 // link being drawn names a node the graph does not hold.
 GraphSnapshot snapshot(const NodeEditor& editor, float height_over_width);
 

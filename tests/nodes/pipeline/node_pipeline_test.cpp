@@ -235,7 +235,11 @@ TEST_F(NodePipelineTest, WidgetKeepsThePreviousFrameWhenTheSnapshotIsOverCapacit
     target->clear({0.0, 0.0, 0.0, 1.0});
     target->frame(far, storage);
     EXPECT_EQ(kept->counts(), counts);
-    EXPECT_EQ(read().pixels, before.pixels);
+    // The Step card is still drawn where the last accepted frame had it (the
+    // camera and the light follow the new frame; the instances do not).
+    const Image after = read();
+    EXPECT_TRUE(purple(at(before, {0.2f, 0.8f}))) << describe(at(before, {0.2f, 0.8f}));
+    EXPECT_TRUE(purple(at(after, {0.2f, 0.8f}))) << describe(at(after, {0.2f, 0.8f}));
 }
 
 // --- Updates ---------------------------------------------------------------

@@ -290,9 +290,9 @@ TEST(Capacities, EveryListIsCheckedAgainstItsBuffer) {
 
 // --- The snapshot at its capacities -----------------------------------------
 
-// A graph of `inputs` Input nodes and `fed` Add (then Mult) nodes whose two
-// fields are both fed by the first input: every node adds sockets, only the
-// output's own field has a handle. `open` more Add nodes with both fields
+// A graph of `inputs` Input nodes and `fed` Add (then Mult) nodes whose three
+// fields are all fed by the first input: every node adds sockets, only the
+// output's own field has a handle. `open` Step nodes with both fields
 // unlinked add two handles each; `feed_output` links the first input into the
 // output, taking its handle away.
 graph::ShaderNodeGraph graph_of(int inputs, int fed, int open, bool feed_output) {
@@ -305,11 +305,14 @@ graph::ShaderNodeGraph graph_of(int inputs, int fed, int open, bool feed_output)
     for (int i = 0; i < fed; ++i) {
         const graph::NodeKind kind = i < 64 ? graph::NodeKind{graph::Add{}} : graph::Mult{};
         const auto node = g.add_node(0.0f, 0.0f, kind);
-        EXPECT_TRUE(g.add_link(first, node, 0).has_value());
-        EXPECT_TRUE(g.add_link(first, node, 1).has_value());
+        for (graph::FieldIndex field = 0; field < 3; ++field) {
+            EXPECT_TRUE(g.add_link(first, node, field).has_value());
+        }
     }
-    for (int i = 0; i < open; ++i) g.add_node(0.0f, 3.0f, graph::Add{});
-    if (feed_output) EXPECT_TRUE(g.add_link(first, g.output(), 0).has_value());
+    for (int i = 0; i < open; ++i) g.add_node(0.0f, 3.0f, graph::Step{});
+    if (feed_output) {
+        EXPECT_TRUE(g.add_link(first, g.output(), 0).has_value());
+    }
     return g;
 }
 
@@ -322,17 +325,18 @@ TEST(SnapshotCapacity, AtTheEdgeTheFrameFitsAndOneMoreIsRefused) {
         std::size_t inputs_drawn, handles, sockets;
     };
     // Output field: 1 handle and 1 socket; each input: 1 socket; each fed
-    // node: 3 sockets; each open Add node: 2 handles and 3 sockets.
+    // node: 4 sockets; each open Step node: 2 handles and 3 sockets.
     const Case cases[] = {
         {"64 input nodes", 64, 0, 0, false, false, 64, 1, 65},
         {"65 input nodes", 65, 0, 0, false, true, 64, 1, 66},
         {"64 handles", 1, 0, 32, true, false, 1, 64, 98},
         {"65 handles", 1, 0, 32, false, true, 1, 64, 98},
-        {"256 sockets", 3, 84, 0, false, false, 3, 1, 256},
-        {"257 sockets", 4, 84, 0, false, true, 4, 1, 256},
+        {"256 sockets", 3, 63, 0, false, false, 3, 1, 256},
+        {"257 sockets", 4, 63, 0, false, true, 4, 1, 256},
     };
     for (const Case& c : cases) {
-        const GraphSnapshot frame = snapshot(NodeEditor(graph_of(c.inputs, c.fed, c.open, c.feed_output)), k_hw);
+        const GraphSnapshot frame =
+            snapshot(NodeEditor(graph_of(c.inputs, c.fed, c.open, c.feed_output)), k_hw);
         EXPECT_EQ(frame.over_capacity, c.over) << c.name;
         EXPECT_EQ(frame.nodes.input.size(), c.inputs_drawn) << c.name;
         EXPECT_EQ(frame.handles.size(), c.handles) << c.name;
