@@ -284,9 +284,15 @@ def out_node():
     return input_node([], z1=0.464, top=INPUT_Y[1], colour=PALE_GREEN_WHITE)
 
 
+# The knob rides above the node cards: its underside clears the card's top
+# (NODE_Y[1]) and its top clears the tallest symbol, so every handle shows
+# wherever it sits on the card.
+HANDLE_Y = (0.160, 0.310)
+
+
 def handle():
     mesh = Mesh()
-    card(mesh, -0.2, 0.256, -0.150, 0.131, 0.1, -0.075, 0.075, 0.03, CRIMSON)
+    card(mesh, -0.2, 0.256, -0.150, 0.131, 0.1, *HANDLE_Y, 0.03, CRIMSON)
     return mesh
 
 

@@ -301,7 +301,10 @@ Task handle(Glintvale& state, Message message) {
                 tick(state, frame.instant);
                 return Task{};
             },
-            [&](message::FontLoaded&) { return Task{}; },
+            [&](message::FontLoaded&) {
+                spdlog::debug("font loaded");
+                return Task{};
+            },
             [&](message::SamplerReady& ready) {
                 adopt_sampler(state, std::move(ready.sampler));
                 return Task{};
@@ -316,6 +319,7 @@ Task handle(Glintvale& state, Message message) {
             },
             [&](message::LinkRejected&) { return Task{}; },
             [&](message::GraphShader& shader) {
+                spdlog::debug("code text replaced by the graph's shader:\n{}", shader.text);
                 state.code.replace(std::move(shader.text));
                 return Task::done(message::Compile{});
             },

@@ -5,10 +5,14 @@
 #include "app/view.hpp"
 
 #include <imgui.h>
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <string>
 
+#include "app/node_widget.hpp"
+#include "nodes/pipeline/graph_primitive.hpp"
+#include "nodes/pipeline/snapshot.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "ui/code_editor.hpp"
 #include "ui/custom_widget.hpp"
@@ -124,13 +128,45 @@ void code_editor(const Glintvale& state, View& view, float height) {
     }
 }
 
-// The node editor's panel.
-void node_editor_panel(float width) {
+// The node editor's panel: this frame's pointer events become editor
+// actions, the pointer takes the shape of the editor's state, and the editor
+// is drawn from a fresh snapshot. A snapshot past the buffers' capacities
+// leaves the previous picture and says so over it.
+void node_editor_panel(const Glintvale& state, View& view, float width) {
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddRectFilled(
-        top_left, {top_left.x + width, top_left.y + k_node_editor_height},
-        ImGui::GetColorU32(colour(ui::palette::k_surface)));
-    ImGui::Dummy({width, k_node_editor_height});
+    const Rect bounds{top_left.x, top_left.y, width, k_node_editor_height};
+    ui::Frame& frame = view.frame();
+    if (width <= 0.0F) {
+        ImGui::Dummy({0.0F, k_node_editor_height});
+        return;
+    }
+    // Where the panel lies, logged when it moves, so that a person or a test
+    // driving the pointer can aim at the editor's world.
+    static Rect logged;
+    if (!(logged == bounds)) {
+        logged = bounds;
+        spdlog::debug("node editor panel: {} {} {} {}", bounds.x, bounds.y, bounds.width,
+                      bounds.height);
+    }
+    const nodes::NodeEditor& editor = state.node_editor;
+    for (const nodes::EditorAction& action :
+         editor_actions(frame.mouse_events, bounds, editor.mouse_in_bounds())) {
+        view.emit(message::NodeEditorAction{action});
+    }
+    if (auto cursor = editor_cursor(editor.state(), bounds, frame.pointer)) frame.cursor = cursor;
+
+    nodes::pipeline::GraphPrimitive primitive{
+        nodes::pipeline::snapshot(editor, k_node_editor_height / width)};
+    ui::custom_widget(frame, {width, k_node_editor_height}, primitive);
+    if (primitive.over_capacity) {
+        FontScope font(k_label_size);
+        const ImVec2 after = ImGui::GetCursorScreenPos();
+        ImGui::SetCursorScreenPos({top_left.x + k_status_padding, top_left.y + k_status_padding});
+        ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_danger));
+        ImGui::TextUnformatted(nodes::pipeline::k_too_many_instances);
+        ImGui::PopStyleColor();
+        ImGui::SetCursorScreenPos(after);
+    }
 }
 
 float control_row_height() {
@@ -165,7 +201,7 @@ void left_column(const Glintvale& state, View& view, ImVec2 size) {
     const float row = control_row_height();
     const float editor_height = size.y - ImGui::GetCursorPosY() - k_node_editor_height - row;
     code_editor(state, view, editor_height);
-    node_editor_panel(size.x);
+    node_editor_panel(state, view, size.x);
     control_row(state, view);
     ImGui::EndChild();
 }

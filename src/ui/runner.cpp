@@ -7,14 +7,19 @@
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 #include "gpu/handle.hpp"
 #include "gpu/pass.hpp"
 #include "gpu/strings.hpp"
 #include "ui/theme.hpp"
+#include "ui/xcursor.hpp"
 
 namespace glintvale::ui {
 
@@ -34,6 +39,20 @@ void submit(WGPUQueue queue, WGPUCommandEncoder encoder) {
 }
 
 }  // namespace
+
+std::string_view to_string(Cursor cursor) {
+    switch (cursor) {
+        case Cursor::Crosshair:
+            return "crosshair";
+        case Cursor::Grab:
+            return "grab";
+        case Cursor::Grabbing:
+            return "grabbing";
+        case Cursor::ResizeHorizontal:
+            return "horizontal resize";
+    }
+    return "unknown";
+}
 
 bool Frame::escape_pressed() const {
     return std::find(key_presses.begin(), key_presses.end(), GLFW_KEY_ESCAPE) != key_presses.end();
@@ -65,6 +84,9 @@ Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
 }
 
 Ui::~Ui() {
+    for (GLFWcursor* cursor : cursors_) {
+        if (cursor != nullptr) glfwDestroyCursor(cursor);
+    }
     if (glfw_backend_) ImGui_ImplGlfw_Shutdown();
     if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
 }
@@ -85,18 +107,85 @@ void mark_input(GLFWwindow* window) {
     if (ui != nullptr) ui->note_input();
 }
 
+void queue_mouse(GLFWwindow* window, MouseEvent event) {
+    auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(window));
+    if (ui != nullptr) ui->note_mouse(event);
+}
+
+MouseButton mouse_button(int button) {
+    switch (button) {
+        case GLFW_MOUSE_BUTTON_LEFT:
+            return MouseButton::Left;
+        case GLFW_MOUSE_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        case GLFW_MOUSE_BUTTON_RIGHT:
+            return MouseButton::Right;
+        default:
+            return MouseButton::Other;
+    }
+}
+
+// The closed hand is no standard GLFW 3.3 cursor: the theme's "grabbing"
+// image (or its older names), else one drawn here.
+GLFWcursor* create_closed_hand() {
+    constexpr std::array<std::string_view, 3> k_names = {"grabbing", "closedhand", "dnd-move"};
+    CursorImage image = load_system_cursor(k_names).value_or(drawn_closed_hand());
+    GLFWimage glfw_image{static_cast<int>(image.width), static_cast<int>(image.height),
+                         image.rgba.data()};
+    return glfwCreateCursor(&glfw_image, static_cast<int>(image.hot_x),
+                            static_cast<int>(image.hot_y));
+}
+
+GLFWcursor* create_cursor(Cursor cursor) {
+    switch (cursor) {
+        case Cursor::Crosshair:
+            return glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR);
+        case Cursor::Grab:
+            return glfwCreateStandardCursor(GLFW_HAND_CURSOR);
+        case Cursor::Grabbing:
+            return create_closed_hand();
+        case Cursor::ResizeHorizontal:
+            return glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void Ui::install_activity_callbacks() {
     GLFWwindow* window = window_->glfw();
-    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) { mark_input(w); });
-    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int, int, int) { mark_input(w); });
-    glfwSetScrollCallback(window, [](GLFWwindow* w, double, double) { mark_input(w); });
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+        queue_mouse(w, PointerMoved{static_cast<float>(x), static_cast<float>(y)});
+    });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+        if (action == GLFW_PRESS) queue_mouse(w, ButtonPressed{mouse_button(button)});
+        if (action == GLFW_RELEASE) queue_mouse(w, ButtonReleased{mouse_button(button)});
+    });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double dx, double dy) {
+        queue_mouse(w, WheelScrolled{true, static_cast<float>(dx), static_cast<float>(dy)});
+    });
     glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { mark_input(w); });
     glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { mark_input(w); });
     glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { mark_input(w); });
     glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { mark_input(w); });
     glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int, int) { mark_input(w); });
+}
+
+void Ui::apply_cursor(std::optional<Cursor> cursor) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!cursor) {
+        // ImGui's backend sets the shape again from its next frame on.
+        io.ConfigFlags &= ~ImGuiConfigFlags_NoMouseCursorChange;
+        if (cursor_) spdlog::debug("cursor: none requested");
+        cursor_.reset();
+        return;
+    }
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    GLFWcursor*& shape = cursors_.at(static_cast<std::size_t>(*cursor));
+    if (shape == nullptr) shape = create_cursor(*cursor);
+    glfwSetCursor(window_->glfw(), shape);
+    if (cursor_ != cursor) spdlog::debug("cursor: {}", to_string(*cursor));
+    cursor_ = cursor;
 }
 
 void Ui::wait_for_input(std::chrono::milliseconds timeout) {
@@ -126,6 +215,13 @@ bool Ui::frame(const FrameCallback& callback) {
     frame.now = std::chrono::steady_clock::now();
     frame.key_presses = std::exchange(key_presses_, {});
     frame.key_modifiers = std::exchange(key_modifiers_, {});
+    frame.mouse_events = std::exchange(mouse_events_, {});
+    if (glfwGetWindowAttrib(window_->glfw(), GLFW_HOVERED) != 0) {
+        double x = 0.0;
+        double y = 0.0;
+        glfwGetCursorPos(window_->glfw(), &x, &y);
+        frame.pointer = PointerMoved{static_cast<float>(x), static_cast<float>(y)};
+    }
     frame.instance = window_->instance();
     frame.device = window_->device();
     frame.queue = window_->queue();
@@ -135,6 +231,7 @@ bool Ui::frame(const FrameCallback& callback) {
     frame.size = surface->size;
     frame.storage = &renderer_->storage();
     callback(frame);
+    apply_cursor(frame.cursor);
 
     ImGui::Render();
     renderer_->render(encoder.get(), surface->view.get(), surface->size, *ImGui::GetDrawData());

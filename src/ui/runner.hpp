@@ -8,12 +8,15 @@
 // and ImGui; knows nothing of the game.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.hpp"
@@ -23,10 +26,41 @@
 #include "ui/window.hpp"
 
 struct ImGuiContext;
+struct GLFWcursor;
 
 namespace glintvale::ui {
 
 using gpu::RendererStorage;
+
+// Pointer input as GLFW delivered it, positions in logical window pixels
+// (y down). A frame gets every event since the previous one, in order, so a
+// press and release between two frames are both seen.
+enum class MouseButton { Left, Middle, Right, Other };
+struct PointerMoved {
+    float x = 0.0F;
+    float y = 0.0F;
+    bool operator==(const PointerMoved&) const = default;
+};
+struct ButtonPressed {
+    MouseButton button = MouseButton::Left;
+    bool operator==(const ButtonPressed&) const = default;
+};
+struct ButtonReleased {
+    MouseButton button = MouseButton::Left;
+    bool operator==(const ButtonReleased&) const = default;
+};
+// A wheel turn; `lines` when the delta counts lines (GLFW's wheels always do).
+struct WheelScrolled {
+    bool lines = true;
+    float dx = 0.0F;
+    float dy = 0.0F;
+    bool operator==(const WheelScrolled&) const = default;
+};
+using MouseEvent = std::variant<PointerMoved, ButtonPressed, ButtonReleased, WheelScrolled>;
+
+// The pointer shapes a view may ask for.
+enum class Cursor { Crosshair, Grab, Grabbing, ResizeHorizontal };
+std::string_view to_string(Cursor cursor);
 
 // What one frame hands to the application.
 struct Frame {
@@ -36,6 +70,14 @@ struct Frame {
     // included), and the modifier bits held at each press.
     std::vector<int> key_presses;
     std::vector<int> key_modifiers;
+    // Pointer events since the previous frame, in order, and where the
+    // pointer is now (none while it is outside the window).
+    std::vector<MouseEvent> mouse_events;
+    std::optional<PointerMoved> pointer;
+
+    // The pointer shape for the rest of this frame; none leaves it to ImGui
+    // (by default the arrow).
+    std::optional<Cursor> cursor;
 
     // GPU work recorded here is drawn before ImGui, into the cleared target.
     WGPUInstance instance = nullptr;
@@ -89,11 +131,17 @@ class Ui {
 
     // Records input now (the input callbacks call it).
     void note_input() { last_input_ = std::chrono::steady_clock::now(); }
+    // Queues a pointer event for the next frame.
+    void note_mouse(MouseEvent event) {
+        note_input();
+        mouse_events_.push_back(event);
+    }
 
   private:
     Ui() = default;
     static void on_key(GLFWwindow* window, int key, int scancode, int action, int mods);
     void install_activity_callbacks();
+    void apply_cursor(std::optional<Cursor> cursor);
 
     std::unique_ptr<Window> window_;
     ImGuiContext* imgui_ = nullptr;
@@ -101,6 +149,10 @@ class Ui {
     std::optional<ImGuiRenderer> renderer_;
     std::vector<int> key_presses_;
     std::vector<int> key_modifiers_;
+    std::vector<MouseEvent> mouse_events_;
+    // Created on first use, destroyed with the window.
+    std::array<GLFWcursor*, 4> cursors_{};
+    std::optional<Cursor> cursor_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
 };
 

@@ -68,7 +68,7 @@ struct Row {
 const Row k_rows[] = {
     {"Node", {-1.0f, 1.148f}, {-0.146f, 0.143f}, {-1.237f, 1.0f}, {orange_red}},
     {"Link", {-1, 1}, {0, 1}, {-1, 1}, {grey}},
-    {"Handle", {-0.2f, 0.256f}, {-0.075f, 0.075f}, {-0.150f, 0.131f}, {dark_crimson}},
+    {"Handle", {-0.2f, 0.256f}, {0.160f, 0.310f}, {-0.150f, 0.131f}, {dark_crimson}},
     {"Step Node", {-1.0f, 1.148f}, {-0.146f, 0.206f}, {-1.237f, 1.0f}, {purple, pink}},
     {"Add Node", {-1.0f, 1.148f}, {-0.146f, 0.176f}, {-1.237f, 1.0f}, {orange_red, red}},
     {"Multiply Node", {-1.0f, 1.148f}, {-0.146f, 0.206f}, {-1.237f, 1.0f}, {blue}},
@@ -216,7 +216,8 @@ TEST(EmbeddedLink, IsAnOpenEightSidedTubeWithRadialNormals) {
 }
 
 // The handle's file moves its node to (-0.7, 0, -0.2); the reader ignores
-// node transforms, so the knob stays where it was modelled, around the origin.
+// node transforms, so the knob stays where it was modelled, around the origin
+// across the card (x and z) and at its own height above it (y).
 TEST(EmbeddedHandle, StaysCentredDespiteItsNodeTranslation) {
     const auto bytes = embedded_models()[2].bytes;
     const std::string text(bytes.begin(), bytes.end());
@@ -228,7 +229,36 @@ TEST(EmbeddedHandle, StaysCentredDespiteItsNodeTranslation) {
     for (const ModelVertex& v : handle.vertices) {
         for (int i = 0; i < 3; ++i) sum[i] += v.position[i];
     }
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(sum[i] / handle.vertices.size(), 0.0f, 0.1f) << i;
+    const float centre[3] = {0.0f, 0.235f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(sum[i] / handle.vertices.size(), centre[i], 0.1f) << i;
+    }
+}
+
+// Handles are drawn at the card's own depth scale: a knob lower than what is
+// under it is hidden. Its underside must clear every card's face and its top
+// every card's tallest part (the symbols), so it shows wherever it slides.
+TEST(EmbeddedHandle, KnobRidesAboveEveryCardItSlidesOn) {
+    const auto height_range = [](std::size_t index) {
+        LoadResult result = from_gltf(embedded_models()[index].bytes);
+        EXPECT_TRUE(result.has_value()) << embedded_models()[index].label;
+        float low = 1e9f;
+        float high = -1e9f;
+        if (result) {
+            for (const ModelVertex& v : result.value().vertices) {
+                low = std::min(low, v.position[1]);
+                high = std::max(high, v.position[1]);
+            }
+        }
+        return std::pair{low, high};
+    };
+    const auto [knob_bottom, knob_top] = height_range(2);
+    const float card_face = height_range(0).second;  // the plain card's top
+    EXPECT_GT(knob_bottom, card_face);
+    // Every kind that has Float fields: Node (Sub), Step, Add, Multiply, Out.
+    for (const std::size_t card : {0u, 3u, 4u, 5u, 9u}) {
+        EXPECT_GT(knob_top, height_range(card).second) << embedded_models()[card].label;
+    }
 }
 
 }  // namespace

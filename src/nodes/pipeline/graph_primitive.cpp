@@ -14,8 +14,10 @@ void GraphPrimitive::prepare(const gpu::PrepareContext& context) const {
     const Extent viewport = context.target_size;
     NodePipeline& pipeline = context.storage.get_or_create<NodePipeline>(
         [&] { return NodePipeline::create(context.device, context.format, viewport); });
-    if (!pipeline.update_instance_buffers(context.queue, nodes, links, handles, sockets)) {
-        spdlog::error("Too many nodes or link segments!");
+    // A frame over some capacity writes nothing: the previous picture stays.
+    if (over_capacity ||
+        !pipeline.update_instance_buffers(context.queue, nodes, links, handles, sockets)) {
+        spdlog::error(k_too_many_instances);
     }
     pipeline.resize_viewport(context.device, viewport);
     pipeline.update_uniforms(context.queue, context.bounds.area, pan, zoom, mouse_position,

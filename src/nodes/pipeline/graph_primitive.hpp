@@ -11,12 +11,16 @@
 
 namespace glintvale::nodes::pipeline {
 
+// What the player is told when a frame holds more than the buffers take.
+inline constexpr const char* k_too_many_instances = "Too many nodes or link segments!";
+
 // The eight fields of GraphSnapshot, in its order, plus the protocol.
 struct GraphPrimitive : GraphSnapshot {
     // Creates the NodePipeline for the frame's format and target size when the
-    // storage has none, writes the instance lists (a list over its capacity
-    // leaves the previous frame's lists and reports "Too many nodes or link
-    // segments!"), follows the target size and writes the camera.
+    // storage has none, writes the instance lists (a snapshot over some
+    // capacity leaves the previous frame's lists and logs "Too many nodes or
+    // link segments!"; the widget shows that text too), follows the target
+    // size and writes the camera.
     void prepare(const gpu::PrepareContext& context) const;
 
     // Records the node render pass into the widget's visible rectangle. A

@@ -48,7 +48,14 @@ Instances& member_for(NodeVariants& nodes, const graph::NodeKind& kind) {
                       kind);
 }
 
-NodeVariants node_instances(const NodeEditor& editor) {
+// Appends `instance` unless `list` is already at `capacity`; false then.
+bool append_within(Instances& list, std::size_t capacity, GrabbableInstance instance) {
+    if (list.size() >= capacity) return false;
+    list.push_back(instance);
+    return true;
+}
+
+NodeVariants node_instances(const NodeEditor& editor, bool& over_capacity) {
     NodeVariants nodes;
     for (auto* list : {&nodes.add, &nodes.mult, &nodes.step, &nodes.input, &nodes.output,
                        &nodes.default_nodes}) {
@@ -58,8 +65,11 @@ NodeVariants node_instances(const NodeEditor& editor) {
     for (graph::NodeIndex index = 0; index < graph.node_count(); ++index) {
         const graph::Node* node = graph.node(index);
         if (node == nullptr) continue;
-        member_for(nodes, node->kind)
-            .push_back({node->position, flag(node_selected(editor.state(), index))});
+        const GrabbableInstance instance{node->position,
+                                         flag(node_selected(editor.state(), index))};
+        if (!append_within(member_for(nodes, node->kind), k_node_capacity, instance)) {
+            over_capacity = true;
+        }
     }
     return nodes;
 }
@@ -94,15 +104,20 @@ std::optional<graph::Spline> dragged_link(const NodeEditor& editor, graph::Vec2f
 }
 
 // The segments of every drawn curve: the dragged link first, then every link.
-std::vector<LinkInstance> link_instances(const NodeEditor& editor, graph::Vec2f pointer) {
+// Counted before any is made: past the buffer's capacity none are.
+std::vector<LinkInstance> link_instances(const NodeEditor& editor, graph::Vec2f pointer,
+                                         bool& over_capacity) {
     std::vector<graph::Spline> splines;
     if (auto dragged = dragged_link(editor, pointer)) splines.push_back(*dragged);
     append_link_splines(editor, pointer, splines);
-    std::size_t total = 0;
+    std::uint64_t total = 0;
     for (const graph::Spline& spline : splines) total += spline.segment_count();
     std::vector<LinkInstance> out;
-    // More than the link buffer holds is refused at upload; no need to reserve it.
-    out.reserve(std::min<std::size_t>(total, k_link_capacity + 1));
+    if (total > k_link_capacity) {
+        over_capacity = true;
+        return out;
+    }
+    out.reserve(total);
     for (const graph::Spline& spline : splines) {
         const std::uint32_t count = spline.segment_count();
         for (std::uint32_t k = 0; k < count; ++k) out.push_back(link_instance(spline.segment(k)));
@@ -112,19 +127,23 @@ std::vector<LinkInstance> link_instances(const NodeEditor& editor, graph::Vec2f 
 
 void append_fields(const NodeEditor& editor, GraphSnapshot& out) {
     const auto fields = editor.graph().fields();
+    out.handles.reserve(k_handle_capacity);
+    out.sockets.reserve(k_socket_capacity);
+    bool fits = true;
     for (const graph::FieldGeometry& field : fields) {
         if (!field.handle) continue;
         const bool selected = hovered(editor.state(), field.node, graph::Handle{field.field});
-        out.handles.push_back({*field.handle, flag(selected)});
+        fits &= append_within(out.handles, k_handle_capacity, {*field.handle, flag(selected)});
     }
     for (const graph::FieldGeometry& field : fields) {
         const bool selected = hovered(editor.state(), field.node, graph::InputSocket{field.field});
-        out.sockets.push_back({field.socket, flag(selected)});
+        fits &= append_within(out.sockets, k_socket_capacity, {field.socket, flag(selected)});
     }
     // Hovering an output socket highlights nothing.
     for (const graph::Vec2f socket : editor.graph().output_sockets()) {
-        out.sockets.push_back({socket, 0.0f});
+        fits &= append_within(out.sockets, k_socket_capacity, {socket, 0.0f});
     }
+    if (!fits) out.over_capacity = true;
 }
 
 }  // namespace
@@ -137,8 +156,8 @@ LinkInstance link_instance(const graph::Segment& segment) {
 GraphSnapshot snapshot(const NodeEditor& editor, float height_over_width) {
     GraphSnapshot out;
     const graph::Vec2f pointer = editor.world_mouse_position(height_over_width);
-    out.nodes = node_instances(editor);
-    out.links = link_instances(editor, pointer);
+    out.nodes = node_instances(editor, out.over_capacity);
+    out.links = link_instances(editor, pointer, out.over_capacity);
     append_fields(editor, out);
     out.pan = editor.pan();
     out.zoom = editor.zoom();

@@ -23,11 +23,16 @@ struct GraphSnapshot {
     float zoom = NodeEditor::k_start_zoom;
     graph::Vec2f mouse_position;              // the pointer in world units
     std::optional<graph::Vec2f> radial_menu;  // the menu's world position while it is open
+    // Some list would pass the capacity of its buffer. The lists then hold
+    // no more than their capacities (links none at all) and must not be
+    // uploaded: the previous frame's picture stays.
+    bool over_capacity = false;
 };
 
 // The editor as seen by a widget whose height over width is
-// `height_over_width`. Stops the program with "Drawing dummy link from
-// nonexistent node!" or "Drawing dummy link to nonexistent node!" when a
+// `height_over_width`. No list grows past the capacity of its buffer, however
+// far a link is stretched: a frame that would needs `over_capacity`. Stops the program with
+// "Drawing dummy link from nonexistent node!" or "Drawing dummy link to nonexistent node!" when a
 // link being drawn names a node the graph does not hold.
 GraphSnapshot snapshot(const NodeEditor& editor, float height_over_width);
 

@@ -18,6 +18,7 @@
 #include "gpu/error_scope.hpp"
 #include "gpu/renderer_storage.hpp"
 #include "nodes/editor.hpp"
+#include "nodes/editor_driver.hpp"
 #include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/node_pipeline.hpp"
 #include "nodes/pipeline/snapshot.hpp"
@@ -209,6 +210,36 @@ TEST_F(NodePipelineTest, EachNodeListIsDrawnWithItsMesh) {
         EXPECT_TRUE(c.looks(c_card)) << c.name << ": " << describe(c_card);
         EXPECT_TRUE(background(at(image, {3.0f, 0.0f}))) << c.name;
     }
+}
+
+// A node dragged a million units away: the snapshot stays within its
+// capacities and flags the frame, and the widget's prepare step then writes
+// nothing, so the previous picture and counts stay.
+TEST_F(NodePipelineTest, WidgetKeepsThePreviousFrameWhenTheSnapshotIsOverCapacity) {
+    gpu::RendererStorage storage;
+    const GraphPrimitive start{snapshot(NodeEditor{}, k_hw)};
+    target->clear({0.0, 0.0, 0.0, 1.0});
+    target->frame(start, storage);
+    const Image before = read();
+    const NodePipeline* kept = storage.get<NodePipeline>();
+    ASSERT_NE(kept, nullptr);
+    const InstanceCounts counts = kept->counts();
+
+    nodes::testing::EditorDriver driver(k_hw);
+    driver.move_to({1.0f, 0.8f});  // the Step node's grab strip
+    driver.press_left();
+    driver.move_to({1.0e6f, 0.8f});
+    driver.release_left();
+    const GraphPrimitive far{snapshot(driver.editor, k_hw)};
+    ASSERT_TRUE(far.over_capacity);
+    target->clear({0.0, 0.0, 0.0, 1.0});
+    target->frame(far, storage);
+    EXPECT_EQ(kept->counts(), counts);
+    // The Step card is still drawn where the last accepted frame had it (the
+    // camera and the light follow the new frame; the instances do not).
+    const Image after = read();
+    EXPECT_TRUE(purple(at(before, {0.2f, 0.8f}))) << describe(at(before, {0.2f, 0.8f}));
+    EXPECT_TRUE(purple(at(after, {0.2f, 0.8f}))) << describe(at(after, {0.2f, 0.8f}));
 }
 
 // --- Updates ---------------------------------------------------------------

@@ -288,6 +288,106 @@ TEST(Capacities, EveryListIsCheckedAgainstItsBuffer) {
     }
 }
 
+// --- The snapshot at its capacities -----------------------------------------
+
+// A graph of `inputs` Input nodes and `fed` Add (then Mult) nodes whose three
+// fields are all fed by the first input: every node adds sockets, only the
+// output's own field has a handle. `open` Step nodes with both fields
+// unlinked add two handles each; `feed_output` links the first input into the
+// output, taking its handle away.
+graph::ShaderNodeGraph graph_of(int inputs, int fed, int open, bool feed_output) {
+    graph::ShaderNodeGraph g(graph::ValueType::Float);
+    graph::NodeIndex first = 0;
+    for (int i = 0; i < inputs; ++i) {
+        const auto node = g.add_node(-3.0f, 0.0f, graph::Input{"in.xy.x"});
+        if (i == 0) first = node;
+    }
+    for (int i = 0; i < fed; ++i) {
+        const graph::NodeKind kind = i < 64 ? graph::NodeKind{graph::Add{}} : graph::Mult{};
+        const auto node = g.add_node(0.0f, 0.0f, kind);
+        for (graph::FieldIndex field = 0; field < 3; ++field) {
+            EXPECT_TRUE(g.add_link(first, node, field).has_value());
+        }
+    }
+    for (int i = 0; i < open; ++i) g.add_node(0.0f, 3.0f, graph::Step{});
+    if (feed_output) {
+        EXPECT_TRUE(g.add_link(first, g.output(), 0).has_value());
+    }
+    return g;
+}
+
+TEST(SnapshotCapacity, AtTheEdgeTheFrameFitsAndOneMoreIsRefused) {
+    struct Case {
+        const char* name;
+        int inputs, fed, open;
+        bool feed_output;
+        bool over;
+        std::size_t inputs_drawn, handles, sockets;
+    };
+    // Output field: 1 handle and 1 socket; each input: 1 socket; each fed
+    // node: 4 sockets; each open Step node: 2 handles and 3 sockets.
+    const Case cases[] = {
+        {"64 input nodes", 64, 0, 0, false, false, 64, 1, 65},
+        {"65 input nodes", 65, 0, 0, false, true, 64, 1, 66},
+        {"64 handles", 1, 0, 32, true, false, 1, 64, 98},
+        {"65 handles", 1, 0, 32, false, true, 1, 64, 98},
+        {"256 sockets", 3, 63, 0, false, false, 3, 1, 256},
+        {"257 sockets", 4, 63, 0, false, true, 4, 1, 256},
+    };
+    for (const Case& c : cases) {
+        const GraphSnapshot frame =
+            snapshot(NodeEditor(graph_of(c.inputs, c.fed, c.open, c.feed_output)), k_hw);
+        EXPECT_EQ(frame.over_capacity, c.over) << c.name;
+        EXPECT_EQ(frame.nodes.input.size(), c.inputs_drawn) << c.name;
+        EXPECT_EQ(frame.handles.size(), c.handles) << c.name;
+        EXPECT_EQ(frame.sockets.size(), c.sockets) << c.name;
+        // No list ever holds room past its buffer's capacity.
+        EXPECT_LE(frame.nodes.input.capacity(), k_node_capacity) << c.name;
+        EXPECT_LE(frame.handles.capacity(), k_handle_capacity) << c.name;
+        EXPECT_LE(frame.sockets.capacity(), k_socket_capacity) << c.name;
+    }
+}
+
+TEST(SnapshotCapacity, LinkSegmentsUpToTheBufferAndNotOneMore) {
+    struct Case {
+        const char* name;
+        float length;  // of the link drawn out of the Step node's output
+        bool over;
+        std::size_t segments;
+    };
+    // The starting links have 8 segments; one segment per 0.2 units.
+    const Case cases[] = {
+        {"32768 segments", 6552.1f, false, 32768},
+        {"32769 segments", 6552.3f, true, 0},
+        {"a million units away", 1.0e6f, true, 0},
+    };
+    for (const Case& c : cases) {
+        EditorDriver driver;
+        driver.move_to({2.1f, 0.3f});  // the Step node's output socket
+        driver.press_left();
+        driver.move_to({2.1f + c.length, 0.3f});
+        ASSERT_TRUE(std::holds_alternative<LinkingFromOutput>(driver.editor.state())) << c.name;
+        const GraphSnapshot frame = snapshot(driver.editor, driver.hw);
+        EXPECT_EQ(frame.over_capacity, c.over) << c.name;
+        EXPECT_EQ(frame.links.size(), c.segments) << c.name;
+        EXPECT_LE(frame.links.capacity(), k_link_capacity) << c.name;
+    }
+}
+
+TEST(SnapshotCapacity, ANodeDraggedAMillionUnitsAwayStretchesNoList) {
+    EditorDriver driver;
+    driver.move_to({1.0f, 0.8f});  // the Step node's grab strip
+    driver.press_left();
+    driver.move_to({1.0e6f, 0.8f});
+    driver.release_left();
+    const GraphSnapshot frame = snapshot(driver.editor, driver.hw);
+    ASSERT_EQ(frame.nodes.step.size(), 1u);
+    EXPECT_GT(frame.nodes.step[0].position.x, 9.0e5f);
+    EXPECT_TRUE(frame.over_capacity);
+    EXPECT_TRUE(frame.links.empty());
+    EXPECT_EQ(frame.links.capacity(), 0u);
+}
+
 TEST(Capacities, ErrorPrintsItsName) {
     std::ostringstream out;
     out << TooManyInstancesError{};

@@ -1,0 +1,276 @@
+// The node editor in the real game window under Xvfb, driven by xdotool: the
+// starting graph on screen, a hovered grab strip lit with the open hand, a
+// link re-wired from the X input into the Step node (the level on the right
+// changes with the new shader), a node added from the radial menu, a slider
+// dragged (the code editor gets a new literal) and a card dragged with the
+// closed hand. Positions are aimed through the panel bounds the game logs and
+// the editor's starting camera; pixels are read from X screenshots.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "ui/screenshot.hpp"
+
+namespace glintvale::app {
+namespace {
+
+using ui::testing::Rgb8;
+using ui::testing::Screenshot;
+using ui::testing::take_screenshot;
+
+// Waiting is for the game to catch up; a condition never met within this
+// is a failure, never a measurement.
+constexpr auto k_patience = std::chrono::seconds(90);
+constexpr float k_zoom = 5.0f;  // the starting editor's camera, no pan
+
+struct World {
+    float x;
+    float y;
+};
+
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+
+class NodeEditorWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log_ = std::string(::testing::TempDir()) + "node_editor_window.log";
+        shot_ = std::string(::testing::TempDir()) + "node_editor_window.ppm";
+        std::remove(log_.c_str());
+        game_ = ::fork();
+        ASSERT_GE(game_, 0);
+        if (game_ == 0) {
+            ::setenv("SPDLOG_LEVEL", "debug", 1);
+            const std::string command =
+                std::string("exec '") + GLINTVALE_PROGRAM + "' > '" + log_ + "' 2>&1";
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_TRUE(wait_for([&] { return read_panel(); })) << log();
+        // The interface's font moves the panel once it is in; the panel line
+        // logged after it is the one to aim by.
+        ASSERT_TRUE(wait_for([&] {
+            const std::string text = log();
+            const auto font = text.find("font loaded");
+            return font != std::string::npos &&
+                   text.find("node editor panel: ", font) != std::string::npos;
+        })) << log();
+        ASSERT_TRUE(read_panel());
+        // The frame drawn at that place is presented a moment after the line.
+        ASSERT_TRUE(wait_for([&] {
+            auto shot = take_screenshot(shot_);
+            return shot && purple(mean(*shot, {0.3f, -0.8f})) && white(mean(*shot, {-0.9f, 0.3f}));
+        })) << "the starting editor never showed where the panel is";
+    }
+
+    void TearDown() override {
+        if (game_ > 0) {
+            ::kill(game_, SIGTERM);
+            int status = 0;
+            ::waitpid(game_, &status, 0);
+        }
+    }
+
+    static bool wait_for(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + k_patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::string log() const {
+        std::ifstream in(log_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool read_panel() {
+        const std::string text = log();
+        // The last place: the panel moves once the interface's font is in.
+        const auto at = text.rfind("node editor panel: ");
+        if (at == std::string::npos) return false;
+        std::istringstream line(text.substr(at + 19));
+        line >> left_ >> top_ >> width_ >> height_;
+        return static_cast<bool>(line) && width_ > 0 && height_ > 0;
+    }
+
+    // The window pixel over a world point, through the drawing transform.
+    std::pair<int, int> pixel(World w) const {
+        const float clip_x = w.x / k_zoom;
+        const float clip_y = w.y / k_zoom * width_ / height_;
+        return {static_cast<int>(left_ + (clip_x + 1.0f) * 0.5f * width_),
+                static_cast<int>(top_ + (1.0f - clip_y) * 0.5f * height_)};
+    }
+
+    // The mean colour of a 9 x 9 box around a world point.
+    Mean mean(const Screenshot& shot, World w) const {
+        const auto [cx, cy] = pixel(w);
+        Mean m;
+        int n = 0;
+        for (int y = cy - 4; y <= cy + 4; ++y) {
+            for (int x = cx - 4; x <= cx + 4; ++x) {
+                const Rgb8 p = shot.at(x, y);
+                m.r += p[0];
+                m.g += p[1];
+                m.b += p[2];
+                ++n;
+            }
+        }
+        m.r /= n;
+        m.g /= n;
+        m.b /= n;
+        return m;
+    }
+
+    static bool purple(Mean m) { return m.b > m.g + 30 && m.r > m.g + 20; }
+    static bool white(Mean m) { return m.r + m.g + m.b > 600; }
+    static bool orange_red(Mean m) { return m.r > m.g + 40 && m.r > m.b + 40; }
+
+    void xdotool(const std::string& arguments) const {
+        const std::string command = "xdotool " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    void move(World w) const {
+        const auto [x, y] = pixel(w);
+        ASSERT_NO_FATAL_FAILURE(
+            xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
+        // Each step of a gesture gets a frame of its own, as a hand would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // Presses at `from`, moves in a few steps to `to`, releases.
+    void drag(World from, World to, int button = 1) const {
+        ASSERT_NO_FATAL_FAILURE(move(from));
+        ASSERT_NO_FATAL_FAILURE(xdotool("mousedown " + std::to_string(button)));
+        for (int step = 1; step <= 4; ++step) {
+            const float t = static_cast<float>(step) / 4.0f;
+            ASSERT_NO_FATAL_FAILURE(
+                move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
+        }
+        ASSERT_NO_FATAL_FAILURE(xdotool("mouseup " + std::to_string(button)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    std::size_t count(const std::string& needle) const {
+        const std::string text = log();
+        std::size_t n = 0;
+        for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    // How many of a 32 x 32 grid of level pixels differ between two shots.
+    static int level_changes(const Screenshot& a, const Screenshot& b) {
+        int changed = 0;
+        for (int row = 0; row < 32; ++row) {
+            for (int column = 0; column < 32; ++column) {
+                const int x = 896 + column * 32 + 16;
+                const int y = row * 32 + 16;
+                const Rgb8 p = a.at(x, y);
+                const Rgb8 q = b.at(x, y);
+                int difference = 0;
+                for (int c = 0; c < 3; ++c) difference += std::abs(int{p[c]} - int{q[c]});
+                if (difference > 60) {
+                    ++changed;
+                }
+            }
+        }
+        return changed;
+    }
+
+    std::string log_;
+    std::string shot_;
+    pid_t game_ = -1;
+    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
+    // The starting graph: the three input cards (green), the Step card
+    // (purple), the output card (pale), the grid between them.
+    auto start = take_screenshot(shot_);
+    ASSERT_TRUE(start);
+    for (const World input : {World{-2.7f, 2.3f}, World{-2.7f, 0.3f}, World{-2.7f, -1.7f}}) {
+        const Mean m = mean(*start, input);
+        EXPECT_GT(m.g, m.r + 30) << "input card at " << input.x << ", " << input.y;
+    }
+    EXPECT_TRUE(purple(mean(*start, {0.3f, -0.8f})));
+    const Mean output = mean(*start, {3.5f, 0.3f});
+    EXPECT_GT(output.r + output.g + output.b, 500) << "the pale output card";
+    const Mean grid = mean(*start, {-4.0f, -4.0f});
+    EXPECT_LT(grid.r + grid.g + grid.b, 120) << "the dark grid";
+    // A socket disc is white; the link from "in.xy.y" is a grey tube.
+    EXPECT_TRUE(white(mean(*start, {-0.9f, 0.3f})));
+    const Mean tube = mean(*start, {-0.5f, 0.25f});
+    EXPECT_GT(tube.r, 40) << "the grey link tube";
+    EXPECT_LT(std::abs(tube.r - tube.b), 20) << "the grey link tube";
+
+    // Hovering the grab strip lights the card and asks for the open hand.
+    ASSERT_NO_FATAL_FAILURE(move({1.0f, 1.6f}));
+    const auto unlit = take_screenshot(shot_);
+    ASSERT_NO_FATAL_FAILURE(move({1.0f, 0.8f}));
+    ASSERT_TRUE(wait_for([&] { return count("cursor: grab\n") > 0; })) << log();
+    const auto lit = take_screenshot(shot_);
+    ASSERT_TRUE(unlit && lit);
+    EXPECT_GT(mean(*lit, {0.3f, -0.8f}).g, mean(*unlit, {0.3f, -0.8f}).g * 1.3);
+
+    // X's output into the Step node's threshold: a new shader, a new level.
+    const auto level_before = take_screenshot(shot_);
+    ASSERT_TRUE(level_before);
+    ASSERT_NO_FATAL_FAILURE(drag({-0.9f, 2.3f}, {-0.1f, 0.2f}));
+    ASSERT_TRUE(wait_for([&] { return count("= in.xy.x;") > 0; })) << log();
+    EXPECT_TRUE(wait_for([&] {
+        auto now = take_screenshot(shot_);
+        return now && level_changes(*level_before, *now) > 100;
+    })) << "the level did not change with the re-wired shader";
+
+    // A right press opens the menu; the entry to the right is Add.
+    const World menu{0.5f, -3.0f};
+    const auto before_add = take_screenshot(shot_);
+    ASSERT_TRUE(before_add);
+    EXPECT_FALSE(orange_red(mean(*before_add, {1.2f, -2.5f})));
+    ASSERT_NO_FATAL_FAILURE(move(menu));
+    ASSERT_NO_FATAL_FAILURE(xdotool("click 3"));
+    ASSERT_NO_FATAL_FAILURE(move({menu.x + 1.0f, menu.y}));
+    ASSERT_NO_FATAL_FAILURE(xdotool("click 1"));
+    ASSERT_NO_FATAL_FAILURE(move({-4.0f, -4.0f}));
+    EXPECT_TRUE(wait_for([&] {
+        auto now = take_screenshot(shot_);
+        return now && orange_red(mean(*now, {1.2f, -2.5f}));
+    })) << "no Add card at the menu's centre";
+
+    // The Step node's "signal" slider, 0.5, dragged far left: it stops at -1.
+    const std::size_t shaders = count("code text replaced by the graph's shader");
+    ASSERT_NO_FATAL_FAILURE(drag({1.35f, -0.2f}, {-0.5f, -0.2f}));
+    ASSERT_TRUE(wait_for([&] {
+        return count("code text replaced by the graph's shader") > shaders;
+    })) << log();
+    EXPECT_GT(count("step(-1.00,node_1)"), 0u) << log();
+
+    // The Step card dragged up by its grab strip, with the closed hand.
+    ASSERT_NO_FATAL_FAILURE(drag({1.0f, 0.8f}, {1.0f, 2.3f}));
+    EXPECT_GT(count("cursor: grabbing"), 0u);
+    EXPECT_TRUE(wait_for([&] {
+        auto now = take_screenshot(shot_);
+        return now && purple(mean(*now, {0.3f, 2.5f})) && !purple(mean(*now, {0.3f, -0.8f}));
+    })) << "the Step card did not move";
+}
+
+}  // namespace
+}  // namespace glintvale::app
