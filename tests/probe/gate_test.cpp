@@ -97,10 +97,16 @@ std::vector<Judged> judged_bodies() {
 }
 
 // One gate, and so one helper, for the whole table: the helper carries on
-// after every verdict.
+// after every verdict. The budgets are wide, so that a machine busy with
+// other work never turns an accepted text into a slow one here; the budgets
+// themselves are tried below.
 class GateVerdicts : public ::testing::TestWithParam<Judged> {
   protected:
-    static void SetUpTestSuite() { gate = new ShaderGate(k_helper, {}); }
+    static void SetUpTestSuite() {
+        gate = new ShaderGate(k_helper, {},
+                              Limits{.compile_budget = std::chrono::seconds(10),
+                                     .draw_budget = std::chrono::seconds(2)});
+    }
     static void TearDownTestSuite() {
         delete gate;
         gate = nullptr;
