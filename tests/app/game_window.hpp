@@ -342,12 +342,15 @@ class GameWindow : public ::testing::Test {
         return run_command(arguments);
     }
 
+    // The X server handles one client's requests in order, so the click
+    // lands where the pointer was moved. (xdotool's --sync would wait a long
+    // time for a move to where the pointer already is.)
     static bool click(int x, int y) {
-        return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+        return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
     }
 
     static bool move_mouse(int x, int y) {
-        return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        return xdotool({"mousemove", std::to_string(x), std::to_string(y)});
     }
 
     // Types characters, which the window queues, so none is lost while it is
@@ -444,13 +447,18 @@ class GameWindow : public ::testing::Test {
             k_timeout))
             << "no window titled Glintvale";
 
-        // Complete: the level drawn and the editor font in (with it, the
-        // "Load solution" button reaches x = 740).
+        // Complete: the editor font in (with it, the "Load solution" button
+        // reaches x = 742), the status line written and the level drawn by
+        // the editor's welcome text, which passes the shader gate after the
+        // window opens (until then the level shows the node graph's shader,
+        // in black and white): red follows x, green y, blue is 0 below the
+        // middle.
         bool ready = false;
-        const auto shot = wait_for_screen(
+        wait_for_screen(
             [](const Screenshot& drawn) {
-                const auto [x, y] = level_to_screen(900, 900);
-                return near(drawn.at(742, 5), k_danger) && !near(drawn.at(x, y), k_background) &&
+                const auto [x, y] = level_to_screen(900, 100);
+                return near(drawn.at(742, 5), k_danger) &&
+                       near(drawn.at(x, y), Rgb8{225, 25, 0}, 4) &&
                        count(drawn, layout::k_status_text, k_background) <
                            area(layout::k_status_text);
             },

@@ -56,10 +56,10 @@ bool shows_magenta_level(const Screenshot& shot) {
 
 using GameStart = GameWindow;
 
-TEST_F(GameStart, DrawsTheDefaultGraphsLevelWithGoalsCharacterAndStatus) {
+TEST_F(GameStart, DrawsTheWelcomeShadersLevelWithGoalsCharacterAndStatus) {
     const auto shot = screenshot();
     ASSERT_TRUE(shot);
-    // The default graph's shader: red and green follow x and y (y up), blue
+    // The welcome text's shader: red and green follow x and y (y up), blue
     // is 1 (air) above the middle and 0 (solid) below.
     for (const int x : {20, 300, 512, 700, 1000}) {
         for (const int y : {30, 250, 480, 540, 700, 1000}) {
