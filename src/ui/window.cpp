@@ -97,6 +97,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
     if (!window->window_) return glfw_failure("Cannot open a window");
     glfwSetWindowSizeLimits(window->glfw(), settings.min_width, settings.min_height, GLFW_DONT_CARE,
                             GLFW_DONT_CARE);
+    window->min_width_ = settings.min_width;
+    window->min_height_ = settings.min_height;
 
     // The surface, then an adapter and a device that can present to it.
     auto instance = gpu::create_instance();
@@ -151,6 +153,7 @@ std::optional<SurfaceFrame> Window::acquire() {
     if (device_lost()) return std::nullopt;
     const Extent size = framebuffer_size();
     if (size.width == 0 || size.height == 0) return std::nullopt;  // minimised
+    keep_minimum_size();
     if (size != configured_) configure(size);
 
     WGPUSurfaceTexture current{};
@@ -169,6 +172,17 @@ std::optional<SurfaceFrame> Window::acquire() {
     }
     auto frame_view = gpu::create_texture_view(texture.get(), "Window frame view", format_);
     return SurfaceFrame{std::move(texture), std::move(frame_view), size};
+}
+
+void Window::keep_minimum_size() {
+    // The size limits are a hint to the window manager; without one (or with
+    // one that ignores the hint) a resize request can shrink the window past
+    // them, so the window grows back to its minimum itself.
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(glfw(), &width, &height);
+    if (width >= min_width_ && height >= min_height_) return;
+    glfwSetWindowSize(glfw(), std::max(width, min_width_), std::max(height, min_height_));
 }
 
 void Window::present() {

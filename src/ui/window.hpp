@@ -91,6 +91,8 @@ class Window {
   private:
     Window() = default;
     void configure(Extent size);
+    // Grows the window back to the minimum size it was opened with.
+    void keep_minimum_size();
 
     // In creation order: destruction releases the surface before the device
     // (the other order crashes in Dawn's swap chain teardown) and everything
@@ -106,6 +108,8 @@ class Window {
 
     WGPUTextureFormat format_ = WGPUTextureFormat_Undefined;
     Extent configured_;
+    int min_width_ = 0;
+    int min_height_ = 0;
     std::uint32_t configure_count_ = 0;
 };
 

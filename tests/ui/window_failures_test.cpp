@@ -36,7 +36,7 @@ TEST(WindowFailures, ALostDeviceEndsTheRunWithTheReason) {
                                     gpu::view("the driver was reset"));
             }
         },
-        RunOptions{.max_frames = 50});
+        RunOptions{.max_frames = 50, .screenshot = std::nullopt});
     ASSERT_FALSE(ran) << "drew " << ran.value() << " frames after the loss";
     EXPECT_EQ(frames, 3);
     EXPECT_NE(ran.error().find("The GPU device was lost"), std::string::npos) << ran.error();
