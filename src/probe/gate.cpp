@@ -210,9 +210,9 @@ Verdict ShaderGate::ask(std::string_view body) {
         }
         if (std::holds_alternative<Compiled>(message) && compiling) {
             // The driver compiles the pipeline at its first draw: that gets
-            // the compile budget again; then two draws and a margin of one.
+            // a budget of its own; then two draws and a margin of one.
             compiling = false;
-            deadline = Clock::now() + limits_.compile_budget + 3 * limits_.draw_budget;
+            deadline = Clock::now() + limits_.first_draw_budget + 3 * limits_.draw_budget;
             continue;
         }
         if (auto* verdict = std::get_if<Verdict>(&message)) {

@@ -40,6 +40,11 @@ struct Limits {
     std::chrono::milliseconds draw_budget{250};
     // A helper's start, its devices included.
     std::chrono::milliseconds start_budget{10000};
+    // The driver's own compile at the first draw, before the draws are
+    // timed. Wide: on a machine busy with other work it can take seconds,
+    // and a text refused for that would be refused wrongly. A text that is
+    // slow to draw is still refused by the timed draw, or at this deadline.
+    std::chrono::milliseconds first_draw_budget{6000};
     // Verdicts of the most recent distinct texts kept to answer again at once.
     std::size_t cached_verdicts = 8;
 };
@@ -71,7 +76,7 @@ class ShaderGate {
     // a check still waiting for its turn when a newer one arrives returns
     // Superseded at once (the newest wins; the one in the helper runs to its
     // verdict or its deadline). A text that compiles has compile_budget to
-    // compile, then compile_budget again for the driver's compile plus three
+    // compile, then first_draw_budget for the driver's compile plus three
     // draw budgets (two draws and a margin) to be drawn; past that the helper
     // is killed and the verdict is TooSlow. A helper that dies while it
     // judges a text (the driver or the compiler crashed on it) also makes the
