@@ -149,8 +149,19 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
                       bounds.height);
     }
     const nodes::NodeEditor& editor = state.node_editor;
+    // Under the cleared card or an open list (the level picker's), the
+    // pointer belongs to what lies on top: only releases still reach the
+    // editor, so that a drag begun before always ends.
+    std::vector<ui::MouseEvent> events = frame.mouse_events;
+    const bool covered = std::holds_alternative<automaton::Cleared>(state.run_state) ||
+                         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    if (covered) {
+        std::erase_if(events, [](const ui::MouseEvent& event) {
+            return !std::holds_alternative<ui::ButtonReleased>(event);
+        });
+    }
     for (const nodes::EditorAction& action :
-         editor_actions(frame.mouse_events, bounds, editor.mouse_in_bounds())) {
+         editor_actions(events, bounds, editor.mouse_in_bounds())) {
         view.emit(message::NodeEditorAction{action});
     }
     if (auto cursor = editor_cursor(editor.state(), bounds, frame.pointer)) frame.cursor = cursor;

@@ -131,10 +131,12 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         const auto [hx, hy] = huzzah_centre(*shot);
         ASSERT_GT(hx, k_card_area.x) << "no Huzzah! button on the card";
 
-        // Escape and typing leave the card where it is.
+        // Escape, typing and a right press over the node editor (which would
+        // open its menu) leave the card where it is and reach nothing beneath.
         const std::size_t cleared = mark();
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         ASSERT_TRUE(type("zz"));
+        ASSERT_TRUE(xdotool({"mousemove", "450", "640", "click", "3"}));
         ASSERT_TRUE(wait_for_hover(hx, hy, k_primary, 1700, 300));
         EXPECT_TRUE(run_states_since(cleared).empty());
         shot = screenshot();
@@ -157,6 +159,7 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         shot = screenshot();
         ASSERT_TRUE(shot);
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_editor), 0);
+        EXPECT_EQ(differing(*shot, *stopped_, layout::k_node_panel), 0) << "a node menu opened";
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_level), 0) << "not back at the start";
         EXPECT_EQ(run_states_since(start),
                   (std::vector<std::string>{"Running", "Cleared", "Stopped"}));
