@@ -18,15 +18,26 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace glintvale::bench {
+
+// The hidden argument under which a benchmark program serves as the shader
+// gate's helper, as the game does.
+inline constexpr std::string_view k_gate_argument = "--shader-gate";
+
+// This program, to spawn again as a helper or a session.
+inline std::filesystem::path own_executable() {
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
 
 using Clock = std::chrono::steady_clock;
 

@@ -36,15 +36,12 @@ namespace {
 
 using namespace glintvale;
 using bench::Clock;
+using bench::k_gate_argument;
 using bench::milliseconds;
+using bench::own_executable;
 using Runtime = ui::Runtime<app::Glintvale, app::Message>;
 
-constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_session_argument = "--verify-session";
-
-std::filesystem::path own_executable() {
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
 
 // The game's set-up for verify, as main.cpp and verify() make it.
 app::GameSetup verify_setup(const std::shared_ptr<probe::ShaderGate>& gate) {

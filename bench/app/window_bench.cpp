@@ -53,15 +53,12 @@ namespace {
 
 using namespace glintvale;
 using bench::Clock;
+using bench::k_gate_argument;
 using bench::milliseconds;
+using bench::own_executable;
 using GameRuntime = ui::Runtime<app::Glintvale, app::Message>;
 
-constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_session_argument = "--game-session";
-
-std::filesystem::path own_executable() {
-    return std::filesystem::read_symlink("/proc/self/exe");
-}
 
 std::shared_ptr<probe::ShaderGate> make_gate() {
     return std::make_shared<probe::ShaderGate>(
