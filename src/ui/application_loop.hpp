@@ -150,10 +150,7 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
             continue;
         }
         // A lost device is one reason a frame had nothing to draw into.
-        if (auto lost = ui.window().device_lost()) {
-            return Error{"The GPU device was lost (" + *lost +
-                         "); nothing more can be drawn, so Glintvale stops."};
-        }
+        if (auto lost = lost_device_error(ui.window())) return Error{*lost};
     }
     return drawn;
 }

@@ -241,6 +241,13 @@ bool Ui::frame(const FrameCallback& callback) {
     return true;
 }
 
+std::optional<std::string> lost_device_error(const Window& window) {
+    auto lost = window.device_lost();
+    if (!lost) return std::nullopt;
+    return "The GPU device was lost (" + *lost +
+           "); nothing more can be drawn, so Glintvale stops.";
+}
+
 Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
                           RunOptions options) {
     auto ui = Ui::open(settings);
@@ -258,10 +265,7 @@ Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& c
             continue;
         }
         // A lost device is one reason a frame had nothing to draw into.
-        if (auto lost = ui.value()->window().device_lost()) {
-            return Error{"The GPU device was lost (" + *lost +
-                         "); nothing more can be drawn, so Glintvale stops."};
-        }
+        if (auto lost = lost_device_error(ui.value()->window())) return Error{*lost};
     }
     return drawn;
 }

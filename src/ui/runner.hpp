@@ -177,6 +177,9 @@ struct RunOptions {
     std::function<void(const PresentedFrame&)> on_present = {};
 };
 
+// When the window's device was lost: the text that ends the frame loop.
+std::optional<std::string> lost_device_error(const Window& window);
+
 // Opens the window and runs frames until it closes (or `max_frames` were
 // drawn); the number of frames drawn, or why the window could not open or
 // why drawing had to stop (the GPU device was lost).
