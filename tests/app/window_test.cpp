@@ -134,6 +134,10 @@ TEST_F(Editing, EscapeChangesNothing) {
     } cases[] = {{"Stopped", "CompileError"}, {"CompileError", "Stopped"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
+        // The run state reaches the log when `update` handles it; the frame
+        // that shows it may still be on its way. Once a hover shows, every
+        // earlier input is on screen.
+        ASSERT_TRUE(wait_for_input_handled());
         const auto before = screenshot();
         ASSERT_TRUE(before);
         const std::size_t start = mark();
