@@ -1,8 +1,11 @@
-// The fourteen messages through which every input, frame and finished
-// background task reaches the game's state. Plain values; `update`
+// The messages through which every input, frame and finished background task
+// reaches the game's state: the fourteen of the game itself, then those of
+// the run controls and the pixel inspector. Plain values; `update`
 // (glintvale.hpp) handles them one at a time.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -61,13 +64,32 @@ struct NodeEditorAction {
 // Escape: rebuild and redraw the interface; nothing of the state changes.
 struct Reload {};
 
+// Studying a run, beside the fourteen above. While running: no step falls
+// due until Resume.
+struct Pause {};
+struct Resume {};
+// While paused: exactly one automaton step.
+struct StepOnce {};
+// Steps fall due this many times as fast (1, 4 or 16); the simulated time
+// still counts steps.
+struct SetSpeed {
+    std::uint32_t speed = 1;
+};
+// The level pixel under the pointer (x right, y up, in level pixels), or
+// none when the pointer left the level.
+struct Inspect {
+    std::optional<std::array<std::uint32_t, 2>> pixel;
+};
+
 }  // namespace message
 
 using Message =
     std::variant<message::CodeEditorAction, message::Compile, message::Run, message::Stop,
                  message::Tick, message::FontLoaded, message::SamplerReady, message::LoadSolution,
                  message::LevelSelected, message::LinkRejected, message::GraphShader,
-                 message::ResetGraph, message::NodeEditorAction, message::Reload>;
+                 message::ResetGraph, message::NodeEditorAction, message::Reload,
+                 message::Pause, message::Resume, message::StepOnce, message::SetSpeed,
+                 message::Inspect>;
 
 using Task = ui::Task<Message>;
 
