@@ -89,11 +89,12 @@ bool button(const char* label, ButtonStyle style) {
     return pressed;
 }
 
-// The theme's own button: for choices not taken.
+// A quiet button on the surface colour: for choices not taken.
 bool plain_button(const char* label) {
+    ImGui::PushStyleColor(ImGuiCol_Button, colour(ui::palette::k_surface));
     ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_text));
     const bool pressed = ImGui::Button(label);
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(2);
     return pressed;
 }
 
