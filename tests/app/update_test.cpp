@@ -265,8 +265,13 @@ namespace {
 class Gated : public Update {
   protected:
     void SetUp() override {
+        // A compile deadline no busy machine misses: a megabyte of broken
+        // lines must get its compiler's message here, and the deadline
+        // itself is the gate's own tests' business.
+        probe::Limits limits;
+        limits.compile_budget = std::chrono::seconds(60);
         gate_ = std::make_shared<probe::ShaderGate>(GLINTVALE_SHADER_GATE_HELPER,
-                                                    std::vector<std::string>{});
+                                                    std::vector<std::string>{}, limits);
         GameSetup setup;
         setup.judge = [gate = gate_](std::string_view body) { return gate->check(body); };
         ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
