@@ -41,8 +41,26 @@ bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, in
     return true;
 }
 
+std::uint32_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+// Whether a BIN chunk, if the file has one, ends within the file. The reader
+// checks the chunk's length against the file's without the chunk's own
+// 8-byte header, and then copies up to 8 bytes from past the end.
+bool binary_chunk_fits(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t k_header = 12;
+    constexpr std::size_t k_chunk_header = 8;
+    if (bytes.size() < k_header + k_chunk_header) return true;  // the reader refuses it
+    const std::uint64_t json_end = k_header + k_chunk_header + std::uint64_t{word_at(bytes, 12)};
+    if (json_end + k_chunk_header > bytes.size()) return true;  // no BIN chunk to read
+    const std::uint64_t binary_length = word_at(bytes, static_cast<std::size_t>(json_end));
+    return json_end + k_chunk_header + binary_length <= bytes.size();
+}
+
 std::optional<tinygltf::Model> parse(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > 0xFFFFFFFFu) return std::nullopt;
+    if (bytes.size() > 0xFFFFFFFFu || !binary_chunk_fits(bytes)) return std::nullopt;
     tinygltf::TinyGLTF reader;
     reader.SetFsCallbacks({&no_file_exists, &keep_path, &refuse_read, &refuse_write, nullptr});
     reader.SetImageLoader(&skip_image, nullptr);

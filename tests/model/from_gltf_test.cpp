@@ -111,6 +111,15 @@ const FailureCase k_failures[] = {
          return bytes;
      },
      "Invalid GLTF file!"},
+    {"BinChunkLongerThanWhatFollowsIt",  // the header's total length agrees
+     [] {
+         auto bytes = triangle_file("pnci");
+         bytes.resize(bytes.size() - 4);
+         const auto size = static_cast<std::uint32_t>(bytes.size());
+         for (int i = 0; i < 4; ++i) bytes[8 + static_cast<std::size_t>(i)] = size >> (8 * i);
+         return bytes;
+     },
+     "Invalid GLTF file!"},
     {"BrokenJson",
      [] {
          auto bytes = triangle_file("pnci");
