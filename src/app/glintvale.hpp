@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "app/message.hpp"
+#include "app/saves.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/run_state.hpp"
@@ -47,6 +49,10 @@ struct GameSetup {
     // Creates the start-up sampler (off the GUI thread); the real one when
     // empty.
     std::function<std::optional<sampler::Sampler>()> create_sampler;
+    // Where the player's work is kept; none keeps it in memory only.
+    std::optional<std::filesystem::path> data_folder;
+    // How long after the last change the saved work is written.
+    std::chrono::nanoseconds save_delay{std::chrono::seconds(1)};
 };
 
 struct Glintvale {
@@ -69,6 +75,8 @@ struct Glintvale {
     // changes nothing on the GPU.
     std::string compiled_text;
     GameSetup setup;
+    // The player's saved work and the notices about it.
+    Saves saves;
 };
 
 // The fixed texts of the game.

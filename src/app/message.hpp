@@ -1,16 +1,19 @@
-// The fourteen messages through which every input, frame and finished
-// background task reaches the game's state. Plain values; `update`
-// (glintvale.hpp) handles them one at a time.
+// The messages through which every input, frame and finished background
+// task reaches the game's state: the fourteen of play and editing, then
+// those of the player's saved work. Plain values; `update` (glintvale.hpp)
+// handles them one at a time.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "nodes/editor.hpp"
 #include "probe/verdict.hpp"
 #include "rules/level/level_name.hpp"
 #include "sampler/sampler.hpp"
+#include "save/folder.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
 
@@ -61,13 +64,28 @@ struct NodeEditorAction {
 // Escape: rebuild and redraw the interface; nothing of the state changes.
 struct Reload {};
 
+// "My shader": the chosen level's saved text back in the editor.
+struct LoadSaved {};
+// The delay after the last change to the saved work ran out.
+struct SaveDue {};
+// A background write of the saved work finished.
+struct SaveWritten {
+    std::vector<save::WriteOutcome> outcomes;
+};
+// The window closed: what is not yet on disk is written now.
+struct WindowClosed {};
+// The player clicked the notice about saved work away.
+struct DismissNotices {};
+
 }  // namespace message
 
 using Message =
     std::variant<message::CodeEditorAction, message::Compile, message::Run, message::Stop,
                  message::Tick, message::FontLoaded, message::SamplerReady, message::LoadSolution,
                  message::LevelSelected, message::LinkRejected, message::GraphShader,
-                 message::ResetGraph, message::NodeEditorAction, message::Reload>;
+                 message::ResetGraph, message::NodeEditorAction, message::Reload,
+                 message::LoadSaved, message::SaveDue, message::SaveWritten, message::WindowClosed,
+                 message::DismissNotices>;
 
 using Task = ui::Task<Message>;
 

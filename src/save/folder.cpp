@@ -126,8 +126,8 @@ Status<> write_atomically(const fs::path& path, std::string_view bytes) {
     if (created) return Error{created.message()};
 
     const fs::path temporary = temporary_beside(path);
-    Descriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
+    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
     if (file.get() < 0) return Error{errno_text(errno)};
     int error = write_all(file.get(), bytes);
     if (error == 0 && ::fsync(file.get()) != 0) error = errno;

@@ -149,9 +149,9 @@ Result<BestTimes> parse_best_times(std::string_view text) {
         const auto space = line->find(' ');
         if (space == std::string_view::npos) return Error{where + "expected '<level> <steps>'"};
         const std::string_view stem = line->substr(0, space);
-        const auto found = std::find_if(
-            level::k_level_names.begin(), level::k_level_names.end(),
-            [&](level::LevelName name) { return file_stem(name) == stem; });
+        const auto found =
+            std::find_if(level::k_level_names.begin(), level::k_level_names.end(),
+                         [&](level::LevelName name) { return file_stem(name) == stem; });
         if (found == level::k_level_names.end()) {
             return Error{where + "no level named '" + std::string(stem) + "'"};
         }

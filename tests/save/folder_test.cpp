@@ -198,8 +198,8 @@ TEST_F(Folder, DamagedFilesAreSetAsideWithANoticeAndTheRestLoads) {
          "The saved Ramp shader is unreadable (Is a directory): set aside."},
         {"graph with a cycle", graph_file(LevelName::Ramp),
          [&](const fs::path& path) {
-             put(path, wrap(FileKind::Graph,
-                            "node output float 4 0\nnode add float 0 0\nlink 1 1 0\n"));
+             put(path,
+                 wrap(FileKind::Graph, "node output float 4 0\nnode add float 0 0\nlink 1 1 0\n"));
          },
          "The saved Ramp graph is corrupt (line 3: the link would close a cycle): set aside."},
         {"best times of no level", best_times_file(),

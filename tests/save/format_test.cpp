@@ -13,8 +13,8 @@ namespace {
 const std::string k_text = "@fragment fn fs_main() {}\n\xff\x01 bytes of any kind";
 
 TEST(Envelope, EveryPayloadReadsBackExactly) {
-    for (const std::string& payload : {std::string(), std::string("x"), k_text,
-                                      std::string(100000, '\n')}) {
+    for (const std::string& payload :
+         {std::string(), std::string("x"), k_text, std::string(100000, '\n')}) {
         for (const FileKind kind : {FileKind::Shader, FileKind::Graph, FileKind::BestTimes}) {
             const auto read = unwrap(kind, wrap(kind, payload));
             ASSERT_TRUE(read.has_value()) << read.error();

@@ -51,8 +51,7 @@ TEST(GraphText, PositionsLiteralsAndExpressionsKeepEveryBit) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read.value().node(mult)->fields[2].literal,
               graph::Literal::vec3(0.1f, -0.333333f, 7e30f));
-    EXPECT_EQ(read.value().node(original.output())->position,
-              (graph::Vec2f{1e-7f, -123456.789f}));
+    EXPECT_EQ(read.value().node(original.output())->position, (graph::Vec2f{1e-7f, -123456.789f}));
 }
 
 // Random graphs with removed and re-added links: the order of each node's
