@@ -30,7 +30,7 @@ Task changed(Glintvale& state, const fs::path& file) {
     Saves& saves = state.saves;
     ++saves.files[file].current;
     saves.last_change = std::chrono::steady_clock::now();
-    if (!saves.writer || saves.write_due) return {};
+    if (!saves.writer || saves.write_due || saves.alarm->cancelled()) return {};
     saves.write_due = true;
     return Task::perform([alarm = saves.alarm, delay = saves.delay]() -> Message {
         alarm->wait(delay);
@@ -120,7 +120,8 @@ Task keep_cleared_steps(Glintvale& state, std::uint32_t steps) {
 Task save_due(Glintvale& state) {
     Saves& saves = state.saves;
     saves.write_due = false;
-    if (!saves.writer) return {};
+    // After the window closed, everything was written then.
+    if (!saves.writer || saves.alarm->cancelled()) return {};
     // Changed again meanwhile: the delay counts from the last change.
     const auto since = std::chrono::steady_clock::now() - saves.last_change;
     if (since < saves.delay) {

@@ -267,6 +267,11 @@ bool Alarm::wait(std::chrono::nanoseconds duration) {
     return !changed_.wait_for(lock, duration, [this] { return cancelled_; });
 }
 
+bool Alarm::cancelled() {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
 void Alarm::cancel() {
     {
         std::lock_guard lock(mutex_);

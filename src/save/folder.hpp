@@ -118,6 +118,7 @@ class Alarm {
     // Waits `duration`; false when cancelled (at once if it was already).
     bool wait(std::chrono::nanoseconds duration);
     void cancel();
+    bool cancelled();
 
   private:
     std::mutex mutex_;

@@ -253,6 +253,7 @@ TEST(AlarmTest, CancelEndsAWaitEarlyAndEveryLaterOne) {
     alarm.cancel();
     waiter.join();
     EXPECT_FALSE(woke_by_time);
+    EXPECT_TRUE(alarm.cancelled());
     EXPECT_FALSE(alarm.wait(std::chrono::hours(1)));
 }
 
