@@ -34,8 +34,8 @@ using namespace glintvale;
 constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
-    "       glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps "
-    "N]\n";
+    "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
+    " [--max-steps N]\n";
 
 std::filesystem::path own_executable(const char* argv0) {
     std::error_code error;
