@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,8 @@ struct Seen {
     bool sampler = false;
     bool running = false;
     bool stopped = false;
+    bool inspected = false;  // a pixel under the pointer was read back
+    std::size_t trail = 0;   // pixels on the character's trail
     std::size_t tasks = 0;
 
     // Start-up is over: the font and the sampler are in, no task runs.
@@ -97,6 +100,8 @@ Seen observe(const app::Glintvale& state, const GameRuntime& runtime) {
     seen.sampler = state.sampler.has_value();
     seen.running = std::holds_alternative<automaton::Running>(state.run_state);
     seen.stopped = std::holds_alternative<automaton::Stopped>(state.run_state);
+    seen.inspected = state.inspection.has_value();
+    seen.trail = state.trail.points().size();
     seen.tasks = runtime.running();
     return seen;
 }
@@ -291,6 +296,24 @@ void BM_FrameRunning(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FrameRunning)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+// The same with the pointer held over the level: every frame the inspector
+// reads the pixel under it back from the sampler and shows it, and the trail
+// grows. Only frames that show an inspected pixel count.
+void BM_FrameRunningInspected(benchmark::State& state) {
+    PlaysRamp player;
+    std::size_t running_frames = 0;
+    std::size_t trail = 0;
+    frame_time(state, [&](GameWindow& window, const FrameRecord& record) {
+        player.on_frame(window, record);
+        if (GLFWwindow* glfw = window.glfw()) glfwSetCursorPos(glfw, 1500.0, 400.0);
+        if (!record.seen.running || !record.seen.inspected) return false;
+        trail = std::max(trail, record.seen.trail);
+        return ++running_frames > k_warm_up_frames;
+    });
+    state.counters["trail_pixels"] = static_cast<double>(trail);
+}
+BENCHMARK(BM_FrameRunningInspected)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 // --- Key to present ------------------------------------------------------------
 

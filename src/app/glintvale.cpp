@@ -51,13 +51,15 @@ std::optional<sampler::Sampler> create_real_sampler() {
     return std::move(created).value();
 }
 
-// The scene and the sampler see what the automaton's steps push.
+// The scene and the sampler see what the automaton's steps push; each step
+// starts where the character stands, which goes on the trail.
 class StateSink final : public automaton::UniformSink {
   public:
     explicit StateSink(Glintvale& state) : state_(state) {}
-    void update_uniforms(float time, const automaton::Character&,
+    void update_uniforms(float time, const automaton::Character& character,
                          std::span<const level::Goal>) override {
         app::update_uniforms(state_, time);
+        state_.trail.add(character.x, character.y);
     }
 
   private:
@@ -167,21 +169,125 @@ void stop(Glintvale& state) {
     put_character_at_start(state);
     state.run_state = automaton::Stopped{};
     state.level.reset_goals();
+    state.controls.paused = false;
+    state.trail.clear();
     update_uniforms(state, 0.0F);
 }
 
-void tick(Glintvale& state, ui::Instant instant) {
-    if (!std::holds_alternative<automaton::Running>(state.run_state)) return;
+// --- Inspecting ---------------------------------------------------------------
+
+// Reads the pixel as the automaton would standing there now: the sampler
+// renders the level with the time shown and the character moved onto the
+// pixel, and its centre pixel is the one asked for.
+void inspect(Glintvale& state, std::array<std::uint32_t, 2> pixel) {
+    state.inspection.reset();
+    if (!state.sampler || !state.sampler->shader_version()) return;
+    automaton::Character there = state.character;
+    there.x = pixel[0];
+    there.y = pixel[1];
+    state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, there));
+    const sampler::SampleOutcome outcome = state.sampler->sample();
+    state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, state.character));
+    if (!outcome) {
+        spdlog::warn("The inspector could not read the level: {}", to_string(outcome.error()));
+        return;
+    }
+    const sampler::SampleBytes& bytes = outcome.value();
+    const std::uint32_t side = state.sampler->side();
+    const std::size_t centre = (std::size_t{side / 2} * side + side / 2) * 4;
+    if (bytes.size() < centre + 4) return;
+    const automaton::Rgba rgba{bytes[centre], bytes[centre + 1], bytes[centre + 2],
+                               bytes[centre + 3]};
+    state.inspection = Inspection{pixel, rgba, automaton::is_solid(rgba)};
+}
+
+// --- Running ------------------------------------------------------------------
+
+// The instant of the last step done: a clock set here has no step due.
+ui::Instant last_step_instant(const automaton::Running& running) {
+    return running.started + automaton::run_duration(running.steps);
+}
+
+// Performs the steps due at `now`, within the frame's budget when `budgeted`.
+void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     StateSink sink(state);
     std::optional<sampler::SamplerSource> source;
     if (state.sampler) source.emplace(*state.sampler);
     automaton::World world{state.character, state.level, source ? &*source : nullptr, sink};
-    if (state.setup.step_budget.count() > 0) {
-        const auto deadline = std::chrono::steady_clock::now() + state.setup.step_budget;
-        world.budget_spent = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (budgeted && state.setup.step_budget.count() > 0) {
+        deadline = std::chrono::steady_clock::now() + state.setup.step_budget;
     }
-    if (auto image = automaton::advance(state.run_state, instant, world)) {
+    // Faster than 1x a frame holds many steps: it ends at the step that
+    // reaches the last goal, so that the cleared time is that of a run
+    // stepped one frame at a time, not rounded up to the frame.
+    const bool fast = state.controls.speed > 1;
+    if (deadline || fast) {
+        world.budget_spent = [&state, deadline, fast] {
+            return (fast && state.level.completed()) ||
+                   (deadline && std::chrono::steady_clock::now() >= *deadline);
+        };
+    }
+    if (auto image = automaton::advance(state.run_state, now, world)) {
         state.sample_preview = SamplePreview{*image, next_image_id()};
+    }
+    state.trail.add(state.character.x, state.character.y);
+    // The level under the pointer may have changed with the step's time.
+    if (state.inspection) inspect(state, state.inspection->pixel);
+}
+
+void tick(Glintvale& state, ui::Instant instant) {
+    if (!std::holds_alternative<automaton::Running>(state.run_state)) return;
+    RunControls& controls = state.controls;
+    if (controls.paused) return;
+    if (controls.last_frame) {
+        controls.clock += (instant - *controls.last_frame) * std::int64_t{controls.speed};
+    }
+    controls.last_frame = instant;
+    advance_run(state, controls.clock, true);
+}
+
+void start_run(Glintvale& state) {
+    const auto started = std::chrono::steady_clock::now();
+    state.run_state = automaton::Running{started, 0, false};
+    state.controls.paused = false;
+    state.controls.clock = started;
+    state.controls.last_frame = started;
+    state.trail.clear();
+    state.trail.add(state.character.x, state.character.y);
+}
+
+// Pausing drops the steps that fell due but were not done yet: the run
+// stands exactly where its last step left it.
+void pause(Glintvale& state) {
+    auto* running = std::get_if<automaton::Running>(&state.run_state);
+    if (running == nullptr || state.controls.paused) return;
+    state.controls.paused = true;
+    state.controls.clock = last_step_instant(*running);
+    state.controls.last_frame.reset();
+}
+
+void resume(Glintvale& state) {
+    if (!std::holds_alternative<automaton::Running>(state.run_state)) return;
+    state.controls.paused = false;
+    state.controls.last_frame.reset();
+}
+
+// Exactly one step falls due: the clock moves to the next step's instant.
+void step_once(Glintvale& state) {
+    const auto* running = std::get_if<automaton::Running>(&state.run_state);
+    if (running == nullptr || !state.controls.paused) return;
+    state.controls.clock = last_step_instant(*running) + automaton::k_step_interval;
+    advance_run(state, state.controls.clock, false);
+}
+
+// A new pace starts from the last step done.
+void set_speed(Glintvale& state, std::uint32_t speed) {
+    if (std::find(k_speeds.begin(), k_speeds.end(), speed) == k_speeds.end()) return;
+    state.controls.speed = speed;
+    if (const auto* running = std::get_if<automaton::Running>(&state.run_state)) {
+        state.controls.clock = last_step_instant(*running);
+        state.controls.last_frame.reset();
     }
 }
 
@@ -191,6 +297,8 @@ void select_level(Glintvale& state, level::LevelName name) {
     state.node_editor = nodes::NodeEditor();
     state.code.replace(state.node_editor.shader());
     put_character_at_start(state);
+    state.trail.clear();
+    state.inspection.reset();
     update_uniforms(state, 0.0F);
 }
 
@@ -253,6 +361,10 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .error_line = std::nullopt,
         .compiled_text = std::move(graph_shader),
         .setup = std::move(setup),
+        .controls = {},
+        .trail = {},
+        .inspection = std::nullopt,
+        .shown_time = 0.0F,
         .saves = std::move(saves),
     };
     return {std::move(state), std::move(startup)};
@@ -301,7 +413,7 @@ Task handle(Glintvale& state, Message message) {
                 return compile(state, std::move(compile_message));
             },
             [&](message::Run&) {
-                state.run_state = automaton::Running{std::chrono::steady_clock::now(), 0, false};
+                start_run(state);
                 return Task{};
             },
             [&](message::Stop&) {
@@ -343,6 +455,30 @@ Task handle(Glintvale& state, Message message) {
                 return node_editor_action(state, action.action);
             },
             [&](message::Reload&) { return Task::reload(); },
+            [&](message::Pause&) {
+                pause(state);
+                return Task{};
+            },
+            [&](message::Resume&) {
+                resume(state);
+                return Task{};
+            },
+            [&](message::StepOnce&) {
+                step_once(state);
+                return Task{};
+            },
+            [&](message::SetSpeed& speed) {
+                set_speed(state, speed.speed);
+                return Task{};
+            },
+            [&](message::Inspect& inspected) {
+                if (inspected.pixel) {
+                    inspect(state, *inspected.pixel);
+                } else {
+                    state.inspection.reset();
+                }
+                return Task{};
+            },
             [&](message::LoadSaved&) { return load_saved_shader(state); },
             [&](message::SaveDue&) { return save_due(state); },
             [&](message::SaveWritten& written) {
@@ -365,6 +501,7 @@ Task handle(Glintvale& state, Message message) {
 }  // namespace
 
 void update_uniforms(Glintvale& state, float time) {
+    state.shown_time = time;
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(time, state.character);
     state.scene.update_uniforms(uniforms, goal_rings(state.level));
     if (state.sampler && state.sampler->shader_version()) state.sampler->update_uniforms(uniforms);
@@ -373,8 +510,8 @@ void update_uniforms(Glintvale& state, float time) {
 ui::Subscriptions<Message> subscription(const Glintvale& state) {
     ui::Subscriptions<Message> subscriptions;
     // A tick changes nothing unless a run is moving, so the clock is only
-    // subscribed while one is: an idle window then draws no frames.
-    if (std::holds_alternative<automaton::Running>(state.run_state)) {
+    // subscribed while one is: an idle or paused window draws no frames.
+    if (std::holds_alternative<automaton::Running>(state.run_state) && !state.controls.paused) {
         subscriptions.frames = [](ui::Instant instant) -> Message {
             return message::Tick{instant};
         };

@@ -5,6 +5,7 @@
 // The application is the one place that knows every part of the game.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,9 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/message.hpp"
 #include "app/saves.hpp"
+#include "app/trail.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/run_state.hpp"
@@ -55,6 +58,28 @@ struct GameSetup {
     std::chrono::nanoseconds save_delay{std::chrono::seconds(1)};
 };
 
+// How the player studies a run, beside the run itself. The step schedule
+// sees `clock`, which follows the frames' instants at `speed` times their
+// pace and stands still while paused: at 1x, never paused, it is the frame's
+// own instant. Steps count from the run's start either way.
+struct RunControls {
+    bool paused = false;
+    std::uint32_t speed = 1;
+    ui::Instant clock{};
+    // The frame instant the clock last followed; none until the first frame
+    // after Run or Resume.
+    std::optional<ui::Instant> last_frame;
+};
+
+inline constexpr std::array<std::uint32_t, 3> k_speeds{1, 4, 16};
+
+// One level pixel as the automaton would read it there.
+struct Inspection {
+    std::array<std::uint32_t, 2> pixel{};  // x right, y up, in level pixels
+    automaton::Rgba rgba{};
+    bool solid = false;
+};
+
 struct Glintvale {
     automaton::RunState run_state = automaton::Stopped{};
     SamplePreview sample_preview;
@@ -75,6 +100,14 @@ struct Glintvale {
     // changes nothing on the GPU.
     std::string compiled_text;
     GameSetup setup;
+
+    // Studying a run: the controls, the pixels the character stood on
+    // during the current run, the
+    // pixel under the pointer, and the simulated time the level shows.
+    RunControls controls;
+    Trail trail;
+    std::optional<Inspection> inspection;
+    float shown_time = 0.0F;
     // The player's saved work and the notices about it.
     Saves saves;
 };

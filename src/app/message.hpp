@@ -1,9 +1,11 @@
-// The messages through which every input, frame and finished background
-// task reaches the game's state: the fourteen of play and editing, then
-// those of the player's saved work. Plain values; `update` (glintvale.hpp)
-// handles them one at a time.
+// The messages through which every input, frame and finished background task
+// reaches the game's state: the fourteen of the game itself, then those of
+// the run controls and the pixel inspector, then those of the player's saved
+// work. Plain values; `update` (glintvale.hpp) handles them one at a time.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -64,6 +66,23 @@ struct NodeEditorAction {
 // Escape: rebuild and redraw the interface; nothing of the state changes.
 struct Reload {};
 
+// Studying a run, beside the fourteen above. While running: no step falls
+// due until Resume.
+struct Pause {};
+struct Resume {};
+// While paused: exactly one automaton step.
+struct StepOnce {};
+// Steps fall due this many times as fast (1, 4 or 16); the simulated time
+// still counts steps.
+struct SetSpeed {
+    std::uint32_t speed = 1;
+};
+// The level pixel under the pointer (x right, y up, in level pixels), or
+// none when the pointer left the level.
+struct Inspect {
+    std::optional<std::array<std::uint32_t, 2>> pixel;
+};
+
 // "My shader": the chosen level's saved text back in the editor.
 struct LoadSaved {};
 // The delay after the last change to the saved work ran out.
@@ -84,8 +103,9 @@ using Message =
                  message::Tick, message::FontLoaded, message::SamplerReady, message::LoadSolution,
                  message::LevelSelected, message::LinkRejected, message::GraphShader,
                  message::ResetGraph, message::NodeEditorAction, message::Reload,
-                 message::LoadSaved, message::SaveDue, message::SaveWritten, message::WindowClosed,
-                 message::DismissNotices>;
+                 message::Pause, message::Resume, message::StepOnce, message::SetSpeed,
+                 message::Inspect, message::LoadSaved, message::SaveDue, message::SaveWritten,
+                 message::WindowClosed, message::DismissNotices>;
 
 using Task = ui::Task<Message>;
 

@@ -92,6 +92,15 @@ bool button(const char* label, ButtonStyle style) {
     return pressed;
 }
 
+// A quiet button on the surface colour: for choices not taken.
+bool plain_button(const char* label) {
+    ImGui::PushStyleColor(ImGuiCol_Button, colour(ui::palette::k_surface));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_text));
+    const bool pressed = ImGui::Button(label);
+    ImGui::PopStyleColor(2);
+    return pressed;
+}
+
 // Puts the next item `width` from the right edge of the current row.
 void align_right(float width) {
     ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - width, 0.0F));
@@ -193,6 +202,29 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
     }
 }
 
+// Beside Stop while running: Pause or Resume, Step while paused, and the
+// speed, the one in use in the primary colour.
+void run_controls(const RunControls& controls, View& view) {
+    constexpr float k_gap = 8.0F;
+    if (controls.paused) {
+        if (button("Resume", ButtonStyle::Primary)) view.emit(message::Resume{});
+        ImGui::SameLine(0.0F, k_gap);
+        if (button("Step", ButtonStyle::Primary)) view.emit(message::StepOnce{});
+    } else if (button("Pause", ButtonStyle::Primary)) {
+        view.emit(message::Pause{});
+    }
+    ImGui::SameLine(0.0F, k_gap * 3.0F);
+    for (const std::uint32_t speed : k_speeds) {
+        const std::string label = std::to_string(speed) + "\u00d7";
+        const bool chosen = controls.speed == speed;
+        if (chosen ? button(label.c_str(), ButtonStyle::Primary) : plain_button(label.c_str())) {
+            view.emit(message::SetSpeed{speed});
+        }
+        ImGui::SameLine(0.0F, k_gap);
+    }
+    ImGui::NewLine();
+}
+
 float control_row_height() {
     FontScope font(k_label_size);
     return ImGui::GetFrameHeight();
@@ -236,7 +268,9 @@ void control_row(const Glintvale& state, View& view) {
         at_right("Run");
         if (button("Run", ButtonStyle::Success)) view.emit(message::Run{});
     } else if (running) {
-        save_notice_line(state, view, row, row.x, row.x + right - button_width("Stop"));
+        run_controls(state.controls, view);
+        const float controls_end = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+        save_notice_line(state, view, row, controls_end, row.x + right - button_width("Stop"));
         at_right("Stop");
         if (button("Stop", ButtonStyle::Warning)) view.emit(message::Stop{});
     } else {
@@ -258,6 +292,53 @@ void left_column(const Glintvale& state, View& view, ImVec2 size) {
 
 // --- Right column -----------------------------------------------------------
 
+// Screen pixels per level pixel.
+constexpr float k_level_scale = k_level_side / static_cast<float>(Trail::k_side);
+
+// The pixels the character stood on, faintly over the level.
+void trail(const Trail& trail, ImVec2 top_left) {
+    const auto& points = trail.points();
+    if (points.empty()) return;
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    const ImU32 k_trail = IM_COL32(255, 170, 40, 110);
+    for (const LevelPoint& point : points) {
+        const ImVec2 min{top_left.x + static_cast<float>(point.x) * k_level_scale,
+                         top_left.y + static_cast<float>(Trail::k_side - 1 - point.y) * k_level_scale};
+        list.AddRectFilled(min, {min.x + k_level_scale, min.y + k_level_scale}, k_trail);
+    }
+}
+
+// The level pixel under the pointer is read back (message::Inspect) and
+// shown beside the pointer: where it is, its bytes, solid or air. Nothing is
+// inspected under the cleared card or an open list.
+void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
+    const ImVec2 pointer = ImGui::GetMousePos();
+    const float dx = pointer.x - top_left.x;
+    const float dy = pointer.y - top_left.y;
+    const bool covered = std::holds_alternative<automaton::Cleared>(state.run_state) ||
+                         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    const bool over = !covered && ImGui::IsWindowHovered() && dx >= 0.0F && dy >= 0.0F &&
+                      dx < k_level_side && dy < k_level_side;
+    if (!over) {
+        if (state.inspection) view.emit(message::Inspect{});
+        return;
+    }
+    const std::array<std::uint32_t, 2> pixel{
+        static_cast<std::uint32_t>(dx / k_level_scale),
+        Trail::k_side - 1 - static_cast<std::uint32_t>(dy / k_level_scale)};
+    if (!state.inspection || state.inspection->pixel != pixel) {
+        view.emit(message::Inspect{pixel});
+    }
+    if (!state.inspection) return;
+    const Inspection& shown = *state.inspection;
+    FontScope font(k_label_size);
+    ImGui::BeginTooltip();
+    ImGui::Text("x: %u | y: %u", shown.pixel[0], shown.pixel[1]);
+    ImGui::Text("rgba: %u %u %u %u", shown.rgba[0], shown.rgba[1], shown.rgba[2], shown.rgba[3]);
+    ImGui::TextUnformatted(shown.solid ? "solid" : "air");
+    ImGui::EndTooltip();
+}
+
 void level_or_error(const Glintvale& state, View& view) {
     if (std::holds_alternative<automaton::CompileError>(state.run_state)) {
         const ImVec2 top_left = ImGui::GetCursorScreenPos();
@@ -272,6 +353,9 @@ void level_or_error(const Glintvale& state, View& view) {
     }
     scene::Primitive primitive = state.scene.primitive();
     ui::custom_widget(view.frame(), {k_level_side, k_level_side}, primitive);
+    const ImVec2 top_left = ImGui::GetItemRectMin();
+    trail(state.trail, top_left);
+    inspector(state, top_left, view);
 }
 
 // The last sample, each pixel a square, nearest-neighbour.

@@ -2,7 +2,8 @@
 // triangle, mutated with a fixed seed (bytes flipped and overwritten, files
 // cut short, numbers in the JSON chunk replaced by edge values). Every result
 // must be a model within the bounds the file's size allows, or one of the
-// seven failure texts; nothing may throw or crash. The same run every time.
+// seven failure texts; nothing may throw or crash. The same run every time,
+// a million inputs long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,17 +177,24 @@ Bytes small_triangle() {
     return writer.file("[{\"primitives\":[" + primitive + "]}]");
 }
 
-TEST(FromGltfMutations, GiveSoundModelsOrFailureTexts) {
+// A million inputs: most of them from the small triangle, whose every byte
+// is structure, the rest spread over the embedded models.
+TEST(FromGltfMutations, AMillionGiveSoundModelsOrFailureTexts) {
+    constexpr int k_triangle_inputs = 600'000;
+    constexpr int k_embedded_inputs = 400'000;
     std::mt19937 random(20240611);
     Tally tally;
-    mutate_and_load(small_triangle(), "small triangle", 3000, random, tally);
-    for (const EmbeddedModel& embedded : embedded_models()) {
+    mutate_and_load(small_triangle(), "small triangle", k_triangle_inputs, random, tally);
+    const auto models = embedded_models();
+    const int per_model = k_embedded_inputs / static_cast<int>(models.size()) + 1;
+    for (const EmbeddedModel& embedded : models) {
         const Bytes original(embedded.bytes.begin(), embedded.bytes.end());
-        mutate_and_load(original, embedded.label, 150, random, tally);
+        mutate_and_load(original, embedded.label, per_model, random, tally);
     }
+    EXPECT_GE(tally.models + tally.failures, 1'000'000);
     // The mutations must reach both outcomes, not only break the container.
-    EXPECT_GT(tally.models, 500);
-    EXPECT_GT(tally.failures, 1000);
+    EXPECT_GT(tally.models, 100'000);
+    EXPECT_GT(tally.failures, 200'000);
 }
 
 }  // namespace

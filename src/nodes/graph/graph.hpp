@@ -109,16 +109,60 @@ class ShaderNodeGraph {
     // Every link's curve from its source's output socket to its target's input
     // socket, in link slot order.
     std::vector<LinkSpline> link_splines() const;
+
+    // The same three in the same order, one at a time and without a list:
+    // each calls `visit` until it returns false, and says whether it got
+    // through them all. A frame's drawing reads a graph of any size this way
+    // and stops where its buffers end.
+    template <typename Visit>
+    bool visit_fields(Visit&& visit) const;
+    template <typename Visit>
+    bool visit_output_sockets(Visit&& visit) const;
+    template <typename Visit>
+    bool visit_link_splines(Visit&& visit) const;
     // A curve from the node's output socket to the point; none for a missing node.
     std::optional<Spline> link_from(NodeIndex node, float px, float py) const;
     // A curve from the point to the node's input socket; none for a missing node.
     std::optional<Spline> link_to(float px, float py, NodeIndex node, FieldIndex input) const;
 
   private:
-    void append_node_fields(NodeIndex node, std::vector<FieldGeometry>& out) const;
+    // The geometry of one field; stops the program on a literal other than
+    // Float (handles exist for Float literals only, and the editor makes no
+    // others).
+    FieldGeometry field_geometry(NodeIndex node, const Node& owner, FieldIndex field) const;
+    LinkSpline link_spline(LinkIndex link) const;
 
     Dag dag_;
     NodeIndex output_ = 0;
 };
+
+template <typename Visit>
+bool ShaderNodeGraph::visit_fields(Visit&& visit) const {
+    for (NodeIndex node = 0; node < dag_.node_count(); ++node) {
+        const Node& owner = *dag_.node(node);
+        for (std::size_t i = 0; i < owner.fields.size(); ++i) {
+            if (!visit(field_geometry(node, owner, static_cast<FieldIndex>(i)))) return false;
+        }
+    }
+    return true;
+}
+
+template <typename Visit>
+bool ShaderNodeGraph::visit_output_sockets(Visit&& visit) const {
+    for (NodeIndex node = 0; node < dag_.node_count(); ++node) {
+        if (auto socket = dag_.node(node)->output_position()) {
+            if (!visit(*socket)) return false;
+        }
+    }
+    return true;
+}
+
+template <typename Visit>
+bool ShaderNodeGraph::visit_link_splines(Visit&& visit) const {
+    for (const LinkIndex link : dag_.link_indices()) {
+        if (!visit(link_spline(link))) return false;
+    }
+    return true;
+}
 
 }  // namespace glintvale::nodes::graph

@@ -16,48 +16,56 @@ std::optional<GraphHit> ShaderNodeGraph::hit(float px, float py) const {
     return std::nullopt;
 }
 
-void ShaderNodeGraph::append_node_fields(NodeIndex node, std::vector<FieldGeometry>& out) const {
-    const Node* owner = dag_.node(node);
-    if (owner == nullptr) return;
-    for (std::size_t i = 0; i < owner->fields.size(); ++i) {
-        const auto field = static_cast<FieldIndex>(i);
-        // Handles exist for Float literals only, and the editor makes no others.
-        if (owner->fields[i].literal.type != ValueType::Float) fatal("not yet implemented");
-        std::optional<Vec2f> handle;
-        if (!incoming_link(node, field)) handle = owner->handle_position(field);
-        out.push_back(FieldGeometry{node, field, owner->input_position(field), handle});
-    }
+FieldGeometry ShaderNodeGraph::field_geometry(NodeIndex node, const Node& owner,
+                                              FieldIndex field) const {
+    if (owner.fields[field].literal.type != ValueType::Float) fatal("not yet implemented");
+    std::optional<Vec2f> handle;
+    if (!incoming_link(node, field)) handle = owner.handle_position(field);
+    return FieldGeometry{node, field, owner.input_position(field), handle};
+}
+
+LinkSpline ShaderNodeGraph::link_spline(LinkIndex link) const {
+    const auto& slot = *dag_.link(link);
+    const Node& source = *dag_.node(slot.source);
+    const Vec2f from{source.position.x + k_socket_dx, source.position.y + k_output_socket_dy};
+    const Vec2f to = dag_.node(slot.target)->input_position(slot.weight.input);
+    return LinkSpline{link, Spline::create(from.x, from.y, to.x, to.y, k_link_radius)};
 }
 
 std::vector<FieldGeometry> ShaderNodeGraph::node_fields(NodeIndex node) const {
     std::vector<FieldGeometry> out;
-    append_node_fields(node, out);
+    const Node* owner = dag_.node(node);
+    if (owner == nullptr) return out;
+    for (std::size_t i = 0; i < owner->fields.size(); ++i) {
+        out.push_back(field_geometry(node, *owner, static_cast<FieldIndex>(i)));
+    }
     return out;
 }
 
 std::vector<FieldGeometry> ShaderNodeGraph::fields() const {
     std::vector<FieldGeometry> out;
-    for (NodeIndex node = 0; node < dag_.node_count(); ++node) append_node_fields(node, out);
+    visit_fields([&](const FieldGeometry& field) {
+        out.push_back(field);
+        return true;
+    });
     return out;
 }
 
 std::vector<Vec2f> ShaderNodeGraph::output_sockets() const {
     std::vector<Vec2f> out;
-    for (NodeIndex node = 0; node < dag_.node_count(); ++node) {
-        if (auto socket = dag_.node(node)->output_position()) out.push_back(*socket);
-    }
+    visit_output_sockets([&](Vec2f socket) {
+        out.push_back(socket);
+        return true;
+    });
     return out;
 }
 
 std::vector<LinkSpline> ShaderNodeGraph::link_splines() const {
     std::vector<LinkSpline> out;
-    for (const LinkIndex link : dag_.link_indices()) {
-        const auto& slot = *dag_.link(link);
-        const Node& source = *dag_.node(slot.source);
-        const Vec2f from{source.position.x + k_socket_dx, source.position.y + k_output_socket_dy};
-        const Vec2f to = dag_.node(slot.target)->input_position(slot.weight.input);
-        out.push_back(LinkSpline{link, Spline::create(from.x, from.y, to.x, to.y, k_link_radius)});
-    }
+    visit_link_splines([&](const LinkSpline& link) {
+        out.push_back(link);
+        return true;
+    });
     return out;
 }
 

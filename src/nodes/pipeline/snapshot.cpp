@@ -74,19 +74,6 @@ NodeVariants node_instances(const NodeEditor& editor, bool& over_capacity) {
     return nodes;
 }
 
-// Every link in slot order; the link being re-routed ends at the pointer.
-void append_link_splines(const NodeEditor& editor, graph::Vec2f pointer,
-                         std::vector<graph::Spline>& out) {
-    const auto* moving = std::get_if<MovingLink>(&editor.state());
-    for (const graph::LinkSpline& link : editor.graph().link_splines()) {
-        if (moving != nullptr && moving->link == link.link) {
-            out.push_back(link.spline.with_endpoint(pointer.x, pointer.y));
-        } else {
-            out.push_back(link.spline);
-        }
-    }
-}
-
 // The link being drawn out of a socket, if any.
 std::optional<graph::Spline> dragged_link(const NodeEditor& editor, graph::Vec2f pointer) {
     const graph::ShaderNodeGraph& graph = editor.graph();
@@ -103,47 +90,69 @@ std::optional<graph::Spline> dragged_link(const NodeEditor& editor, graph::Vec2f
     return std::nullopt;
 }
 
-// The segments of every drawn curve: the dragged link first, then every link.
-// Counted before any is made: past the buffer's capacity none are.
+// Calls `visit` with every drawn curve until it returns false: the dragged
+// link first, then every link in slot order, the one being re-routed ending
+// at the pointer.
+template <typename Visit>
+void visit_curves(const NodeEditor& editor, graph::Vec2f pointer, Visit&& visit) {
+    if (auto dragged = dragged_link(editor, pointer)) {
+        if (!visit(*dragged)) return;
+    }
+    const auto* moving = std::get_if<MovingLink>(&editor.state());
+    editor.graph().visit_link_splines([&](const graph::LinkSpline& link) {
+        if (moving != nullptr && moving->link == link.link) {
+            return visit(link.spline.with_endpoint(pointer.x, pointer.y));
+        }
+        return visit(link.spline);
+    });
+}
+
+// The segments of every drawn curve, in drawing order. Counted before any is
+// made, and the count stops at the buffer's capacity: a graph of any size, or
+// a link a million units long, costs no more than a full buffer.
 std::vector<LinkInstance> link_instances(const NodeEditor& editor, graph::Vec2f pointer,
                                          bool& over_capacity) {
-    std::vector<graph::Spline> splines;
-    if (auto dragged = dragged_link(editor, pointer)) splines.push_back(*dragged);
-    append_link_splines(editor, pointer, splines);
     std::uint64_t total = 0;
-    for (const graph::Spline& spline : splines) total += spline.segment_count();
+    visit_curves(editor, pointer, [&](const graph::Spline& spline) {
+        total += spline.segment_count();
+        return total <= k_link_capacity;
+    });
     std::vector<LinkInstance> out;
     if (total > k_link_capacity) {
         over_capacity = true;
         return out;
     }
     out.reserve(total);
-    for (const graph::Spline& spline : splines) {
+    visit_curves(editor, pointer, [&](const graph::Spline& spline) {
         const std::uint32_t count = spline.segment_count();
         for (std::uint32_t k = 0; k < count; ++k) out.push_back(link_instance(spline.segment(k)));
-    }
+        return true;
+    });
     return out;
 }
 
+// Handles of unlinked fields, then the sockets: every field's input socket,
+// then the output sockets. Each list stops at its capacity.
 void append_fields(const NodeEditor& editor, GraphSnapshot& out) {
-    const auto fields = editor.graph().fields();
+    const graph::ShaderNodeGraph& graph = editor.graph();
     out.handles.reserve(k_handle_capacity);
     out.sockets.reserve(k_socket_capacity);
-    bool fits = true;
-    for (const graph::FieldGeometry& field : fields) {
-        if (!field.handle) continue;
+    const bool handles_fit = graph.visit_fields([&](const graph::FieldGeometry& field) {
+        if (!field.handle) return true;
         const bool selected = hovered(editor.state(), field.node, graph::Handle{field.field});
-        fits &= append_within(out.handles, k_handle_capacity, {*field.handle, flag(selected)});
-    }
-    for (const graph::FieldGeometry& field : fields) {
-        const bool selected = hovered(editor.state(), field.node, graph::InputSocket{field.field});
-        fits &= append_within(out.sockets, k_socket_capacity, {field.socket, flag(selected)});
-    }
-    // Hovering an output socket highlights nothing.
-    for (const graph::Vec2f socket : editor.graph().output_sockets()) {
-        fits &= append_within(out.sockets, k_socket_capacity, {socket, 0.0f});
-    }
-    if (!fits) out.over_capacity = true;
+        return append_within(out.handles, k_handle_capacity, {*field.handle, flag(selected)});
+    });
+    const bool sockets_fit =
+        graph.visit_fields([&](const graph::FieldGeometry& field) {
+            const bool selected =
+                hovered(editor.state(), field.node, graph::InputSocket{field.field});
+            return append_within(out.sockets, k_socket_capacity, {field.socket, flag(selected)});
+        }) &&
+        // Hovering an output socket highlights nothing.
+        graph.visit_output_sockets([&](graph::Vec2f socket) {
+            return append_within(out.sockets, k_socket_capacity, {socket, 0.0f});
+        });
+    if (!handles_fit || !sockets_fit) out.over_capacity = true;
 }
 
 }  // namespace

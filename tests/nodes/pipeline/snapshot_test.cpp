@@ -13,6 +13,7 @@
 #include "nodes/editor_driver.hpp"
 #include "nodes/pipeline/instances.hpp"
 #include "nodes/pipeline/snapshot.hpp"
+#include "heap_counter.hpp"
 
 namespace glintvale::nodes::pipeline {
 namespace {
@@ -386,6 +387,35 @@ TEST(SnapshotCapacity, ANodeDraggedAMillionUnitsAwayStretchesNoList) {
     EXPECT_TRUE(frame.over_capacity);
     EXPECT_TRUE(frame.links.empty());
     EXPECT_EQ(frame.links.capacity(), 0u);
+}
+
+// However large the graph, a frame asks the heap for no more than its full
+// buffers: every node kind's list, the link segments, the handles and the
+// sockets at capacity. Here every list is far past its capacity: 50,000 Step
+// nodes in one chain of links, each link 8 segments long.
+TEST(SnapshotCapacity, AGraphOfAnySizeCostsNoMoreThanFullBuffers) {
+    constexpr std::size_t k_full_buffers =
+        6 * k_node_capacity * sizeof(GrabbableInstance) +
+        k_link_capacity * sizeof(LinkInstance) +
+        (k_handle_capacity + k_socket_capacity) * sizeof(GrabbableInstance);
+    graph::ShaderNodeGraph g(graph::ValueType::Float);
+    graph::NodeIndex previous = g.add_node(0.0f, 0.0f, graph::Step{});
+    for (int i = 1; i < 50'000; ++i) {
+        const graph::NodeIndex next = g.add_node(2.0f * static_cast<float>(i), 0.0f, graph::Step{});
+        ASSERT_TRUE(g.add_link(previous, next, 0).has_value());
+        previous = next;
+    }
+    const NodeEditor editor(std::move(g));
+    std::size_t bytes = 0;
+    GraphSnapshot frame;
+    {
+        const glintvale::testing::HeapCount count;
+        frame = snapshot(editor, k_hw);
+        bytes = count.bytes();
+    }
+    EXPECT_TRUE(frame.over_capacity);
+    EXPECT_EQ(frame.nodes.step.size(), k_node_capacity);
+    EXPECT_LE(bytes, k_full_buffers);
 }
 
 TEST(Capacities, ErrorPrintsItsName) {
