@@ -71,6 +71,7 @@ Task handle(Glintvale& state, Message message);
 // --- Compiling --------------------------------------------------------------
 
 void compile_succeeded(Glintvale& state) {
+    state.saves.compiled = true;
     state.compile_error.clear();
     state.error_line.reset();
     state.run_state = automaton::Stopped{};
@@ -343,6 +344,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         spdlog::critical("The default graph's shader does not compile: {}", scene.error());
         fatal(k_default_shader_invalid);
     }
+    Saves saves = load_saves(setup);
 
     Glintvale state{
         .run_state = automaton::Stopped{},
@@ -363,6 +365,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .trail = {},
         .inspection = std::nullopt,
         .shown_time = 0.0F,
+        .saves = std::move(saves),
     };
     return {std::move(state), std::move(startup)};
 }
@@ -380,10 +383,18 @@ std::string_view run_state_name(const automaton::RunState& run_state) {
 Task update(Glintvale& state, Message message) {
     const std::size_t before = state.run_state.index();
     Task follow_up = handle(state, std::move(message));
+    std::vector<Task> saving;
     if (state.run_state.index() != before) {
         spdlog::debug("run state: {}", run_state_name(state.run_state));
+        if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
+            const auto steps = cleared->duration / automaton::k_step_interval;
+            saving.push_back(keep_cleared_steps(state, static_cast<std::uint32_t>(steps)));
+        }
     }
-    return follow_up;
+    if (std::exchange(state.saves.compiled, false)) saving.push_back(keep_compiled_text(state));
+    if (saving.empty()) return follow_up;
+    saving.insert(saving.begin(), std::move(follow_up));
+    return Task::batch(std::move(saving));
 }
 
 namespace {
@@ -466,6 +477,21 @@ Task handle(Glintvale& state, Message message) {
                 } else {
                     state.inspection.reset();
                 }
+                return Task{};
+            },
+            [&](message::LoadSaved&) { return load_saved_shader(state); },
+            [&](message::SaveDue&) { return save_due(state); },
+            [&](message::SaveWritten& written) {
+                save_written(state, written.outcomes);
+                return Task{};
+            },
+            [&](message::WindowClosed&) {
+                save_on_close(state);
+                return Task{};
+            },
+            [&](message::DismissNotices&) {
+                state.saves.notices.clear();
+                state.saves.write_failure.reset();
                 return Task{};
             },
         },

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/message.hpp"
+#include "app/saves.hpp"
 #include "app/trail.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
@@ -50,6 +52,10 @@ struct GameSetup {
     // Creates the start-up sampler (off the GUI thread); the real one when
     // empty.
     std::function<std::optional<sampler::Sampler>()> create_sampler;
+    // Where the player's work is kept; none keeps it in memory only.
+    std::optional<std::filesystem::path> data_folder;
+    // How long after the last change the saved work is written.
+    std::chrono::nanoseconds save_delay{std::chrono::seconds(1)};
 };
 
 // How the player studies a run, beside the run itself. The step schedule
@@ -102,6 +108,8 @@ struct Glintvale {
     Trail trail;
     std::optional<Inspection> inspection;
     float shown_time = 0.0F;
+    // The player's saved work and the notices about it.
+    Saves saves;
 };
 
 // The fixed texts of the game.

@@ -3,7 +3,7 @@
 //
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
-//   glintvale verify --level NAME (--solution | --shader FILE) [--max-steps N]
+//   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
 //
 // The shader gate runs this same program as its helper process, with an
 // argument of its own.
@@ -24,6 +24,7 @@
 #include "gpu/logging.hpp"
 #include "probe/gate.hpp"
 #include "probe/serve.hpp"
+#include "save/folder.hpp"
 #include "ui/application_loop.hpp"
 
 namespace {
@@ -33,7 +34,8 @@ using namespace glintvale;
 constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
-    "       glintvale verify --level NAME (--solution | --shader FILE) [--max-steps N]\n";
+    "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
+    " [--max-steps N]\n";
 
 std::filesystem::path own_executable(const char* argv0) {
     std::error_code error;
@@ -45,6 +47,7 @@ std::filesystem::path own_executable(const char* argv0) {
 app::GameSetup game_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
+    setup.data_folder = save::data_folder_from_environment();
     return setup;
 }
 
@@ -77,13 +80,18 @@ std::optional<WindowOptions> parse_window_options(const std::vector<std::string>
 }
 
 int play(const WindowOptions& options, const std::shared_ptr<probe::ShaderGate>& gate) {
-    auto [state, startup] = app::new_game(game_setup(gate));
+    app::GameSetup setup = game_setup(gate);
+    if (!setup.data_folder) {
+        spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
+    }
+    auto [state, startup] = app::new_game(std::move(setup));
     ui::Runtime<app::Glintvale, app::Message> runtime(std::move(state), std::move(startup),
                                                       app::update);
     ui::WindowSettings settings;
     settings.title = std::string(app::k_title);
     const ui::Application<app::Glintvale, app::Message> application{app::view, app::subscription};
     const auto ran = ui::run_application(settings, runtime, application, options.run);
+    runtime.dispatch(app::message::WindowClosed{});
     gate->stop();
     if (!ran) {
         spdlog::error("{}", ran.error());

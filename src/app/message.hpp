@@ -1,7 +1,7 @@
 // The messages through which every input, frame and finished background task
 // reaches the game's state: the fourteen of the game itself, then those of
-// the run controls and the pixel inspector. Plain values; `update`
-// (glintvale.hpp) handles them one at a time.
+// the run controls and the pixel inspector, then those of the player's saved
+// work. Plain values; `update` (glintvale.hpp) handles them one at a time.
 #pragma once
 
 #include <array>
@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "nodes/editor.hpp"
 #include "probe/verdict.hpp"
 #include "rules/level/level_name.hpp"
 #include "sampler/sampler.hpp"
+#include "save/folder.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
 
@@ -81,6 +83,19 @@ struct Inspect {
     std::optional<std::array<std::uint32_t, 2>> pixel;
 };
 
+// "My shader": the chosen level's saved text back in the editor.
+struct LoadSaved {};
+// The delay after the last change to the saved work ran out.
+struct SaveDue {};
+// A background write of the saved work finished.
+struct SaveWritten {
+    std::vector<save::WriteOutcome> outcomes;
+};
+// The window closed: what is not yet on disk is written now.
+struct WindowClosed {};
+// The player clicked the notice about saved work away.
+struct DismissNotices {};
+
 }  // namespace message
 
 using Message =
@@ -89,7 +104,8 @@ using Message =
                  message::LevelSelected, message::LinkRejected, message::GraphShader,
                  message::ResetGraph, message::NodeEditorAction, message::Reload,
                  message::Pause, message::Resume, message::StepOnce, message::SetSpeed,
-                 message::Inspect>;
+                 message::Inspect, message::LoadSaved, message::SaveDue, message::SaveWritten,
+                 message::WindowClosed, message::DismissNotices>;
 
 using Task = ui::Task<Message>;
 

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "rules/automaton/stepping_rule.hpp"
+#include "save/folder.hpp"
 #include "ui/application.hpp"
 
 namespace glintvale::app {
@@ -45,6 +47,23 @@ Result<std::string> read_file(const std::string& path) {
     return contents.str();
 }
 
+// The player's saved text for the level, read without changing anything.
+Result<std::string> read_saved_shader(const std::optional<std::filesystem::path>& folder,
+                                      level::LevelName name) {
+    const std::string level(level::display_text(name));
+    if (!folder) return Error{"nothing is saved: neither XDG_DATA_HOME nor HOME is set"};
+    const std::filesystem::path path = *folder / save::shader_file(name);
+    save::ReadResult read = save::read_saved(path, save::FileKind::Shader);
+    if (std::holds_alternative<save::Missing>(read)) {
+        return Error{"no shader is saved for " + level + " (" + path.string() + ")"};
+    }
+    if (const auto* damaged = std::get_if<save::Damaged>(&read)) {
+        return Error{"the saved shader for " + level + " (" + path.string() + ") is " +
+                     damaged->reason};
+    }
+    return std::get<std::string>(std::move(read));
+}
+
 // Handles messages until the sampler is in and no task is left running.
 void settle(Runtime& runtime) {
     while (!runtime.state().sampler || runtime.running() > 0) {
@@ -75,8 +94,10 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 }  // namespace
 
 std::string_view verify_usage() {
-    return "usage: glintvale verify --level NAME (--solution | --shader FILE) [--max-steps N]\n"
-           "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle";
+    return "usage: glintvale verify --level NAME (--solution | --shader FILE | --saved) "
+           "[--max-steps N]\n"
+           "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
+           "  --saved verifies the shader the game saved for that level";
 }
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
@@ -95,6 +116,9 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
         const bool has_value = i + 1 < arguments.size();
         if (argument == "--solution") {
             options.shader = SolutionShader{};
+            ++shaders_given;
+        } else if (argument == "--saved") {
+            options.shader = SavedShader{};
             ++shaders_given;
         } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps") {
             if (!has_value) return Error{argument + " needs a value"};
@@ -117,7 +141,9 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
         }
     }
     if (!level_given) return Error{"--level is missing"};
-    if (shaders_given != 1) return Error{"give exactly one of --solution and --shader FILE"};
+    if (shaders_given != 1) {
+        return Error{"give exactly one of --solution, --shader FILE and --saved"};
+    }
     return options;
 }
 
@@ -127,6 +153,16 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
         auto text = read_file(file->path);
         if (!text) {
             err << text.error() << "\n" << verify_usage() << "\n";
+            return k_exit_usage;
+        }
+        file_text = std::move(text).value();
+    }
+    // Verifying keeps nothing: the data folder is only read.
+    const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
+    if (std::holds_alternative<SavedShader>(options.shader)) {
+        auto text = read_saved_shader(data_folder, options.level);
+        if (!text) {
+            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
             return k_exit_usage;
         }
         file_text = std::move(text).value();

@@ -30,10 +30,12 @@ struct SolutionShader {};
 struct ShaderFile {
     std::string path;
 };
+// The player's shader saved for the level (the setup's data folder).
+struct SavedShader {};
 
 struct VerifyOptions {
     level::LevelName level = level::LevelName::Ramp;
-    std::variant<SolutionShader, ShaderFile> shader;
+    std::variant<SolutionShader, ShaderFile, SavedShader> shader;
     std::uint32_t max_steps = k_default_max_steps;
 };
 
@@ -46,7 +48,8 @@ std::string_view verify_usage();
 // The level name as the picker shows it ("Ramp", "ZigZag"), any letter case.
 std::optional<level::LevelName> level_from_name(std::string_view name);
 
-// Plays the level and writes the outcome to `out`; the exit status.
+// Plays the level and writes the outcome to `out`; the exit status. The
+// setup's data folder is only read, for --saved: nothing is saved.
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err);
 
 }  // namespace glintvale::app

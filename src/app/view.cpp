@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/node_widget.hpp"
+#include "app/saves.hpp"
 #include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/snapshot.hpp"
 #include "rules/automaton/duration_text.hpp"
@@ -35,6 +36,8 @@ constexpr float k_status_padding = 10.0F;
 constexpr float k_preview_side = 60.0F;
 constexpr float k_card_padding = 30.0F;
 constexpr float k_card_spacing = 20.0F;
+// Between the level picker and the saved work's label and button beside it.
+constexpr float k_row_gap = 12.0F;
 const ImVec4 k_backdrop{0.0F, 0.0F, 0.0F, 0.8F};
 
 constexpr ImGuiWindowFlags k_plain =
@@ -122,6 +125,16 @@ void level_row(const Glintvale& state, View& view) {
             }
         }
         ImGui::EndCombo();
+    }
+    const std::string best = best_text(state);
+    if (!best.empty()) {
+        ImGui::SameLine(0.0F, k_row_gap);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(best.c_str());
+    }
+    if (saved_text(state)) {
+        ImGui::SameLine(0.0F, k_row_gap);
+        if (button("My shader", ButtonStyle::Primary)) view.emit(message::LoadSaved{});
     }
     align_right(button_width("Load solution"));
     if (button("Load solution", ButtonStyle::Danger)) view.emit(message::LoadSolution{});
@@ -217,6 +230,28 @@ float control_row_height() {
     return ImGui::GetFrameHeight();
 }
 
+// The notice about saved work, if any, on the control row from `left` to
+// `right` (window coordinates): cut off there, whole in a tooltip, and
+// clicked away.
+void save_notice_line(const Glintvale& state, View& view, ImVec2 row, float left, float right) {
+    const std::string notice = save_notice(state);
+    if (notice.empty()) return;
+    const ImVec2 before = ImGui::GetCursorPos();
+    const float width = right - left - k_row_gap * 2.0F;
+    if (width <= 0.0F) return;
+    ImGui::SetCursorPos({left + k_row_gap, row.y});
+    ImGui::AlignTextToFramePadding();
+    const ImVec2 screen = ImGui::GetCursorScreenPos();
+    ImGui::PushClipRect(screen, {screen.x + width, screen.y + ImGui::GetFrameHeight()}, true);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_warning));
+    ImGui::TextUnformatted(notice.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopClipRect();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s (click to dismiss)", notice.c_str());
+    if (ImGui::IsItemClicked()) view.emit(message::DismissNotices{});
+    ImGui::SetCursorPos(before);
+}
+
 void control_row(const Glintvale& state, View& view) {
     FontScope font(k_label_size);
     const ImVec2 row = ImGui::GetCursorPos();
@@ -228,13 +263,18 @@ void control_row(const Glintvale& state, View& view) {
     const bool running = std::holds_alternative<automaton::Running>(state.run_state);
     if (stopped) {
         if (button("Reset", ButtonStyle::Danger)) view.emit(message::ResetGraph{});
+        save_notice_line(state, view, row, row.x + button_width("Reset"),
+                         row.x + right - button_width("Run"));
         at_right("Run");
         if (button("Run", ButtonStyle::Success)) view.emit(message::Run{});
     } else if (running) {
         run_controls(state.controls, view);
+        const float controls_end = ImGui::GetItemRectMax().x - ImGui::GetWindowPos().x;
+        save_notice_line(state, view, row, controls_end, row.x + right - button_width("Stop"));
         at_right("Stop");
         if (button("Stop", ButtonStyle::Warning)) view.emit(message::Stop{});
     } else {
+        save_notice_line(state, view, row, row.x, row.x + right);
         ImGui::Dummy({0.0F, ImGui::GetFrameHeight()});
     }
 }
@@ -354,7 +394,7 @@ void right_column(const Glintvale& state, View& view, ImVec2 size) {
 
 // --- The level-cleared card -------------------------------------------------
 
-void cleared_card(const automaton::Cleared& cleared, View& view) {
+void cleared_card(const automaton::Cleared& cleared, bool new_best, View& view) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({0.0F, 0.0F});
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -369,8 +409,10 @@ void cleared_card(const automaton::Cleared& cleared, View& view) {
 
     const std::string title = "Level cleared!";
     const std::string time = "Time: " + automaton::format_duration(cleared.duration);
+    const std::string best = "New best!";
     ImVec2 title_size;
     ImVec2 time_size;
+    ImVec2 best_size;
     float button_height = 0.0F;
     float huzzah_width = 0.0F;
     {
@@ -380,13 +422,15 @@ void cleared_card(const automaton::Cleared& cleared, View& view) {
     {
         FontScope font(k_card_text_size);
         time_size = ImGui::CalcTextSize(time.c_str());
+        if (new_best) best_size = ImGui::CalcTextSize(best.c_str());
         button_height = ImGui::GetFrameHeight();
         huzzah_width = button_width("Huzzah!");
     }
-    const float inner = std::max({title_size.x, time_size.x, huzzah_width});
-    const ImVec2 card{
-        inner + k_card_padding * 2.0F,
-        title_size.y + time_size.y + button_height + k_card_spacing * 2.0F + k_card_padding * 2.0F};
+    const float inner = std::max({title_size.x, time_size.x, best_size.x, huzzah_width});
+    const float best_height = new_best ? best_size.y + k_card_spacing : 0.0F;
+    const ImVec2 card{inner + k_card_padding * 2.0F, title_size.y + time_size.y + best_height +
+                                                         button_height + k_card_spacing * 2.0F +
+                                                         k_card_padding * 2.0F};
     ImGui::SetCursorPos({(io.DisplaySize.x - card.x) * 0.5F, (io.DisplaySize.y - card.y) * 0.5F});
 
     ImGui::PushStyleColor(ImGuiCol_ChildBg, colour(ui::palette::k_surface));
@@ -406,6 +450,12 @@ void cleared_card(const automaton::Cleared& cleared, View& view) {
         FontScope font(k_card_text_size);
         centred(time_size.x);
         ImGui::TextUnformatted(time.c_str());
+        if (new_best) {
+            centred(best_size.x);
+            ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_success));
+            ImGui::TextUnformatted(best.c_str());
+            ImGui::PopStyleColor();
+        }
         centred(huzzah_width);
         if (button("Huzzah!", ButtonStyle::Primary)) view.emit(message::Stop{});
     }
@@ -444,7 +494,7 @@ void view(const Glintvale& state, ui::ViewContext<Message>& view) {
     ImGui::PopStyleVar(4);
 
     if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
-        cleared_card(*cleared, view);
+        cleared_card(*cleared, state.saves.new_best, view);
     }
 }
 

@@ -1,7 +1,9 @@
 // The real `glintvale` program in the test's X server, played through
-// xdotool: a fixture that starts it with the debug log on and its output in a
-// file, waits for its first complete picture and ends it (and its shader
-// gate's helper, which shares its process group) after the test. Waiting is
+// xdotool: a fixture that starts it with the debug log on, its output in a
+// file and a data folder of the test's own (XDG_DATA_HOME), waits for its
+// first complete picture and ends it (and its shader gate's helper, which
+// shares its process group) after the test; a test may also close its
+// window as a player does and start it again. Waiting is
 // always polling for something the player could see or the log says, up to a
 // generous deadline that only catches a hang.
 #pragma once
@@ -200,6 +202,22 @@ class XServer {
         return shot;
     }
 
+    // Asks the window to close, as a window manager's close button does.
+    bool close_window(unsigned long window) const {
+        if (display_ == nullptr) return false;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] =
+            static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        const bool sent = XSendEvent(display_, window, False, NoEventMask, &event) != 0;
+        XSync(display_, False);
+        return sent;
+    }
+
   private:
     ::Display* display_;
 };
@@ -261,8 +279,11 @@ class GameWindow : public ::testing::Test {
             if (c == '/') c = '_';
         }
         log_path_ = folder_ / (name_ + ".log");
+        data_home_ = folder_ / (name_ + "-data");
+        std::filesystem::remove_all(data_home_);
         ASSERT_TRUE(display_.open())
             << "no X display (DISPLAY is " << std::getenv("DISPLAY") << ")";
+        ASSERT_NO_FATAL_FAILURE(before_start());
         ASSERT_NO_FATAL_FAILURE(start());
     }
 
@@ -412,10 +433,14 @@ class GameWindow : public ::testing::Test {
     void start() {
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable) {
-            if (std::string_view(*variable).starts_with("SPDLOG_LEVEL=")) continue;
+            const std::string_view entry(*variable);
+            if (entry.starts_with("SPDLOG_LEVEL=") || entry.starts_with("XDG_DATA_HOME=")) {
+                continue;
+            }
             environment.emplace_back(*variable);
         }
         environment.emplace_back("SPDLOG_LEVEL=debug");
+        environment.emplace_back("XDG_DATA_HOME=" + data_home_.string());
         std::vector<char*> env;
         for (std::string& variable : environment) env.push_back(variable.data());
         env.push_back(nullptr);
@@ -424,8 +449,9 @@ class GameWindow : public ::testing::Test {
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        // A second start adds to the first one's log.
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_path_.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
@@ -468,6 +494,32 @@ class GameWindow : public ::testing::Test {
         ASSERT_TRUE(ready) << "the window never showed the level with the editor font";
     }
 
+  protected:
+    // --- Closing and starting again ----------------------------------------
+
+    // The data home the game is started with; its files are in "glintvale".
+    const std::filesystem::path& data_home() const { return data_home_; }
+
+    // Closes the window as a window manager's close button does and waits
+    // for the program to end; whether it ended with status 0.
+    bool close_window() {
+        if (!display_.close_window(std::stoul(window_id))) return false;
+        int status = 0;
+        const bool ended =
+            poll_until([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, k_timeout, 20ms);
+        if (!ended) return false;
+        ::kill(-pid_, SIGKILL);  // the gate's helper
+        pid_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // Starts the program again after `close_window`, on the same data home.
+    void start_again() { ASSERT_NO_FATAL_FAILURE(start()); }
+
+    // Runs before the program first starts, to put files in the data home.
+    virtual void before_start() {}
+
+  private:
     void stop() {
         if (pid_ <= 0) return;
         ::kill(-pid_, SIGTERM);
@@ -483,6 +535,7 @@ class GameWindow : public ::testing::Test {
     pid_t pid_ = -1;
     std::filesystem::path folder_;
     std::filesystem::path log_path_;
+    std::filesystem::path data_home_;
     std::string name_;
 };
 

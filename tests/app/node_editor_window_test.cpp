@@ -53,6 +53,9 @@ class NodeEditorWindow : public ::testing::Test {
         ASSERT_GE(game_, 0);
         if (game_ == 0) {
             ::setenv("SPDLOG_LEVEL", "debug", 1);
+            // What the game saves stays in the test's own folder.
+            const std::string data = std::string(::testing::TempDir()) + "node_editor_window-data";
+            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
             const std::string command =
                 std::string("exec '") + GLINTVALE_PROGRAM + "' > '" + log_ + "' 2>&1";
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));

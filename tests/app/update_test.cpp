@@ -1,10 +1,12 @@
 // The game's message handling through `update`, with the real scene and the
 // real sampler on the software driver: the start state, compiling, running,
-// stopping, switching levels, the editor's text replacements, and the
-// verdicts of the shader gate.
+// stopping, switching levels, the editor's text replacements, the verdicts
+// of the shader gate, and the player's work kept in a real data folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <variant>
@@ -12,8 +14,10 @@
 #include "app/glintvale.hpp"
 #include "app/update_fixture.hpp"
 #include "probe/gate.hpp"
+#include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "rules/level/solutions.hpp"
+#include "save/graph_text.hpp"
 #include "ui/application.hpp"
 
 namespace glintvale::app {
@@ -354,6 +358,200 @@ TEST_F(Gated, TheGameHandlesMessagesWhileASlowTextIsJudged) {
     EXPECT_TRUE(failed());
     EXPECT_NE(game().compile_error.find("too long"), std::string::npos) << game().compile_error;
     EXPECT_EQ(game().scene.frag_shader().version, good_version_);
+}
+
+// --- The player's saved work ---------------------------------------------------
+
+namespace fs = std::filesystem;
+using level::LevelName;
+
+// A game with a data folder of its own and a short delay before writes;
+// `restart` starts the game again on the same folder.
+class Saving : public Update {
+  protected:
+    void SetUp() override {
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("glintvale-saving-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        ASSERT_NO_FATAL_FAILURE(restart());
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    void restart(std::chrono::nanoseconds delay = std::chrono::milliseconds(20)) {
+        runtime_.reset();
+        GameSetup setup;
+        setup.data_folder = folder_;
+        setup.save_delay = delay;
+        ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
+    }
+
+    // What the folder's files hold for a level, read as the next start would.
+    save::SavedLevel on_disk(LevelName name) const {
+        return save::load(folder_).levels[static_cast<std::size_t>(name)];
+    }
+    bool has_file(const fs::path& name) const { return fs::exists(folder_ / name); }
+
+    // Runs until the level is cleared; whether it was within `limit` steps.
+    bool run_until_cleared(std::uint32_t limit = 20000) {
+        send(message::Run{});
+        const auto started = std::get<automaton::Running>(game().run_state).started;
+        for (std::uint32_t step = 1; step <= limit; ++step) {
+            if (!std::holds_alternative<automaton::Running>(game().run_state)) break;
+            send(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
+        }
+        return std::holds_alternative<automaton::Cleared>(game().run_state);
+    }
+
+    // A graph other than the starting one, and its shader in the editor.
+    nodes::graph::ShaderNodeGraph graph_with_time() {
+        nodes::graph::ShaderNodeGraph graph = nodes::NodeEditor().graph();
+        const auto time = nodes::graph::NodeIndex{3};  // "uniforms.time"
+        const auto step = nodes::graph::NodeIndex{4};
+        EXPECT_TRUE(graph.add_link(time, step, 1));
+        return graph;
+    }
+    void use_graph(const nodes::graph::ShaderNodeGraph& graph) {
+        // The editor's own actions end in the same message; what they do to
+        // the graph is the node editor's tests' business.
+        runtime_->state_for_test().node_editor = nodes::NodeEditor(graph);
+        send(message::GraphShader{graph.shader()});
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(Saving, ThePlayersTextIsKeptAndWrittenAMomentAfterItCompiles) {
+    type_text(k_floor);
+    EXPECT_EQ(saved_text(game()), k_floor);
+    EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor) << "written once the delay ran out";
+    EXPECT_FALSE(has_file(save::graph_file(LevelName::Ramp))) << "no graph made this text";
+    EXPECT_EQ(save_notice(game()), "");
+
+    type_text(k_broken);
+    ASSERT_TRUE(failed());
+    EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor) << "a text that fails is not kept";
+}
+
+TEST_F(Saving, TextsTheGameProvidesAreNeverKept) {
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});  // the welcome text
+    send(message::LoadSolution{});
+    send(message::ResetGraph{});
+    send(message::LevelSelected{LevelName::Cliff});
+    ASSERT_TRUE(stopped());
+    for (const LevelName name : level::k_level_names) {
+        EXPECT_FALSE(game().saves.levels[static_cast<std::size_t>(name)].text);
+    }
+    EXPECT_FALSE(fs::exists(folder_)) << "nothing was written";
+}
+
+TEST_F(Saving, MyShaderBringsTheTextBackAsOneUndoableStepAfterALevelChange) {
+    type_text(k_floor);
+    send(message::LevelSelected{LevelName::Cliff});
+    EXPECT_FALSE(saved_text(game())) << "nothing is kept for Cliff";
+    send(message::LevelSelected{LevelName::Ramp});
+    EXPECT_EQ(game().code.text(), nodes::NodeEditor().shader()) << "a level starts as ever";
+
+    send(message::LoadSaved{});
+    EXPECT_EQ(game().code.text(), k_floor);
+    EXPECT_EQ(game().compiled_text, k_floor) << "and it is compiled";
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().node_editor.shader(), nodes::NodeEditor().shader())
+        << "the graph did not make this text: it stays";
+    send(message::CodeEditorAction{ui::Undo{}});
+    EXPECT_EQ(game().code.text(), nodes::NodeEditor().shader());
+}
+
+TEST_F(Saving, TheGraphThatMadeTheTextComesBackWithItAfterARestart) {
+    const auto graph = graph_with_time();
+    ASSERT_NE(graph.shader(), nodes::NodeEditor().shader());
+    use_graph(graph);
+    ASSERT_EQ(on_disk(LevelName::Ramp).text, graph.shader());
+    ASSERT_TRUE(on_disk(LevelName::Ramp).graph);
+
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(game().code.text(), welcome_text()) << "the game starts as ever";
+    send(message::LoadSaved{});
+    EXPECT_EQ(game().code.text(), graph.shader());
+    EXPECT_EQ(save::graph_text(game().node_editor.graph()), save::graph_text(graph));
+
+    // A text edited after the graph made it comes back without the graph.
+    type_text(k_floor);
+    ASSERT_NO_FATAL_FAILURE(restart());
+    send(message::LoadSaved{});
+    EXPECT_EQ(game().code.text(), k_floor);
+    EXPECT_EQ(game().node_editor.shader(), nodes::NodeEditor().shader());
+}
+
+TEST_F(Saving, TheFewestStepsAreKeptAndBeatingThemIsANewBest) {
+    fs::create_directories(folder_);
+    {
+        std::ofstream(folder_ / save::best_times_file())
+            << save::wrap(save::FileKind::BestTimes, "ramp 100000\n");
+    }
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(best_text(game()), "best 694.444s");
+
+    send(message::LoadSolution{});
+    ASSERT_TRUE(run_until_cleared());
+    const auto cleared = std::get<automaton::Cleared>(game().run_state).duration;
+    const auto steps = static_cast<std::uint32_t>(cleared / automaton::k_step_interval);
+    EXPECT_TRUE(game().saves.new_best);
+    EXPECT_EQ(best_text(game()), "best " + automaton::format_duration(cleared));
+    send(message::Stop{});
+    EXPECT_EQ(save::load(folder_).best.of(LevelName::Ramp), steps);
+
+    ASSERT_TRUE(run_until_cleared());
+    EXPECT_FALSE(game().saves.new_best) << "the same time again is no new best";
+    send(message::Stop{});
+    send(message::LevelSelected{LevelName::Cliff});
+    EXPECT_EQ(best_text(game()), "") << "Cliff was never cleared";
+}
+
+TEST_F(Saving, AFailedWriteSaysSoKeepsTheWorkAndIsTriedAgain) {
+    fs::create_directories(folder_.parent_path());
+    { std::ofstream(folder_) << "a regular file where the data folder belongs"; }
+    type_text(k_floor);
+    EXPECT_EQ(save_notice(game()), "Could not save the Ramp shader: Not a directory");
+    EXPECT_EQ(saved_text(game()), k_floor) << "still held in memory";
+
+    fs::remove(folder_);
+    send(message::LevelSelected{LevelName::Cliff});
+    type_text(k_all_air);
+    EXPECT_EQ(save_notice(game()), "") << "the next write succeeded";
+    EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor) << "the failed file was written too";
+    EXPECT_EQ(on_disk(LevelName::Cliff).text, k_all_air);
+}
+
+TEST_F(Saving, ClosingTheWindowWritesAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(restart(std::chrono::hours(1)));
+    runtime_->dispatch(message::CodeEditorAction{ui::SelectAll{}});
+    runtime_->dispatch(message::CodeEditorAction{ui::PasteText{k_floor}});
+    runtime_->process_pending();
+    ASSERT_EQ(saved_text(game()), k_floor);
+    EXPECT_FALSE(on_disk(LevelName::Ramp).text) << "the delay has not run out";
+
+    runtime_->dispatch(message::WindowClosed{});
+    EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor);
+    // The delayed write ends at once and starts nothing more, so the
+    // program's end is not held up.
+    ASSERT_TRUE(runtime_->wait_and_process());
+    runtime_->process_pending();
+    EXPECT_EQ(runtime_->running(), 0U);
+}
+
+TEST_F(Saving, ADamagedFileIsSetAsideAndTheGameStartsAsEver) {
+    fs::create_directories(folder_);
+    { std::ofstream(folder_ / save::shader_file(LevelName::Ramp)) << "not ours"; }
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(save_notice(game()),
+              "The saved Ramp shader is not a Glintvale shader file: set aside.");
+    EXPECT_FALSE(saved_text(game()));
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().code.text(), welcome_text());
+    EXPECT_EQ(game().compiled_text, nodes::NodeEditor().shader());
+    send(message::DismissNotices{});
+    EXPECT_EQ(save_notice(game()), "");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // `glintvale verify` as a player runs it: the real program, the real gate
 // and sampler on the software driver. Every level's solution clears it; a
 // shader that does not compile, a run that does not finish and a wrong
-// command line each end with their own status and last line.
+// command line each end with their own status and last line; --saved plays
+// the shader the game saved, read from the data folder and left as it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "rules/level/solutions.hpp"
+#include "save/folder.hpp"
 
 namespace {
 
@@ -30,8 +34,10 @@ struct Outcome {
     }
 };
 
-Outcome run_verify(const std::string& arguments) {
-    const std::string command = std::string(GLINTVALE_PROGRAM) + " verify " + arguments + " 2>&1";
+// `environment` ("NAME=value ") goes before the program on the shell's line.
+Outcome run_verify(const std::string& arguments, const std::string& environment = "") {
+    const std::string command =
+        environment + std::string(GLINTVALE_PROGRAM) + " verify " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
@@ -81,6 +87,35 @@ TEST(Verify, ARunThatDoesNotClearSaysWhereTheCharacterEnded) {
     EXPECT_EQ(outcome.last_line(), "not cleared after 30 steps");
     EXPECT_EQ(outcome.last_line(1),
               "ended at (200, 770), falling, facing right, goals reached 0 of 2");
+}
+
+TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
+    const auto data = std::filesystem::path(::testing::TempDir()) / "verify-saved-data";
+    std::filesystem::remove_all(data);
+    const auto folder = data / "glintvale";
+    const auto text = std::string(glintvale::level::solution(glintvale::level::LevelName::Cliff));
+    ASSERT_TRUE(glintvale::save::write_atomically(
+        folder / glintvale::save::shader_file(glintvale::level::LevelName::Cliff),
+        glintvale::save::wrap(glintvale::save::FileKind::Shader, text)));
+    const std::string with_data = "XDG_DATA_HOME=" + data.string() + " ";
+
+    const Outcome cleared = run_verify("--level Cliff --saved", with_data);
+    EXPECT_EQ(cleared.status, 0) << cleared.output;
+    EXPECT_TRUE(cleared.last_line().starts_with("cleared: ")) << cleared.output;
+
+    const Outcome nothing = run_verify("--level Ramp --saved", with_data);
+    EXPECT_EQ(nothing.status, 64) << nothing.output;
+    EXPECT_NE(nothing.output.find("no shader is saved for Ramp"), std::string::npos)
+        << nothing.output;
+
+    const auto damaged = folder / glintvale::save::shader_file(glintvale::level::LevelName::Tower);
+    std::ofstream(damaged) << "not ours";
+    const Outcome corrupt = run_verify("--level Tower --saved", with_data);
+    EXPECT_EQ(corrupt.status, 64) << corrupt.output;
+    EXPECT_NE(corrupt.output.find("is not a Glintvale shader file"), std::string::npos)
+        << corrupt.output;
+    EXPECT_TRUE(std::filesystem::exists(damaged)) << "verify only reads";
+    std::filesystem::remove_all(data);
 }
 
 TEST(Verify, UsageMistakesEndWithStatus64) {

@@ -1,7 +1,8 @@
 // Runs in the game's window: Ramp's solution loaded and run clears the level
 // and shows the card over a darkened window; the card holds the window until
 // it is dismissed, by its button or by a press on the backdrop, and a press
-// that dismisses it does nothing to what lies beneath.
+// that dismisses it does nothing to what lies beneath; the best time then
+// shows beside the level picker.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,9 @@ bool shows_ramp_solution(const Screenshot& shot) {
     const auto [ax, ay] = level_to_screen(900, 900);
     return near(shot.at(gx, gy), Rgb8{26, 26, 26}) && near(shot.at(ax, ay), Rgb8{26, 26, 255});
 }
+
+// Right of the level picker, where the best time appears after a clear.
+constexpr Rect k_beside_picker{160, 2, 250, 35};
 
 // The card: a surface-coloured box in the middle of the window.
 constexpr Rect k_card_area{600, 340, 720, 400};
@@ -161,6 +165,8 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_editor), 0);
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_node_panel), 0) << "a node menu opened";
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_level), 0) << "not back at the start";
+        EXPECT_GT(differing(*shot, *stopped_, k_beside_picker), 100)
+            << "no best time beside the level picker";
         EXPECT_EQ(run_states_since(start),
                   (std::vector<std::string>{"Running", "Cleared", "Stopped"}));
     }

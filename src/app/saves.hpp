@@ -1,0 +1,87 @@
+// The player's saved work inside the game: what is kept in memory, when it
+// is written, and what the screen says about it.
+//
+// A text the player compiled (not one the game provides: the welcome text,
+// the starting graph's shader, the level's solution) is kept for its level,
+// with the node graph when the graph generated it. A moment after the last
+// such change, the files that changed are written off the GUI thread, and
+// whatever is still unwritten when the window closes is written then. A
+// write that fails keeps everything in memory and is tried again at the
+// next one. The fewest steps that cleared each level are kept alike.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/message.hpp"
+#include "save/folder.hpp"
+
+namespace glintvale::app {
+
+struct Glintvale;
+struct GameSetup;
+
+// How far the files on disk are behind the state.
+struct FileRevision {
+    std::uint64_t current = 0;  // grows with each change in memory
+    std::uint64_t written = 0;  // the revision last written
+};
+
+struct Saves {
+    // Both none when nothing is written (headless runs, tests without a
+    // data folder); what is kept in memory is the same.
+    std::shared_ptr<save::Writer> writer;
+    std::shared_ptr<save::Alarm> alarm;
+    std::chrono::nanoseconds delay{0};
+
+    std::array<save::SavedLevel, level::k_level_names.size()> levels;
+    save::BestTimes best;
+    std::map<std::filesystem::path, FileRevision> files;
+
+    bool write_due = false;  // a SaveDue is on its way
+    std::chrono::steady_clock::time_point last_change;
+    // Set by a successful compile; `update` then keeps the text.
+    bool compiled = false;
+    // The run just cleared beat the level's best.
+    bool new_best = false;
+
+    // Short lines for the screen: files set aside at start-up, and the last
+    // write that failed (cleared by the next one that succeeds).
+    std::vector<std::string> notices;
+    std::optional<std::string> write_failure;
+};
+
+// The saved work in the setup's data folder (damaged files set aside, with
+// notices); nothing to load or write without one.
+Saves load_saves(const GameSetup& setup);
+
+// Keeps the text just compiled for its level when the player wrote it; the
+// delayed write, if one is now due.
+Task keep_compiled_text(Glintvale& state);
+// Keeps a cleared run's steps when they beat the level's best.
+Task keep_cleared_steps(Glintvale& state, std::uint32_t steps);
+// The delay ran out: write what changed, or wait out the rest of it.
+Task save_due(Glintvale& state);
+// A write finished.
+void save_written(Glintvale& state, const std::vector<save::WriteOutcome>& outcomes);
+// The window closed: writes what is unwritten now, on this thread.
+void save_on_close(Glintvale& state);
+// "My shader": the level's saved text (and its graph) replaces the editor's
+// text as one undoable step; the follow-up compile.
+Task load_saved_shader(Glintvale& state);
+
+// The chosen level's saved text, if any.
+const std::optional<std::string>& saved_text(const Glintvale& state);
+// "best 5.042s" for the chosen level; empty when it was never cleared.
+std::string best_text(const Glintvale& state);
+// The line the screen shows about saving; empty when all is well.
+std::string save_notice(const Glintvale& state);
+
+}  // namespace glintvale::app

@@ -1,0 +1,283 @@
+// The data folder: locating it, atomic writes, strict reads, damaged files
+// set aside.
+#include "save/folder.hpp"
+
+#include <fcntl.h>
+#include <spdlog/spdlog.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "save/graph_text.hpp"
+
+namespace glintvale::save {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errno_text(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// Closes a descriptor once.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now; the error of close, 0 when none.
+    int close() {
+        const int result = ::close(std::exchange(fd_, -1));
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes every byte; 0 or the errno of the failure.
+int write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    return 0;
+}
+
+fs::path temporary_beside(const fs::path& path) {
+    static std::atomic<std::uint64_t> counter{0};
+    return path.parent_path() / ("." + path.filename().string() + ".tmp-" +
+                                 std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+// Flushes the folder's entry list, so the rename itself is on disk.
+void flush_folder(const fs::path& folder) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) (void)::fsync(dir.get());
+}
+
+std::string utc_stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+std::string what_file(FileKind kind, std::optional<level::LevelName> name) {
+    switch (kind) {
+        case FileKind::Shader:
+            return "The saved " + std::string(level::display_text(*name)) + " shader";
+        case FileKind::Graph:
+            return "The saved " + std::string(level::display_text(*name)) + " graph";
+        case FileKind::BestTimes:
+            return "The best times file";
+    }
+    return "A saved file";
+}
+
+}  // namespace
+
+// --- Where -------------------------------------------------------------------
+
+std::optional<fs::path> data_folder(const char* xdg_data_home, const char* home) {
+    if (xdg_data_home != nullptr && fs::path(xdg_data_home).is_absolute()) {
+        return fs::path(xdg_data_home) / "glintvale";
+    }
+    if (home != nullptr && *home != '\0') return fs::path(home) / ".local/share/glintvale";
+    return std::nullopt;
+}
+
+std::optional<fs::path> data_folder_from_environment() {
+    return data_folder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+fs::path shader_file(level::LevelName name) {
+    return file_stem(name) + ".shader";
+}
+
+fs::path graph_file(level::LevelName name) {
+    return file_stem(name) + ".graph";
+}
+
+fs::path best_times_file() {
+    return "best-times";
+}
+
+// --- Writing -----------------------------------------------------------------
+
+Status<> write_atomically(const fs::path& path, std::string_view bytes) {
+    std::error_code created;
+    fs::create_directories(path.parent_path(), created);
+    if (created) return Error{created.message()};
+
+    const fs::path temporary = temporary_beside(path);
+    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
+    if (file.get() < 0) return Error{errno_text(errno)};
+    int error = write_all(file.get(), bytes);
+    if (error == 0 && ::fsync(file.get()) != 0) error = errno;
+    if (const int closed = file.close(); error == 0) error = closed;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return Error{errno_text(error)};
+    }
+    flush_folder(path.parent_path());
+    return Ok{};
+}
+
+std::vector<WriteOutcome> Writer::write(std::vector<FileWrite> files) {
+    std::lock_guard lock(mutex_);
+    std::vector<WriteOutcome> outcomes;
+    for (FileWrite& file : files) {
+        WriteOutcome outcome{file.name, file.revision, std::nullopt};
+        const auto written = written_.find(file.name);
+        if (written == written_.end() || written->second < file.revision) {
+            const fs::path path = folder_ / file.name;
+            if (auto status = write_atomically(path, file.bytes); !status) {
+                spdlog::warn("could not write {}: {}", path.string(), status.error());
+                outcome.error = "Could not save " + file.what + ": " + status.error();
+            } else {
+                written_[file.name] = file.revision;
+                spdlog::debug("saved {}", path.string());
+            }
+        }
+        outcomes.push_back(std::move(outcome));
+    }
+    return outcomes;
+}
+
+// --- Reading -----------------------------------------------------------------
+
+ReadResult read_saved(const fs::path& path, FileKind kind) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Missing{};
+        return Damaged{"unreadable (" + errno_text(errno) + ")"};
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() <= k_max_file_bytes) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Damaged{"unreadable (" + errno_text(errno) + ")"};
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (bytes.size() > k_max_file_bytes) return Damaged{"too large to be a saved file"};
+    auto payload = unwrap(kind, bytes);
+    if (!payload) return Damaged{payload.error()};
+    return std::move(payload).value();
+}
+
+Result<fs::path> set_aside(const fs::path& path) {
+    const std::string base = path.string() + ".corrupt-" + utc_stamp();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const fs::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        std::error_code exists;
+        if (fs::exists(fs::symlink_status(aside, exists))) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) return Error{errno_text(errno)};
+        return aside;
+    }
+    return Error{"too many files set aside already"};
+}
+
+// --- Loading -----------------------------------------------------------------
+
+namespace {
+
+// Sets a damaged file aside and says so in the log and the notices.
+void put_aside(const fs::path& path, const std::string& what, const std::string& reason,
+               Loaded& loaded) {
+    auto aside = set_aside(path);
+    if (aside) {
+        spdlog::warn("{} ({}) is {}: set aside as {}", what, path.string(), reason,
+                     aside.value().string());
+        loaded.notices.push_back(what + " is " + reason + ": set aside.");
+    } else {
+        spdlog::error("{} ({}) is {} and could not be set aside: {}", what, path.string(), reason,
+                      aside.error());
+        loaded.notices.push_back(what + " is " + reason + " and could not be set aside.");
+    }
+}
+
+std::optional<std::string> load_payload(const fs::path& path, FileKind kind,
+                                        const std::string& what, Loaded& loaded) {
+    ReadResult read = read_saved(path, kind);
+    if (auto* payload = std::get_if<std::string>(&read)) return std::move(*payload);
+    if (const auto* damaged = std::get_if<Damaged>(&read)) {
+        put_aside(path, what, damaged->reason, loaded);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Loaded load(const fs::path& folder) {
+    Loaded loaded;
+    for (const level::LevelName name : level::k_level_names) {
+        SavedLevel& saved = loaded.levels[static_cast<std::size_t>(name)];
+        saved.text = load_payload(folder / shader_file(name), FileKind::Shader,
+                                  what_file(FileKind::Shader, name), loaded);
+        const fs::path graph_path = folder / graph_file(name);
+        const std::string graph_what = what_file(FileKind::Graph, name);
+        if (auto text = load_payload(graph_path, FileKind::Graph, graph_what, loaded)) {
+            auto graph = parse_graph(*text);
+            if (graph) {
+                saved.graph.emplace(std::move(graph).value());
+            } else {
+                put_aside(graph_path, graph_what, "corrupt (" + graph.error() + ")", loaded);
+            }
+        }
+    }
+    const fs::path best_path = folder / best_times_file();
+    const std::string best_what = what_file(FileKind::BestTimes, std::nullopt);
+    if (auto text = load_payload(best_path, FileKind::BestTimes, best_what, loaded)) {
+        auto best = parse_best_times(*text);
+        if (best) {
+            loaded.best = best.value();
+        } else {
+            put_aside(best_path, best_what, "corrupt (" + best.error() + ")", loaded);
+        }
+    }
+    return loaded;
+}
+
+// --- Alarm -------------------------------------------------------------------
+
+bool Alarm::wait(std::chrono::nanoseconds duration) {
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, duration, [this] { return cancelled_; });
+}
+
+bool Alarm::cancelled() {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
+void Alarm::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace glintvale::save

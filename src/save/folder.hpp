@@ -1,0 +1,129 @@
+// The data folder of the player's saved work: where it is, what is in it,
+// and how it is read and written.
+//
+// Each level has a shader file (<level>.shader) and a graph file
+// (<level>.graph); the best times of every level share one file
+// (best-times). A file is written whole to a temporary file in the same
+// folder, flushed to disk and renamed over the old one, so a reader finds
+// the old file or the new one, never a part. A file that cannot be used
+// (truncated, corrupt, foreign, unreadable) is renamed aside with a
+// ".corrupt-<time>" suffix, logged, and reported as a short notice; the rest
+// loads as if it were missing. Depends on the file formats, spdlog and the
+// standard library; no GPU, no GUI.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/result.hpp"
+#include "nodes/graph/graph.hpp"
+#include "rules/level/level_name.hpp"
+#include "save/format.hpp"
+
+namespace glintvale::save {
+
+// $XDG_DATA_HOME/glintvale when XDG_DATA_HOME is an absolute path, else
+// $HOME/.local/share/glintvale; none when neither is usable. Null stands
+// for an unset variable.
+std::optional<std::filesystem::path> data_folder(const char* xdg_data_home, const char* home);
+// The same, from this process's environment.
+std::optional<std::filesystem::path> data_folder_from_environment();
+
+// The files' names inside the data folder.
+std::filesystem::path shader_file(level::LevelName name);
+std::filesystem::path graph_file(level::LevelName name);
+std::filesystem::path best_times_file();
+
+// Writes `bytes` to `path` atomically: a temporary file beside it, flushed,
+// renamed over `path`, and the folder flushed. Creates the folder when
+// missing. On failure nothing but the old file is left; the error names the
+// cause ("Read-only file system").
+Status<> write_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// What reading one saved file found.
+struct Missing {};
+struct Damaged {
+    std::string reason;  // "truncated", "corrupt (checksum mismatch)", ...
+};
+using ReadResult = std::variant<Missing, std::string, Damaged>;
+
+// The payload of the file at `path`, which is left untouched.
+ReadResult read_saved(const std::filesystem::path& path, FileKind kind);
+
+// Renames a damaged file to "<name>.corrupt-<UTC time>" beside it; the new
+// path, or why it could not be moved.
+Result<std::filesystem::path> set_aside(const std::filesystem::path& path);
+
+// One level's saved work.
+struct SavedLevel {
+    std::optional<std::string> text;
+    // The graph last saved with a text; it belongs to `text` only when it
+    // generates exactly that text.
+    std::optional<nodes::graph::ShaderNodeGraph> graph;
+};
+
+struct Loaded {
+    std::array<SavedLevel, level::k_level_names.size()> levels;
+    BestTimes best;
+    // One short line per file that was set aside, for the screen.
+    std::vector<std::string> notices;
+};
+
+// Everything saved in `folder`; damaged files are set aside.
+Loaded load(const std::filesystem::path& folder);
+
+// One file to write: its name in the folder, the revision of its content
+// (higher is newer) and the words that name it in a message ("the Ramp
+// shader").
+struct FileWrite {
+    std::filesystem::path name;
+    std::uint64_t revision = 0;
+    std::string bytes;
+    std::string what;
+};
+struct WriteOutcome {
+    std::filesystem::path name;
+    std::uint64_t revision = 0;
+    std::optional<std::string> error;  // a notice for the screen
+};
+
+// Writes files into one folder from any thread, one batch at a time. A file
+// is skipped (and reported written) when a newer revision of it is on disk
+// already, so a late batch never undoes a newer one.
+class Writer {
+  public:
+    explicit Writer(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    const std::filesystem::path& folder() const { return folder_; }
+    std::vector<WriteOutcome> write(std::vector<FileWrite> files);
+
+  private:
+    std::filesystem::path folder_;
+    std::mutex mutex_;
+    std::map<std::filesystem::path, std::uint64_t> written_;
+};
+
+// A wait that can be cut short from another thread, for delayed work that
+// must not hold up the program's end.
+class Alarm {
+  public:
+    // Waits `duration`; false when cancelled (at once if it was already).
+    bool wait(std::chrono::nanoseconds duration);
+    void cancel();
+    bool cancelled();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool cancelled_ = false;
+};
+
+}  // namespace glintvale::save

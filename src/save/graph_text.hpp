@@ -1,0 +1,35 @@
+// The node graph as lines of text, the payload of a saved graph file:
+//
+//   node output float 4 0
+//   field 0 0.5
+//   node input float -2 0 "in.xy.y"
+//   node step float 1 0
+//   field 1 0.5
+//   link 1 2 0
+//
+// Nodes in slot order (the first is the output), each followed by its
+// fields' literals; then every link as "link <source> <target> <input>",
+// each target's links in the order they were added, so the graph read back
+// generates the same shader. Reading goes through the graph's own checks
+// (missing nodes, input ranges, cycles) and refuses anything else that does
+// not fit. Depends on the node graph and the standard library.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "nodes/graph/graph.hpp"
+
+namespace glintvale::save {
+
+// Limits a graph file must keep to; a player's graph stays far below them.
+inline constexpr std::size_t k_max_graph_nodes = 10'000;
+inline constexpr std::size_t k_max_graph_links = 40'000;
+inline constexpr std::size_t k_max_expression_bytes = 1024;
+
+std::string graph_text(const nodes::graph::ShaderNodeGraph& graph);
+// The graph, or "line N: <what is wrong>".
+Result<nodes::graph::ShaderNodeGraph> parse_graph(std::string_view text);
+
+}  // namespace glintvale::save

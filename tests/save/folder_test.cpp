@@ -1,0 +1,261 @@
+// The data folder against real files in a temporary folder: where it is,
+// writes that leave no part of a file behind, loading what was saved,
+// damaged files set aside with a notice, and writes that fail keeping the
+// revision to try again. Tests run as root, which no permission stops: a
+// folder that cannot be written is one below a regular file, or in /proc.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "nodes/editor.hpp"
+#include "save/folder.hpp"
+#include "save/graph_text.hpp"
+
+namespace glintvale::save {
+namespace {
+
+namespace fs = std::filesystem;
+using level::LevelName;
+
+TEST(DataFolder, FollowsTheXdgRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::optional<fs::path> folder;
+    };
+    const std::vector<Case> cases{
+        {"/data", "/home/p", fs::path("/data/glintvale")},
+        {"relative/data", "/home/p", fs::path("/home/p/.local/share/glintvale")},
+        {"", "/home/p", fs::path("/home/p/.local/share/glintvale")},
+        {nullptr, "/home/p", fs::path("/home/p/.local/share/glintvale")},
+        {nullptr, "", std::nullopt},
+        {"relative", nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(data_folder(c.xdg, c.home), c.folder)
+            << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+    }
+}
+
+class Folder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("glintvale-save-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static void put(const fs::path& path, std::string_view bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Every name in the folder.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(Folder, AnAtomicWriteReplacesTheFileAndLeavesNothingElse) {
+    const fs::path path = folder_ / "nested" / "ramp.shader";
+    ASSERT_TRUE(write_atomically(path, "first"));
+    ASSERT_TRUE(write_atomically(path, "second, longer"));
+    EXPECT_EQ(contents(path), "second, longer");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
+              1);
+}
+
+TEST_F(Folder, AFailedWriteLeavesTheOldFileAndNoTemporaryOne) {
+    // A folder in place of the file: the final rename fails after the
+    // temporary file was written in full.
+    fs::create_directories(folder_ / "ramp.shader" / "inside");
+    const auto status = write_atomically(folder_ / "ramp.shader", "text");
+    ASSERT_FALSE(status.has_value());
+    EXPECT_FALSE(status.error().empty());
+    EXPECT_EQ(names(), std::vector<std::string>{"ramp.shader"});
+    EXPECT_TRUE(fs::exists(folder_ / "ramp.shader" / "inside"));
+}
+
+TEST_F(Folder, WritesThatCannotHappenSayWhy) {
+    put(folder_ / "file", "a regular file");
+    const std::vector<std::pair<fs::path, std::string>> cases{
+        {folder_ / "file" / "glintvale" / "ramp.shader", "Not a directory"},
+        {"/proc/glintvale-test/ramp.shader", ""},
+        {"/proc/self/ramp.shader", ""},
+    };
+    for (const auto& [path, says] : cases) {
+        const auto status = write_atomically(path, "text");
+        ASSERT_FALSE(status.has_value()) << path;
+        EXPECT_NE(status.error().find(says), std::string::npos) << status.error();
+        EXPECT_FALSE(status.error().empty()) << path;
+    }
+}
+
+TEST_F(Folder, AnEmptyFolderLoadsNothingAndSaysNothing) {
+    const Loaded loaded = load(folder_ / "never-created");
+    for (const SavedLevel& level : loaded.levels) {
+        EXPECT_FALSE(level.text);
+        EXPECT_FALSE(level.graph);
+    }
+    EXPECT_EQ(loaded.best, BestTimes{});
+    EXPECT_TRUE(loaded.notices.empty());
+}
+
+TEST_F(Folder, WhatTheWriterWroteLoadsBack) {
+    const nodes::NodeEditor editor;
+    BestTimes best;
+    best.of(LevelName::Tower) = 1234;
+    Writer writer(folder_);
+    const auto outcomes = writer.write({
+        {shader_file(LevelName::ZigZag), 1, wrap(FileKind::Shader, "my zigzag"), "the text"},
+        {graph_file(LevelName::ZigZag), 1, wrap(FileKind::Graph, graph_text(editor.graph())),
+         "the graph"},
+        {best_times_file(), 1, wrap(FileKind::BestTimes, best_times_text(best)), "the times"},
+    });
+    ASSERT_EQ(outcomes.size(), 3U);
+    for (const WriteOutcome& outcome : outcomes) EXPECT_FALSE(outcome.error) << *outcome.error;
+
+    const Loaded loaded = load(folder_);
+    const SavedLevel& zigzag = loaded.levels[static_cast<std::size_t>(LevelName::ZigZag)];
+    EXPECT_EQ(zigzag.text, "my zigzag");
+    ASSERT_TRUE(zigzag.graph);
+    EXPECT_EQ(zigzag.graph->shader(), editor.shader());
+    EXPECT_FALSE(loaded.levels[static_cast<std::size_t>(LevelName::Ramp)].text);
+    EXPECT_EQ(loaded.best, best);
+    EXPECT_TRUE(loaded.notices.empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"best-times", "zigzag.graph", "zigzag.shader"}));
+}
+
+TEST_F(Folder, AnOlderRevisionNeverOverwritesANewerOne) {
+    Writer writer(folder_);
+    const auto name = shader_file(LevelName::Ramp);
+    (void)writer.write({{name, 5, "newer", "the text"}});
+    const auto late = writer.write({{name, 4, "older", "the text"}});
+    ASSERT_EQ(late.size(), 1U);
+    EXPECT_FALSE(late[0].error);
+    EXPECT_EQ(contents(folder_ / name), "newer");
+}
+
+TEST_F(Folder, AFailedWriteIsReportedAndWrittenOnTheNextTry) {
+    put(folder_ / "blocked", "a regular file where the folder belongs");
+    Writer writer(folder_ / "blocked");
+    const FileWrite file{shader_file(LevelName::Ramp), 1, "text", "the Ramp shader"};
+    const auto failed = writer.write({file});
+    ASSERT_EQ(failed.size(), 1U);
+    ASSERT_TRUE(failed[0].error);
+    EXPECT_EQ(*failed[0].error, "Could not save the Ramp shader: Not a directory");
+
+    fs::remove(folder_ / "blocked");
+    const auto retried = writer.write({file});
+    ASSERT_EQ(retried.size(), 1U);
+    EXPECT_FALSE(retried[0].error);
+    EXPECT_EQ(contents(folder_ / "blocked" / file.name), "text");
+}
+
+struct Damaged {
+    const char* name;
+    fs::path file;
+    std::function<void(const fs::path&)> damage;
+    const char* notice;
+};
+
+TEST_F(Folder, DamagedFilesAreSetAsideWithANoticeAndTheRestLoads) {
+    const std::string good_shader = wrap(FileKind::Shader, "kept text");
+    const std::vector<Damaged> cases{
+        {"truncated shader", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) { put(path, good_shader.substr(0, good_shader.size() - 2)); },
+         "The saved Ramp shader is truncated: set aside."},
+        {"corrupt shader", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) {
+             std::string bytes = good_shader;
+             bytes.back() = '!';
+             put(path, bytes);
+         },
+         "The saved Ramp shader is corrupt (checksum mismatch): set aside."},
+        {"foreign shader", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) { put(path, "\x89PNG\r\n\x1a\n"); },
+         "The saved Ramp shader is not a Glintvale shader file: set aside."},
+        {"unreadable shader", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) { fs::create_directories(path); },
+         "The saved Ramp shader is unreadable (Is a directory): set aside."},
+        {"graph with a cycle", graph_file(LevelName::Ramp),
+         [&](const fs::path& path) {
+             put(path,
+                 wrap(FileKind::Graph, "node output float 4 0\nnode add float 0 0\nlink 1 1 0\n"));
+         },
+         "The saved Ramp graph is corrupt (line 3: the link would close a cycle): set aside."},
+        {"best times of no level", best_times_file(),
+         [&](const fs::path& path) { put(path, wrap(FileKind::BestTimes, "moon 5\n")); },
+         "The best times file is corrupt (line 1: no level named 'moon'): set aside."},
+    };
+    for (const Damaged& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        put(folder_ / shader_file(LevelName::Cliff), wrap(FileKind::Shader, "cliff text"));
+        c.damage(folder_ / c.file);
+
+        const Loaded loaded = load(folder_);
+        EXPECT_EQ(loaded.notices, std::vector<std::string>{c.notice});
+        EXPECT_FALSE(loaded.levels[0].text);
+        EXPECT_FALSE(loaded.levels[0].graph);
+        EXPECT_EQ(loaded.levels[1].text, "cliff text");
+        // Moved aside, not deleted: the player may still want it.
+        EXPECT_FALSE(fs::exists(folder_ / c.file));
+        const auto kept = names();
+        ASSERT_EQ(kept.size(), 2U);
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), "cliff.shader"), 1);
+        EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                                [&](const std::string& name) {
+                                    return name.starts_with(c.file.string() + ".corrupt-");
+                                }),
+                  1);
+        // Once aside, the next start finds nothing wrong.
+        EXPECT_TRUE(load(folder_).notices.empty());
+    }
+}
+
+TEST_F(Folder, SettingAsideTwiceInOneSecondKeepsBoth) {
+    const fs::path path = folder_ / "ramp.shader";
+    put(path, "first");
+    const auto first = set_aside(path);
+    put(path, "second");
+    const auto second = set_aside(path);
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    EXPECT_NE(first.value(), second.value());
+    EXPECT_EQ(contents(first.value()), "first");
+    EXPECT_EQ(contents(second.value()), "second");
+}
+
+TEST(AlarmTest, CancelEndsAWaitEarlyAndEveryLaterOne) {
+    Alarm alarm;
+    EXPECT_TRUE(alarm.wait(std::chrono::milliseconds(1)));
+    bool woke_by_time = true;
+    std::thread waiter([&] { woke_by_time = alarm.wait(std::chrono::hours(1)); });
+    alarm.cancel();
+    waiter.join();
+    EXPECT_FALSE(woke_by_time);
+    EXPECT_TRUE(alarm.cancelled());
+    EXPECT_FALSE(alarm.wait(std::chrono::hours(1)));
+}
+
+}  // namespace
+}  // namespace glintvale::save

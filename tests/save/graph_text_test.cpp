@@ -1,0 +1,119 @@
+// The node graph's text form: a graph read back generates the same shader
+// and writes the same text, and every malformed line is refused with where
+// and what.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nodes/editor.hpp"
+#include "random_graph.hpp"
+#include "save/graph_text.hpp"
+
+namespace glintvale::save {
+namespace {
+
+namespace graph = nodes::graph;
+
+void expect_round_trip(const graph::ShaderNodeGraph& original) {
+    const std::string text = graph_text(original);
+    const auto read = parse_graph(text);
+    ASSERT_TRUE(read.has_value()) << read.error() << "\n" << text;
+    EXPECT_EQ(read.value().shader(), original.shader()) << text;
+    EXPECT_EQ(graph_text(read.value()), text);
+}
+
+TEST(GraphText, TheStartingGraphReadsBack) {
+    const nodes::NodeEditor editor;
+    ASSERT_NO_FATAL_FAILURE(expect_round_trip(editor.graph()));
+    EXPECT_EQ(graph_text(editor.graph()),
+              "node output float 4 0\nfield 0 0\n"
+              "node input float -2 2 \"in.xy.x\"\n"
+              "node input float -2 0 \"in.xy.y\"\n"
+              "node input float -2 -2 \"uniforms.time\"\n"
+              "node step float 1 0\nfield 0 0\nfield 1 0.5\n"
+              "link 4 0 0\nlink 2 4 0\n");
+}
+
+TEST(GraphText, PositionsLiteralsAndExpressionsKeepEveryBit) {
+    graph::ShaderNodeGraph original{graph::ValueType::Vec3};
+    ASSERT_TRUE(original.move_node(original.output(), 1e-7f, -123456.789f));
+    const auto input = original.insert_node(graph::Node::create(
+        0.1f, 0.2f, graph::ValueType::Vec3, graph::Input{"vec3(\"a\\b\",\n\t1.0)"}));
+    const auto mult = original.insert_node(
+        graph::Node::create(-0.0f, 3.0f, graph::ValueType::Vec3, graph::Mult{}));
+    ASSERT_TRUE(original.set_literal(mult, 2, graph::Literal::vec3(0.1f, -0.333333f, 7e30f)));
+    ASSERT_TRUE(original.add_link(input, mult, 1));
+    ASSERT_TRUE(original.add_link(mult, original.output(), 0));
+    ASSERT_NO_FATAL_FAILURE(expect_round_trip(original));
+    const auto read = parse_graph(graph_text(original));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read.value().node(mult)->fields[2].literal,
+              graph::Literal::vec3(0.1f, -0.333333f, 7e30f));
+    EXPECT_EQ(read.value().node(original.output())->position, (graph::Vec2f{1e-7f, -123456.789f}));
+}
+
+// Random graphs with removed and re-added links: the order of each node's
+// links decides the order of the generated lines, and it survives.
+TEST(GraphText, RandomGraphsGenerateTheSameShaderAfterReading) {
+    std::mt19937 rng(20261215);
+    for (int i = 0; i < 300; ++i) {
+        const auto original = graph::testing::random_graph(rng);
+        ASSERT_NO_FATAL_FAILURE(expect_round_trip(original)) << "graph " << i;
+    }
+}
+
+TEST(GraphText, RefusesMalformedLinesSayingWhere) {
+    const std::string output = "node output float 4 0\n";
+    const std::string two = output + "node add float 0 0\n";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "no nodes"},
+        {"node add float 0 0\n", "line 1: the first node must be the output"},
+        {two + "node output float 1 1\n", "line 3: only the first node may be the output"},
+        {"node blend float 0 0\n", "line 1: expected 'node <kind> <type> <x> <y>'"},
+        {"node output mat4 0 0\n", "line 1: expected 'node <kind> <type> <x> <y>'"},
+        {"node output float nan 0\n", "line 1: expected 'node <kind> <type> <x> <y>'"},
+        {"node output float 1e99 0\n", "line 1: expected 'node <kind> <type> <x> <y>'"},
+        {"node output float 0 0 7\n", "line 1: unexpected text after the node"},
+        {output + "node input float 0 0 in.xy\n",
+         "line 2: an input node needs its expression in quotes"},
+        {output + "node input float 0 0 \"a\\q\"\n",
+         "line 2: an input node needs its expression in quotes"},
+        {output + "node input float 0 0 \"open\n",
+         "line 2: an input node needs its expression in quotes"},
+        {output + "node input float 0 0 \"" + std::string(2000, 'x') + "\"\n",
+         "line 2: expression too long"},
+        {"field 0 1\n", "line 1: a field before any node"},
+        {output + "field 1 0\n", "line 2: no field 1"},
+        {output + "field 0\n", "line 2: the field needs one number per component"},
+        {output + "field 0 1 2\n", "line 2: more numbers than the node's type has components"},
+        {"link 0 0 0\n", "line 1: a link before any node"},
+        {two + "link 1 0\n", "line 3: expected 'link <source> <target> <input>'"},
+        {two + "link 1 0 -1\n", "line 3: expected 'link <source> <target> <input>'"},
+        {two + "link 7 0 0\n", "line 3: the link joins no such node or input"},
+        {two + "link 1 0 1\n", "line 3: the link joins no such node or input"},
+        {two + "link 1 0 300\n", "line 3: no input 300"},
+        {two + "link 1 1 0\n", "line 3: the link would close a cycle"},
+        {two + "link 1 0 0\nlink 1 0 0\n", "line 4: that input is linked twice"},
+        {output + "wire 1 2\n", "line 2: expected node, field or link"},
+        {"node output float 4 0", "line 1: no line end"},
+        {"node output float 4 0\n" + std::string(5000, ' ') + "\n", "line 2: line too long"},
+    };
+    for (const auto& [text, says] : cases) {
+        const auto read = parse_graph(text);
+        ASSERT_FALSE(read.has_value()) << text;
+        EXPECT_EQ(read.error(), says) << text;
+    }
+}
+
+TEST(GraphText, RefusesMoreNodesThanTheLimit) {
+    std::string text = "node output float 4 0\n";
+    for (std::size_t i = 0; i < k_max_graph_nodes; ++i) text += "node sub float 0 0\n";
+    const auto read = parse_graph(text);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error(), "line " + std::to_string(k_max_graph_nodes + 1) + ": too many nodes");
+}
+
+}  // namespace
+}  // namespace glintvale::save
