@@ -16,6 +16,7 @@
 #include "app/message.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
+#include "rules/automaton/level_image.hpp"
 #include "rules/automaton/run_state.hpp"
 #include "rules/automaton/sample.hpp"
 #include "rules/level/level.hpp"
@@ -47,6 +48,11 @@ struct GameSetup {
     // Creates the start-up sampler (off the GUI thread); the real one when
     // empty.
     std::function<std::optional<sampler::Sampler>()> create_sampler;
+    // A shader that draws the same level at every step (shader::is_static)
+    // has its level read back whole when a run starts, and the steps sample
+    // that image: the same pixels without a GPU round trip each (verify).
+    // Off: every step asks the sampler (the window).
+    bool read_static_levels_once = false;
 };
 
 struct Glintvale {
@@ -69,6 +75,11 @@ struct Glintvale {
     // changes nothing on the GPU.
     std::string compiled_text;
     GameSetup setup;
+    // With read_static_levels_once: the version of the player's shader when
+    // it is static, and its level read back whole once a run has started;
+    // the steps sample the image while there is one.
+    std::optional<std::uint32_t> static_version;
+    std::optional<automaton::LevelImage> level_image;
 };
 
 // The fixed texts of the game.
