@@ -32,8 +32,8 @@ Result<automaton::LevelImage, automaton::SampleError> read_level_image(Sampler& 
     SampleOutcome outcome = sampler.sample_level();
     if (!outcome) return automaton::SampleError{to_string(outcome.error())};
     const std::size_t length = outcome.value().size();
-    auto image = automaton::LevelImage::from_rows(sampler.level_resolution(),
-                                                  std::move(outcome).value());
+    auto image =
+        automaton::LevelImage::from_rows(sampler.level_resolution(), std::move(outcome).value());
     if (!image) {
         return automaton::SampleError{"the sampler returned " + std::to_string(length) +
                                       " bytes for the level"};

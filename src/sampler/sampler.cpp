@@ -92,10 +92,10 @@ Sampler::Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint
     : context_(std::move(context)),
       vertex_(std::move(vertex)),
       level_resolution_(level_resolution),
-      scale_(static_cast<float>(level_resolution) /
-             viewport_for(side, level_resolution).width),
-      window_(make_window(side, {"Sampler texture", "Sampler buffer", "Sampler command encoder",
-                                 "Sampler pass"})) {}
+      scale_(static_cast<float>(level_resolution) / viewport_for(side, level_resolution).width),
+      window_(make_window(
+          side, {"Sampler texture", "Sampler buffer", "Sampler command encoder", "Sampler pass"})) {
+}
 
 Sampler::Window Sampler::make_window(std::uint32_t side, WindowLabels labels) const {
     WGPUDevice device = context_.device.get();
@@ -108,9 +108,9 @@ Sampler::Window Sampler::make_window(std::uint32_t side, WindowLabels labels) co
         gpu::create_texture(device, labels.texture, {side, side, 1}, k_format,
                             WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
     window.view = gpu::TextureView::adopt(wgpuTextureCreateView(window.texture.get(), nullptr));
-    window.buffer = gpu::create_buffer(device, labels.buffer,
-                                       WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
-                                       std::uint64_t{side} * window.padded_row_bytes);
+    window.buffer =
+        gpu::create_buffer(device, labels.buffer, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
+                           std::uint64_t{side} * window.padded_row_bytes);
     return window;
 }
 
@@ -158,10 +158,9 @@ SampleOutcome Sampler::sample_level(std::chrono::nanoseconds timeout) {
     if (!pipeline_) return SamplerError{MissingPipelineError{}};
     // The window of `sample` grown to the level, with the character where
     // column i shows level pixel i and row j level pixel 1023 - j.
-    const Window level = make_window(level_resolution_, {"Sampler level texture",
-                                                         "Sampler level buffer",
-                                                         "Sampler level command encoder",
-                                                         "Sampler level pass"});
+    const Window level =
+        make_window(level_resolution_, {"Sampler level texture", "Sampler level buffer",
+                                        "Sampler level command encoder", "Sampler level pass"});
     const float resolution = static_cast<float>(level_resolution_);
     const std::uint32_t half = level_resolution_ / 2;
     quadpipeline::Uniforms centred = uniforms_;
@@ -178,8 +177,8 @@ SampleOutcome Sampler::render_and_read(const Window& window, std::chrono::nanose
     encoder_descriptor.label = gpu::view(window.labels.encoder);
     auto encoder = gpu::CommandEncoder::adopt(
         wgpuDeviceCreateCommandEncoder(context_.device.get(), &encoder_descriptor));
-    auto pass = gpu::begin_clear_pass(encoder.get(), window.labels.pass, window.view.get(),
-                                      k_beyond_level);
+    auto pass =
+        gpu::begin_clear_pass(encoder.get(), window.labels.pass, window.view.get(), k_beyond_level);
     const Rect& viewport = window.viewport;
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,
                                      viewport.height, 0.0F, 1.0F);

@@ -225,8 +225,8 @@ namespace {
 // rasteriser's 2 x 2 quads. A module-scope constant of the same name shadows
 // each, so a call to it no longer validates.
 constexpr std::array<std::string_view, 9> k_neighbour_functions = {
-    "dpdx", "dpdxCoarse", "dpdxFine", "dpdy", "dpdyCoarse", "dpdyFine",
-    "fwidth", "fwidthCoarse", "fwidthFine",
+    "dpdx",     "dpdxCoarse", "dpdxFine",     "dpdy",       "dpdyCoarse",
+    "dpdyFine", "fwidth",     "fwidthCoarse", "fwidthFine",
 };
 
 std::string make_static_header() {

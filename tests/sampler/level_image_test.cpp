@@ -26,18 +26,19 @@ namespace {
 
 constexpr std::uint32_t k_level = 1024;
 
-using test_support::returning;
 using test_support::RandomShader;
+using test_support::returning;
 
 // Every bit of both coordinates in the four bytes of a pixel: x's bits
 // exclusive-or y's times an odd constant, so a change in the last bit of
 // either changes the pixel. What every static shader computes from.
-const std::string k_xy_bits = returning(
-    "unpack4x8unorm(bitcast<u32>(x) ^ (bitcast<u32>(y) * 2654435761u))");
+const std::string k_xy_bits =
+    returning("unpack4x8unorm(bitcast<u32>(x) ^ (bitcast<u32>(y) * 2654435761u))");
 
 quadpipeline::Uniforms at_pixel(std::uint32_t x, std::uint32_t y) {
     // A time and a size of their own: a static shader sees neither.
-    return uniforms_for(37.25F, automaton::Character{x, y, 0.3F, automaton::AnimationState::Falling});
+    return uniforms_for(37.25F,
+                        automaton::Character{x, y, 0.3F, automaton::AnimationState::Falling});
 }
 
 // Character positions whose 3 x 3 windows tile the level: every pixel in
@@ -94,7 +95,8 @@ class LevelImageTest : public ::testing::Test {
                 if (++differing <= 5) first << " (" << x << ", " << y << ")";
             }
         }
-        EXPECT_EQ(differing, 0u) << "of " << at.size() << " windows differ, first at" << first.str();
+        EXPECT_EQ(differing, 0u) << "of " << at.size() << " windows differ, first at"
+                                 << first.str();
     }
 
     std::optional<Sampler> sampler;
@@ -122,7 +124,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_and_grid() {
     }
     const auto tiles = every_tile();
     for (std::size_t j = 3; j < tiles.size(); j += 7) {
-        for (std::size_t i = (j * 3) % 7; i < tiles.size(); i += 7) at.emplace_back(tiles[i], tiles[j]);
+        for (std::size_t i = (j * 3) % 7; i < tiles.size(); i += 7)
+            at.emplace_back(tiles[i], tiles[j]);
     }
     return at;
 }
@@ -140,11 +143,11 @@ TEST_F(LevelImageTest, EveryPixelsXyEqualsTheSamplersToTheLastBit) {
              {0, 0}, {1023, 1023}, {0, 1023}, {517, 3}, {1000, 999}}) {
         const float fx = (static_cast<float>(x) + 0.5F) / 1024.0F;
         const float fy = (static_cast<float>(y) + 0.5F) / 1024.0F;
-        const std::uint32_t word = std::bit_cast<std::uint32_t>(fx) ^
-                                   (std::bit_cast<std::uint32_t>(fy) * 2654435761U);
-        const automaton::Rgba want{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                                   static_cast<std::uint8_t>(word >> 16),
-                                   static_cast<std::uint8_t>(word >> 24)};
+        const std::uint32_t word =
+            std::bit_cast<std::uint32_t>(fx) ^ (std::bit_cast<std::uint32_t>(fy) * 2654435761U);
+        const automaton::Rgba want{
+            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
         EXPECT_EQ(level->pixel(x, y), want) << x << ", " << y;
     }
     expect_windows_match(*level, whole_level());

@@ -135,16 +135,16 @@ TEST(IsStatic, OnlyBodiesThatReadNothingButXy) {
     } cases[] = {
         {"a constant colour", std::string(k_red), true},
         {"xy through helpers, a private variable and discard",
-         returning("var<private> k: f32 = 2.0;\nfn f(v: vec2<f32>) -> f32 { return sin(k * v.x); }\n",
-                   "select(vec4<f32>(f(in.xy), in.xy.y, 0.5, 1.0), vec4<f32>(0.0), in.xy.x > 2.0)"),
+         returning(
+             "var<private> k: f32 = 2.0;\nfn f(v: vec2<f32>) -> f32 { return sin(k * v.x); }\n",
+             "select(vec4<f32>(f(in.xy), in.xy.y, 0.5, 1.0), vec4<f32>(0.0), in.xy.x > 2.0)"),
          true},
         {"its own entry parameter at location 0",
          "@fragment\nfn fs_main(@location(0) p: vec2<f32>) -> @location(0) vec4<f32> {\n"
          "    return vec4<f32>(p, 0.0, 1.0);\n}\n",
          true},
         {"the time", returning("", "vec4<f32>(uniforms.time)"), false},
-        {"the character", returning("", "vec4<f32>(uniforms.character_position, 0.0, 1.0)"),
-         false},
+        {"the character", returning("", "vec4<f32>(uniforms.character_position, 0.0, 1.0)"), false},
         {"the uniforms in a function never called",
          returning("fn unused() -> f32 { return uniforms.character_size; }\n", "vec4<f32>(1.0)"),
          false},

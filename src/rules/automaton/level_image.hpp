@@ -22,8 +22,7 @@ class LevelImage {
   public:
     // `bytes` as side rows of side RGBA8 pixels, rows top first (row 0 is the
     // level's row side - 1); none when the length is not side x side x 4.
-    static std::optional<LevelImage> from_rows(std::uint32_t side,
-                                               std::vector<std::uint8_t> bytes);
+    static std::optional<LevelImage> from_rows(std::uint32_t side, std::vector<std::uint8_t> bytes);
 
     [[nodiscard]] std::uint32_t side() const { return side_; }
 
