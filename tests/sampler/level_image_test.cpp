@@ -153,6 +153,26 @@ TEST_F(LevelImageTest, EveryPixelsXyEqualsTheSamplersToTheLastBit) {
     expect_windows_match(*level, whole_level());
 }
 
+// Reading the level leaves the character where the last uniforms put it:
+// the next sample is the window around it, not around the level's middle.
+TEST_F(LevelImageTest, ASampleAfterTheLevelIsReadShowsTheCharactersWindow) {
+    ASSERT_TRUE(use(k_xy_bits));
+    sampler->update_uniforms(at_pixel(40, 900));
+    auto level = image();
+    ASSERT_TRUE(level);
+    const SampleOutcome sampled = sampler->sample();
+    ASSERT_TRUE(sampled) << to_string(sampled.error());
+    const automaton::SampleImage want = level->window(40, 900);
+    EXPECT_TRUE(
+        std::equal(want.begin(), want.end(), sampled.value().begin(), sampled.value().end()));
+}
+
+TEST_F(LevelImageTest, WithoutAPipelineThereIsNoLevel) {
+    auto read = read_level_image(*sampler);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "MissingPipelineError");
+}
+
 struct Shader {
     std::string name;
     std::string body;
