@@ -7,6 +7,10 @@
 //                      sampler round trip (Sampler::sample on the same
 //                      sampler, nothing else) timed right before it: medians,
 //                      95th percentiles, steps per second and the ratio.
+//   BM_VerifyStaticSteps  the same steps with the Ramp level read back whole
+//                      once (Ramp's solution is static): the time of that
+//                      read-back, taken when the first run starts, then steps
+//                      per second over repeated runs from the image.
 //   BM_VerifyStartUp   a process of its own (`--verify-session`): process
 //                      start to the first step done, its phases, the whole
 //                      run and the peak memory.
@@ -30,6 +34,7 @@
 #include "measure.hpp"
 #include "probe/gate.hpp"
 #include "probe/serve.hpp"
+#include "sampler/automaton_link.hpp"
 #include "ui/application.hpp"
 
 namespace {
@@ -44,10 +49,12 @@ using Runtime = ui::Runtime<app::Glintvale, app::Message>;
 constexpr std::string_view k_session_argument = "--verify-session";
 
 // The game's set-up for verify, as main.cpp and verify() make it.
-app::GameSetup verify_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
+app::GameSetup verify_setup(const std::shared_ptr<probe::ShaderGate>& gate,
+                            bool read_static_levels_once = false) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     setup.step_budget = std::chrono::nanoseconds{0};
+    setup.read_static_levels_once = read_static_levels_once;
     return setup;
 }
 
@@ -66,8 +73,9 @@ void settle(Runtime& runtime) {
 
 // The runtime with the Ramp solution compiled and the sampler in; none when
 // the solution did not compile.
-std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<probe::ShaderGate>& gate) {
-    auto [state, startup] = app::new_game(verify_setup(gate));
+std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<probe::ShaderGate>& gate,
+                                    bool read_static_levels_once = false) {
+    auto [state, startup] = app::new_game(verify_setup(gate, read_static_levels_once));
     auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update);
     runtime->dispatch(app::message::LevelSelected{level::LevelName::Ramp});
     runtime->dispatch(app::message::LoadSolution{});
@@ -146,6 +154,63 @@ void BM_VerifySteps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VerifySteps)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+constexpr std::uint32_t k_static_steps = 2'000'000;
+
+void BM_VerifyStaticSteps(benchmark::State& state) {
+    for (auto _ : state) {
+        auto gate = make_gate();
+        auto runtime = ramp_ready(gate, true);
+        if (!runtime) {
+            state.SkipWithError("the Ramp solution did not compile, or no sampler");
+            return;
+        }
+        const app::Glintvale& game = runtime->state();
+        std::vector<double> per_run;  // steps per second of each run
+        std::uint64_t steps = 0;
+        double stepping_s = 0.0;
+        // The first Run reads the level back; Stop keeps the image.
+        const auto run_sent = Clock::now();
+        runtime->dispatch(app::message::Run{});
+        const double read_back_ms = milliseconds(Clock::now() - run_sent);
+        runtime->dispatch(app::message::Stop{});
+        // Once more, with the pipeline compiled for the level's target.
+        const auto again = Clock::now();
+        auto reread = sampler::read_level_image(*runtime->state_for_test().sampler);
+        const double read_back_again_ms = milliseconds(Clock::now() - again);
+        if (!reread) {
+            state.SkipWithError(reread.error().message.c_str());
+            return;
+        }
+        std::uint32_t runs = 0;
+        while (steps < k_static_steps) {
+            Clock::time_point start;
+            std::uint32_t taken = 0;
+            run_steps(*runtime, app::k_default_max_steps, [&](std::uint32_t step) {
+                if (step == 1) start = Clock::now();
+                taken = step;
+            });
+            const double took = milliseconds(Clock::now() - start) / 1000.0;
+            if (!game.level_image) {
+                state.SkipWithError("the Ramp level was not read back whole");
+                return;
+            }
+            ++runs;
+            steps += taken;
+            stepping_s += took;
+            per_run.push_back(taken / took);
+            runtime->dispatch(app::message::Stop{});
+        }
+        gate->stop();
+        state.counters["read_back_ms"] = read_back_ms;
+        state.counters["read_back_again_ms"] = read_back_again_ms;
+        state.counters["steps_per_second_overall"] = static_cast<double>(steps) / stepping_s;
+        state.counters["steps_per_second_median_run"] = bench::summarize(per_run).median;
+        state.counters["steps"] = static_cast<double>(steps);
+        state.counters["runs"] = runs;
+    }
+}
+BENCHMARK(BM_VerifyStaticSteps)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 // `--verify-session`: verify of the Ramp solution in a process of its own.
 // Reports on descriptor 3: "main", "new_game", "settled", "first_step",

@@ -17,6 +17,7 @@
 #include "rules/automaton/schedule.hpp"
 #include "sampler/automaton_link.hpp"
 #include "scene/goal_marks.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::app {
 
@@ -98,6 +99,11 @@ void compile_here(Glintvale& state, const std::string& text) {
         return;
     }
     state.compiled_text = text;
+    state.level_image.reset();
+    state.static_version.reset();
+    if (state.setup.read_static_levels_once && shader::is_static(text)) {
+        state.static_version = state.scene.frag_shader().version;
+    }
     if (state.sampler) {
         if (auto refused = state.sampler->update_shader(state.scene.frag_shader())) {
             spdlog::error("The sampler refused a shader the scene took: {}", *refused);
@@ -158,7 +164,24 @@ void adopt_sampler(Glintvale& state, std::optional<sampler::Sampler> created) {
         spdlog::error("The sampler refused the level's shader: {}", *refused);
     }
     state.sampler = std::move(created);
+    state.level_image.reset();
     update_uniforms(state, 0.0F);
+}
+
+// A static shader's level, read back whole once, when the sampler draws that
+// very shader; otherwise, or when the read-back fails, the steps sample.
+void read_static_level(Glintvale& state) {
+    if (state.level_image || !state.static_version || !state.sampler ||
+        state.sampler->shader_version() != state.static_version) {
+        return;
+    }
+    auto image = sampler::read_level_image(*state.sampler);
+    if (!image) {
+        spdlog::warn("The level was not read back whole ({}); every step samples it",
+                     image.error().message);
+        return;
+    }
+    state.level_image = std::move(image).value();
 }
 
 void put_character_at_start(Glintvale& state) {
@@ -211,9 +234,15 @@ ui::Instant last_step_instant(const automaton::Running& running) {
 // Performs the steps due at `now`, within the frame's budget when `budgeted`.
 void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     StateSink sink(state);
-    std::optional<sampler::SamplerSource> source;
-    if (state.sampler) source.emplace(*state.sampler);
-    automaton::World world{state.character, state.level, source ? &*source : nullptr, sink};
+    std::optional<sampler::SamplerSource> sampled;
+    std::optional<automaton::LevelImageSource> from_image;
+    automaton::SampleSource* source = nullptr;
+    if (state.level_image) {
+        source = &from_image.emplace(*state.level_image, state.character);
+    } else if (state.sampler) {
+        source = &sampled.emplace(*state.sampler);
+    }
+    automaton::World world{state.character, state.level, source, sink};
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (budgeted && state.setup.step_budget.count() > 0) {
         deadline = std::chrono::steady_clock::now() + state.setup.step_budget;
@@ -366,6 +395,8 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .inspection = std::nullopt,
         .shown_time = 0.0F,
         .saves = std::move(saves),
+        .static_version = std::nullopt,
+        .level_image = std::nullopt,
     };
     return {std::move(state), std::move(startup)};
 }
@@ -413,6 +444,7 @@ Task handle(Glintvale& state, Message message) {
                 return compile(state, std::move(compile_message));
             },
             [&](message::Run&) {
+                read_static_level(state);
                 start_run(state);
                 return Task{};
             },

@@ -21,6 +21,7 @@
 #include "app/trail.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
+#include "rules/automaton/level_image.hpp"
 #include "rules/automaton/run_state.hpp"
 #include "rules/automaton/sample.hpp"
 #include "rules/level/level.hpp"
@@ -56,6 +57,11 @@ struct GameSetup {
     std::optional<std::filesystem::path> data_folder;
     // How long after the last change the saved work is written.
     std::chrono::nanoseconds save_delay{std::chrono::seconds(1)};
+    // A shader that draws the same level at every step (shader::is_static)
+    // has its level read back whole when a run starts, and the steps sample
+    // that image: the same pixels without a GPU round trip each (verify).
+    // Off: every step asks the sampler (the window).
+    bool read_static_levels_once = false;
 };
 
 // How the player studies a run, beside the run itself. The step schedule
@@ -102,14 +108,19 @@ struct Glintvale {
     GameSetup setup;
 
     // Studying a run: the controls, the pixels the character stood on
-    // during the current run, the
-    // pixel under the pointer, and the simulated time the level shows.
+    // during the current run, the pixel under the pointer, and the simulated
+    // time the level shows.
     RunControls controls;
     Trail trail;
     std::optional<Inspection> inspection;
     float shown_time = 0.0F;
     // The player's saved work and the notices about it.
     Saves saves;
+    // With read_static_levels_once: the version of the player's shader when
+    // it is static, and its level read back whole once a run has started;
+    // the steps sample the image while there is one.
+    std::optional<std::uint32_t> static_version;
+    std::optional<automaton::LevelImage> level_image;
 };
 
 // The fixed texts of the game.

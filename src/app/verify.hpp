@@ -37,6 +37,10 @@ struct VerifyOptions {
     level::LevelName level = level::LevelName::Ramp;
     std::variant<SolutionShader, ShaderFile, SavedShader> shader;
     std::uint32_t max_steps = k_default_max_steps;
+    // A level whose shader draws it the same at every step is read back whole
+    // once and played from memory; off, every step is a GPU round trip. Both
+    // give the same steps: no argument chooses it.
+    bool read_static_levels_once = true;
 };
 
 // The options after the word "verify", or what is wrong with them.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace glintvale::sampler {
 
@@ -25,6 +26,19 @@ automaton::SampleResult to_sample_result(SampleOutcome outcome) {
     }
     std::copy(bytes.begin(), bytes.end(), image.begin());
     return image;
+}
+
+Result<automaton::LevelImage, automaton::SampleError> read_level_image(Sampler& sampler) {
+    SampleOutcome outcome = sampler.sample_level();
+    if (!outcome) return automaton::SampleError{to_string(outcome.error())};
+    const std::size_t length = outcome.value().size();
+    auto image =
+        automaton::LevelImage::from_rows(sampler.level_resolution(), std::move(outcome).value());
+    if (!image) {
+        return automaton::SampleError{"the sampler returned " + std::to_string(length) +
+                                      " bytes for the level"};
+    }
+    return std::move(*image);
 }
 
 automaton::SampleResult SamplerSource::sample() {

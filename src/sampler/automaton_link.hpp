@@ -7,6 +7,7 @@
 #include <span>
 
 #include "quadpipeline/uniforms.hpp"
+#include "rules/automaton/level_image.hpp"
 #include "rules/automaton/sample_source.hpp"
 #include "rules/automaton/uniform_sink.hpp"
 #include "sampler/sampler.hpp"
@@ -23,6 +24,10 @@ quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& char
 // display form. Only a sampler of another side than 3 returns another length
 // than 36 bytes; that comes back as an error saying so.
 automaton::SampleResult to_sample_result(SampleOutcome outcome);
+
+// The whole level read back once (Sampler::sample_level) as the automaton's
+// level image; errors in their display form.
+Result<automaton::LevelImage, automaton::SampleError> read_level_image(Sampler& sampler);
 
 // Answers the automaton's samples with a borrowed Sampler.
 class SamplerSource final : public automaton::SampleSource {

@@ -1,5 +1,5 @@
 // Sampler set-up on its own Vulkan device, pipeline updates and the blocking
-// render + copy + map round trip of one sample.
+// render + copy + map round trip of one sample or of the whole level.
 #include "sampler/sampler.hpp"
 
 #include <algorithm>
@@ -26,9 +26,6 @@ constexpr std::uint32_t k_pixel_bytes = 4;
 // black (blue 0), which the level quad then covers wherever the level is.
 constexpr WGPUColor k_beyond_level{0.0, 0.0, 0.0, 1.0};
 
-// Target pixels by which the viewport reaches past the target on each side.
-constexpr std::uint32_t k_viewport_margin = 1;
-
 // Where the sampler looks. Level pixel (x, y) is the square from (x, y) to
 // (x + 1, y + 1) in level pixels, y up. The scene stretches the level quad
 // over its viewport and shades every screen pixel at its centre; at one
@@ -40,30 +37,29 @@ constexpr std::uint32_t k_viewport_margin = 1;
 // pixel y + h - j, h = side / 2, each shaded at its centre as the scene shades
 // it. The sampler's vertex shader puts the character's point at the centre of
 // the viewport, whose width in level pixels is the scale. The viewport is
-// side + 2 target pixels wide, so one target pixel is one level pixel, and it
-// puts that point at (h, h + 1) in the target: on the corner between pixel
-// centres, the bottom left corner of the character's own pixel. The level's
-// edges, 0 and 1024, then fall between target pixels, and so do the
-// viewport's own edges, a pixel and a half past the target on one side and
-// half a pixel on the other: no pixel centre lies on an edge, where the
+// twice the level wide (2048 target pixels), so one target pixel is one level
+// pixel, and it puts that point at (h, h + 1) in the target: on the corner
+// between pixel centres, the bottom left corner of the character's own pixel.
+// The level's edges, 0 and 1024, then fall between target pixels, and so do
+// the viewport's own edges: no pixel centre lies on an edge, where the
 // rasteriser's edge rule would leave out a whole row or column (the level's
 // bottom row, or draw the row beyond its top). Dawn takes a viewport that
 // reaches past the target, as every custom widget's does.
-Rect viewport_for(std::uint32_t side) {
+//
+// Why twice the level: wherever the character stands, the whole level quad
+// then lies inside the clip volume (clip coordinates within -1..1, with an
+// exact scale of 0.5) and its corners on whole target pixels. The rasteriser
+// cuts nothing and each step of the interpolation is exact, so a level
+// pixel's xy is ((x + 0.5) / 1024, (y + 0.5) / 1024) to the last bit wherever
+// the character stands. With a viewport a few pixels wide the driver clips
+// the quad, and xy at one level pixel changed in its last bits from one
+// character position to the next: no image of the level could then match
+// every sample.
+Rect viewport_for(std::uint32_t side, std::uint32_t level_resolution) {
     const float half_side = static_cast<float>(side / 2);
-    const float half_width = static_cast<float>(side + 2 * k_viewport_margin) / 2.0F;
+    const float half_width = static_cast<float>(level_resolution);
     const float width = 2.0F * half_width;
     return {half_side - half_width, half_side + 1.0F - half_width, width, width};
-}
-
-gpu::Texture create_target(WGPUDevice device, std::uint32_t side) {
-    return gpu::create_texture(device, "Sampler texture", {side, side, 1}, k_format,
-                               WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
-}
-
-gpu::Buffer create_read_back(WGPUDevice device, std::uint64_t size) {
-    return gpu::create_buffer(device, "Sampler buffer",
-                              WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, size);
 }
 
 }  // namespace
@@ -88,23 +84,34 @@ Result<Sampler> Sampler::create(std::uint32_t sample_size, std::uint32_t level_r
     auto vertex =
         shader::validate_shader(shader::join_with_header(shader::bodies::sampler_vertex()));
     if (!vertex) fatal("Default vertex shader for sampler is invalid!");
-    const Rect viewport = viewport_for(side);
-    const float scale = static_cast<float>(level_resolution) / viewport.width;
-    return Sampler(std::move(context).value(), std::move(vertex).value(), side, scale, viewport);
+    return Sampler(std::move(context).value(), std::move(vertex).value(), side, level_resolution);
 }
 
 Sampler::Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side,
-                 float scale, Rect viewport)
+                 std::uint32_t level_resolution)
     : context_(std::move(context)),
       vertex_(std::move(vertex)),
-      side_(side),
-      padded_row_bytes_((side + 63) / 64 * k_row_alignment),
-      unpadded_row_bytes_(side * k_pixel_bytes),
-      scale_(scale),
-      viewport_(viewport) {
-    texture_ = create_target(context_.device.get(), side_);
-    view_ = gpu::TextureView::adopt(wgpuTextureCreateView(texture_.get(), nullptr));
-    buffer_ = create_read_back(context_.device.get(), std::uint64_t{side_} * padded_row_bytes_);
+      level_resolution_(level_resolution),
+      scale_(static_cast<float>(level_resolution) / viewport_for(side, level_resolution).width),
+      window_(make_window(
+          side, {"Sampler texture", "Sampler buffer", "Sampler command encoder", "Sampler pass"})) {
+}
+
+Sampler::Window Sampler::make_window(std::uint32_t side, WindowLabels labels) const {
+    WGPUDevice device = context_.device.get();
+    Window window;
+    window.side = side;
+    window.padded_row_bytes = (side + 63) / 64 * k_row_alignment;
+    window.viewport = viewport_for(side, level_resolution_);
+    window.labels = labels;
+    window.texture =
+        gpu::create_texture(device, labels.texture, {side, side, 1}, k_format,
+                            WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
+    window.view = gpu::TextureView::adopt(wgpuTextureCreateView(window.texture.get(), nullptr));
+    window.buffer =
+        gpu::create_buffer(device, labels.buffer, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
+                           std::uint64_t{side} * window.padded_row_bytes);
+    return window;
 }
 
 quadpipeline::GpuDevice Sampler::gpu_device() const {
@@ -134,70 +141,96 @@ std::optional<std::string> Sampler::update_shader(const shader::VersionedShader&
 }
 
 void Sampler::update_uniforms(const quadpipeline::Uniforms& uniforms) {
-    if (pipeline_) pipeline_->update_uniforms(context_.queue.get(), uniforms);
+    if (!pipeline_) return;
+    pipeline_->update_uniforms(context_.queue.get(), uniforms);
+    uniforms_ = uniforms;
 }
 
 // ---------------------------------------------------------------------------
-// The round trip
+// The round trips
 
 SampleOutcome Sampler::sample(std::chrono::nanoseconds timeout) {
     if (!pipeline_) return SamplerError{MissingPipelineError{}};
+    return render_and_read(window_, timeout);
+}
 
+SampleOutcome Sampler::sample_level(std::chrono::nanoseconds timeout) {
+    if (!pipeline_) return SamplerError{MissingPipelineError{}};
+    // The window of `sample` grown to the level, with the character where
+    // column i shows level pixel i and row j level pixel 1023 - j.
+    const Window level =
+        make_window(level_resolution_, {"Sampler level texture", "Sampler level buffer",
+                                        "Sampler level command encoder", "Sampler level pass"});
+    const float resolution = static_cast<float>(level_resolution_);
+    const std::uint32_t half = level_resolution_ / 2;
+    quadpipeline::Uniforms centred = uniforms_;
+    centred.normalised_position_x = static_cast<float>(half) / resolution;
+    centred.normalised_position_y = static_cast<float>(level_resolution_ - 1 - half) / resolution;
+    pipeline_->update_uniforms(context_.queue.get(), centred);
+    SampleOutcome outcome = render_and_read(level, timeout);
+    pipeline_->update_uniforms(context_.queue.get(), uniforms_);
+    return outcome;
+}
+
+SampleOutcome Sampler::render_and_read(const Window& window, std::chrono::nanoseconds timeout) {
     WGPUCommandEncoderDescriptor encoder_descriptor{};
-    encoder_descriptor.label = gpu::view("Sampler command encoder");
+    encoder_descriptor.label = gpu::view(window.labels.encoder);
     auto encoder = gpu::CommandEncoder::adopt(
         wgpuDeviceCreateCommandEncoder(context_.device.get(), &encoder_descriptor));
-    auto pass = gpu::begin_clear_pass(encoder.get(), "Sampler pass", view_.get(), k_beyond_level);
-    wgpuRenderPassEncoderSetViewport(pass.get(), viewport_.x, viewport_.y, viewport_.width,
-                                     viewport_.height, 0.0F, 1.0F);
+    auto pass =
+        gpu::begin_clear_pass(encoder.get(), window.labels.pass, window.view.get(), k_beyond_level);
+    const Rect& viewport = window.viewport;
+    wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,
+                                     viewport.height, 0.0F, 1.0F);
     pipeline_->draw(pass.get());
     wgpuRenderPassEncoderEnd(pass.get());
 
     WGPUTexelCopyTextureInfo source{};
-    source.texture = texture_.get();
+    source.texture = window.texture.get();
     source.mipLevel = 0;
     source.aspect = WGPUTextureAspect_All;
     WGPUTexelCopyBufferInfo destination{};
-    destination.buffer = buffer_.get();
-    destination.layout.bytesPerRow = padded_row_bytes_;
+    destination.buffer = window.buffer.get();
+    destination.layout.bytesPerRow = window.padded_row_bytes;
     destination.layout.rowsPerImage = WGPU_COPY_STRIDE_UNDEFINED;
-    const WGPUExtent3D extent{side_, side_, 1};
+    const WGPUExtent3D extent{window.side, window.side, 1};
     wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
 
     auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
     WGPUCommandBuffer submitted[] = {commands.get()};
     wgpuQueueSubmit(context_.queue.get(), 1, submitted);
 
-    return read_back(timeout);
+    return read_back(window, timeout);
 }
 
-SampleOutcome Sampler::read_back(std::chrono::nanoseconds timeout) {
-    const std::size_t size = std::size_t{side_} * padded_row_bytes_;
+SampleOutcome Sampler::read_back(const Window& window, std::chrono::nanoseconds timeout) {
+    const std::size_t size = std::size_t{window.side} * window.padded_row_bytes;
     WGPUBufferMapCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
     callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-    const WGPUFuture future =
-        wgpuBufferMapAsync(buffer_.get(), WGPUMapMode_Read, 0, size, callback);
+    WGPUBuffer buffer = window.buffer.get();
+    const WGPUFuture future = wgpuBufferMapAsync(buffer, WGPUMapMode_Read, 0, size, callback);
     // A buffer left mapped, or with its map still pending, refuses every later
     // copy and map: each failure unmaps it (which cancels a pending map) so
     // that the next sample starts afresh.
     if (gpu::wait(context_.instance.get(), future, timeout) != WGPUWaitStatus_Success) {
-        wgpuBufferUnmap(buffer_.get());
+        wgpuBufferUnmap(buffer);
         return SamplerError{SurfaceError{quadpipeline::SurfaceErrorKind::Timeout}};
     }
     const auto* mapped =
-        static_cast<const std::uint8_t*>(wgpuBufferGetConstMappedRange(buffer_.get(), 0, size));
+        static_cast<const std::uint8_t*>(wgpuBufferGetConstMappedRange(buffer, 0, size));
     if (mapped == nullptr) {
         // The map failed: the device is gone or refused it.
-        wgpuBufferUnmap(buffer_.get());
+        wgpuBufferUnmap(buffer);
         return SamplerError{SurfaceError{quadpipeline::SurfaceErrorKind::Lost}};
     }
-    SampleBytes bytes(std::size_t{side_} * unpadded_row_bytes_);
-    for (std::uint32_t row = 0; row < side_; ++row) {
-        std::memcpy(&bytes[std::size_t{row} * unpadded_row_bytes_],
-                    mapped + std::size_t{row} * padded_row_bytes_, unpadded_row_bytes_);
+    const std::size_t row_bytes = std::size_t{window.side} * k_pixel_bytes;
+    SampleBytes bytes(std::size_t{window.side} * row_bytes);
+    for (std::uint32_t row = 0; row < window.side; ++row) {
+        std::memcpy(&bytes[row * row_bytes], mapped + std::size_t{row} * window.padded_row_bytes,
+                    row_bytes);
     }
-    wgpuBufferUnmap(buffer_.get());
+    wgpuBufferUnmap(buffer);
     return bytes;
 }
 

@@ -3,7 +3,8 @@
 // machine's high-performance adapter where it has a choice), and reads the
 // pixels back. One target pixel is one level pixel, shaded at its centre as
 // the scene shades it; rows come top first; pixels beyond the level are
-// opaque black, which is solid. Knows the GPU
+// opaque black, which is solid. The same pipeline also draws the whole level
+// at once, for shaders that draw the same level at every step. Knows the GPU
 // layer, shader validation and the quad pipeline; nothing of the automaton
 // (the adapters in automaton_link.hpp connect the two).
 #pragma once
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -65,9 +67,18 @@ class Sampler {
     // failure the next sample starts afresh.
     SampleOutcome sample(std::chrono::nanoseconds timeout = gpu::k_request_timeout);
 
-    [[nodiscard]] std::uint32_t side() const { return side_; }
-    // Level pixels per viewport width; the viewport reaches one target pixel
-    // past each side of the target.
+    // The whole level, level resolution pixels on a side, rows top first:
+    // the window of `sample` grown to the level, drawn in one pass by the same
+    // pipeline with the same scale and viewport size, so every pixel is
+    // shaded with the very xy that a sample shows it with. Equal to the
+    // samples only for a shader that reads neither the uniforms nor the
+    // position in the target (shader::is_static). The uniforms pushed last
+    // stay in force. Blocks and fails like `sample`.
+    SampleOutcome sample_level(std::chrono::nanoseconds timeout = gpu::k_request_timeout);
+
+    [[nodiscard]] std::uint32_t side() const { return window_.side; }
+    [[nodiscard]] std::uint32_t level_resolution() const { return level_resolution_; }
+    // Level pixels per viewport width: the viewport is twice the level wide.
     [[nodiscard]] float scale() const { return scale_; }
     // The adapter the sampler's device runs on.
     [[nodiscard]] WGPUAdapter adapter() const { return context_.adapter.get(); }
@@ -75,25 +86,42 @@ class Sampler {
     [[nodiscard]] std::optional<std::uint32_t> shader_version() const;
 
   private:
-    Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side, float scale,
-            Rect viewport);
+    struct WindowLabels {
+        std::string_view texture;
+        std::string_view buffer;
+        std::string_view encoder;
+        std::string_view pass;
+    };
+    // A target of side x side pixels, its view and its read-back buffer, and
+    // the viewport that shows the level around the character in it.
+    struct Window {
+        std::uint32_t side = 0;
+        std::uint32_t padded_row_bytes = 0;
+        Rect viewport;
+        WindowLabels labels;
+        gpu::Texture texture;
+        gpu::TextureView view;
+        gpu::Buffer buffer;
+    };
+
+    Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side,
+            std::uint32_t level_resolution);
 
     quadpipeline::GpuDevice gpu_device() const;
+    Window make_window(std::uint32_t side, WindowLabels labels) const;
+    // Clears and renders `window` in one pass, copies it out and reads it back.
+    SampleOutcome render_and_read(const Window& window, std::chrono::nanoseconds timeout);
     // Maps the read-back buffer, waits, and copies out the unpadded rows.
-    SampleOutcome read_back(std::chrono::nanoseconds timeout);
+    SampleOutcome read_back(const Window& window, std::chrono::nanoseconds timeout);
 
     // Creation order; released in reverse.
     gpu::Context context_;
     shader::ValidatedShader vertex_;
-    std::uint32_t side_;
-    std::uint32_t padded_row_bytes_;
-    std::uint32_t unpadded_row_bytes_;
+    std::uint32_t level_resolution_;
     float scale_;
-    Rect viewport_;
-    gpu::Texture texture_;
-    gpu::TextureView view_;
-    gpu::Buffer buffer_;
+    Window window_;
     std::optional<quadpipeline::QuadPipeline> pipeline_;
+    quadpipeline::Uniforms uniforms_;  // the last pushed, while there is a pipeline
 };
 
 }  // namespace glintvale::sampler

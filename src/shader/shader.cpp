@@ -219,6 +219,51 @@ Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view 
     return ValidatedShader(std::string(source));
 }
 
+namespace {
+
+// The functions whose value at a pixel depends on its neighbours in the
+// rasteriser's 2 x 2 quads. A module-scope constant of the same name shadows
+// each, so a call to it no longer validates.
+constexpr std::array<std::string_view, 9> k_neighbour_functions = {
+    "dpdx",     "dpdxCoarse", "dpdxFine",     "dpdy",       "dpdyCoarse",
+    "dpdyFine", "fwidth",     "fwidthCoarse", "fwidthFine",
+};
+
+std::string make_static_header() {
+    std::string header;
+    std::string_view rest = shader_header();
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line =
+            rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+        rest.remove_prefix(line.size());
+        const bool telling = line.find("@builtin(") != std::string_view::npos ||
+                             line.find("var<uniform>") != std::string_view::npos;
+        if (!telling) header.append(line);
+    }
+    for (const std::string_view name : k_neighbour_functions) {
+        header.append("const ").append(name).append(" = 0;\n");
+    }
+    return header;
+}
+
+}  // namespace
+
+std::string_view static_header() {
+    static const std::string header = make_static_header();
+    return header;
+}
+
+bool is_static(std::string_view body) {
+    if (body.find("builtin") != std::string_view::npos ||
+        body.find("binding") != std::string_view::npos) {
+        return false;
+    }
+    std::string joined(static_header());
+    joined.append(body);
+    return static_cast<bool>(validate_shader(joined));
+}
+
 std::optional<std::uint32_t> body_line(std::uint32_t joined_line) {
     const auto header = shader_header();
     // A body's line stands as many lines further down as the header has

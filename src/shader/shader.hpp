@@ -57,6 +57,22 @@ class ValidatedShader {
 // message alone, without position, label or notes.
 Result<ValidatedShader> validate_shader(std::string_view source);
 
+// The header without what tells one drawing of the level from another: no
+// uniform block binding and no clip_position (the records keep their other
+// members), and the derivative functions (dpdx, fwidth and their kin) made
+// uncallable, since they compare a pixel with a neighbour whose place
+// depends on where the target lies. Built-in values and bindings cannot be
+// taken away by a header: is_static looks for those words instead.
+std::string_view static_header();
+
+// True when the valid fragment body `body` draws the same level wherever and
+// whenever it is drawn: it also validates behind static_header(), and its
+// text holds neither "builtin" nor "binding" (not even in a comment), so it
+// reads no uniform, no position, no neighbour and no resource, only the
+// interpolated xy. True is certain; a body it calls false may still be
+// static, and is then drawn every time.
+bool is_static(std::string_view body);
+
 // Why a text failed validation: the text validate_shader reports, and the
 // 1-based line of the source where the front end placed its first error,
 // when it placed it anywhere.

@@ -118,6 +118,66 @@ TEST(ErrorTextForPlayer, KeepsTheFirstLineWithoutOurObjectNames) {
     for (const auto& c : cases) EXPECT_EQ(error_text_for_player(c.raw), c.shown) << c.raw;
 }
 
+// A static body reads nothing but the interpolated xy; everything else that
+// tells one drawing of the level from another makes it not static, and so
+// does any mention of a built-in value or a binding.
+TEST(IsStatic, OnlyBodiesThatReadNothingButXy) {
+    const auto returning = [](std::string_view prelude, std::string_view colour) {
+        return std::string(prelude) +
+               "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+               "    return " +
+               std::string(colour) + ";\n}\n";
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        bool is_static;
+    } cases[] = {
+        {"a constant colour", std::string(k_red), true},
+        {"xy through helpers, a private variable and discard",
+         returning(
+             "var<private> k: f32 = 2.0;\nfn f(v: vec2<f32>) -> f32 { return sin(k * v.x); }\n",
+             "select(vec4<f32>(f(in.xy), in.xy.y, 0.5, 1.0), vec4<f32>(0.0), in.xy.x > 2.0)"),
+         true},
+        {"its own entry parameter at location 0",
+         "@fragment\nfn fs_main(@location(0) p: vec2<f32>) -> @location(0) vec4<f32> {\n"
+         "    return vec4<f32>(p, 0.0, 1.0);\n}\n",
+         true},
+        {"the time", returning("", "vec4<f32>(uniforms.time)"), false},
+        {"the character", returning("", "vec4<f32>(uniforms.character_position, 0.0, 1.0)"), false},
+        {"the uniforms in a function never called",
+         returning("fn unused() -> f32 { return uniforms.character_size; }\n", "vec4<f32>(1.0)"),
+         false},
+        {"clip_position", returning("", "vec4<f32>(in.clip_position.xy / 4.0, 0.0, 1.0)"), false},
+        {"a derivative", returning("", "vec4<f32>(dpdx(in.xy.x * in.xy.x))"), false},
+        {"fwidthFine", returning("", "vec4<f32>(fwidthFine(in.xy.y))"), false},
+        {"the position as a parameter of its own",
+         "@fragment\nfn fs_main(@builtin(position) p: vec4<f32>) -> @location(0) vec4<f32> {\n"
+         "    return p / 4.0;\n}\n",
+         false},
+        {"a uniform of its own at binding 0",
+         returning("@group(0) @binding(0) var<uniform> mine: vec4<f32>;\n", "mine"), false},
+        {"the word in a comment only", "// no builtin here\n" + std::string(k_red), false},
+        {"a function of its own named like a derivative",
+         returning("fn dpdy(v: f32) -> f32 { return v; }\n", "vec4<f32>(dpdy(in.xy.x))"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto valid = validate_shader(join_with_header(c.body));
+        ASSERT_TRUE(valid) << valid.error();
+        EXPECT_EQ(is_static(c.body), c.is_static);
+    }
+}
+
+TEST(StaticHeader, KeepsTheRecordsWithoutClipPositionOrTheUniformBinding) {
+    const std::string_view header = static_header();
+    EXPECT_NE(header.find("struct VertexOutput {\n    @location(0) xy: vec2<f32>,\n}\n"),
+              std::string_view::npos);
+    EXPECT_EQ(header.find("clip_position"), std::string_view::npos);
+    EXPECT_EQ(header.find("var<uniform>"), std::string_view::npos);
+    EXPECT_TRUE(validate_shader(std::string(header) + std::string(k_red)));
+}
+
 // At exit the validation device is released and its lost callback logs. The
 // logger must still exist then, also when its first use came after the first
 // validation (a sanitizer build reports the freed logger at exit otherwise).

@@ -1,0 +1,209 @@
+// The level read back whole against the sampler on the real Vulkan device
+// (lavapipe on a machine without a GPU): for static shaders every pixel of
+// the image is, byte for byte, what a sample shows of that pixel, and a run
+// from the image takes the steps a run from the samples takes. Which
+// solutions are static, and that the image follows the sampler's shader.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quadpipeline/level_check.hpp"
+#include "rules/automaton/level_image.hpp"
+#include "rules/automaton/schedule.hpp"
+#include "rules/level/level.hpp"
+#include "rules/level/level_name.hpp"
+#include "sampler/automaton_link.hpp"
+#include "sampler/sampler.hpp"
+#include "shader/shader.hpp"
+#include "support/random_shader.hpp"
+
+namespace glintvale::sampler {
+namespace {
+
+constexpr std::uint32_t k_level = 1024;
+
+using test_support::RandomShader;
+using test_support::returning;
+
+// Every bit of both coordinates in the four bytes of a pixel: x's bits
+// exclusive-or y's times an odd constant, so a change in the last bit of
+// either changes the pixel. What every static shader computes from.
+const std::string k_xy_bits =
+    returning("unpack4x8unorm(bitcast<u32>(x) ^ (bitcast<u32>(y) * 2654435761u))");
+
+quadpipeline::Uniforms at_pixel(std::uint32_t x, std::uint32_t y) {
+    // A time and a size of their own: a static shader sees neither.
+    return uniforms_for(37.25F,
+                        automaton::Character{x, y, 0.3F, automaton::AnimationState::Falling});
+}
+
+// Character positions whose 3 x 3 windows tile the level: every pixel in
+// exactly one window, the last column and row of windows reaching past it.
+std::vector<std::uint32_t> every_tile() {
+    std::vector<std::uint32_t> centres;
+    for (std::uint32_t c = 1; c <= k_level; c += 3) centres.push_back(c);
+    return centres;
+}
+
+class LevelImageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto created = Sampler::create(3, k_level);
+        ASSERT_TRUE(created) << created.error();
+        sampler.emplace(std::move(created).value());
+    }
+
+    // Builds the sampler's pipeline from `body`; false when it did not compile.
+    bool use(const std::string& body) {
+        auto compiled = quadpipeline::compile_fragment(body);
+        if (!compiled) {
+            ADD_FAILURE() << compiled.error() << "\n" << body;
+            return false;
+        }
+        const auto refused = sampler->update_shader({std::move(compiled).value(), ++version});
+        EXPECT_EQ(refused, std::nullopt);
+        return !refused;
+    }
+
+    std::optional<automaton::LevelImage> image() {
+        auto read = read_level_image(*sampler);
+        if (!read) {
+            ADD_FAILURE() << read.error().message;
+            return std::nullopt;
+        }
+        EXPECT_EQ(read.value().side(), k_level);
+        return std::move(read).value();
+    }
+
+    // Samples with the character at each (x, y) and counts the windows that
+    // differ from the image's; the first few go to the failure message.
+    void expect_windows_match(const automaton::LevelImage& image,
+                              const std::vector<std::pair<std::uint32_t, std::uint32_t>>& at) {
+        std::size_t differing = 0;
+        std::ostringstream first;
+        for (const auto& [x, y] : at) {
+            sampler->update_uniforms(at_pixel(x, y));
+            const SampleOutcome sampled = sampler->sample();
+            ASSERT_TRUE(sampled) << to_string(sampled.error());
+            const automaton::SampleImage want = image.window(x, y);
+            if (!std::equal(want.begin(), want.end(), sampled.value().begin(),
+                            sampled.value().end())) {
+                if (++differing <= 5) first << " (" << x << ", " << y << ")";
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "of " << at.size() << " windows differ, first at"
+                                 << first.str();
+    }
+
+    std::optional<Sampler> sampler;
+    std::uint32_t version = 0;
+};
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> whole_level() {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> at;
+    for (const std::uint32_t y : every_tile()) {
+        for (const std::uint32_t x : every_tile()) at.emplace_back(x, y);
+    }
+    return at;
+}
+
+// Every window along the four edges and corners (the character on the
+// level's first and last pixels as well, so that windows reach past it),
+// and every seventh window of a grid over the rest.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_and_grid() {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> at;
+    for (const std::uint32_t c : every_tile()) {
+        for (const std::uint32_t edge : {0U, 1U, k_level - 2, k_level - 1}) {
+            at.emplace_back(c, edge);
+            at.emplace_back(edge, c);
+        }
+    }
+    const auto tiles = every_tile();
+    for (std::size_t j = 3; j < tiles.size(); j += 7) {
+        for (std::size_t i = (j * 3) % 7; i < tiles.size(); i += 7)
+            at.emplace_back(tiles[i], tiles[j]);
+    }
+    return at;
+}
+
+// The interpolated xy, to its last bit, at every pixel of the level: what a
+// sample shows equals the image wherever the character stands. Since a
+// static shader reads nothing else, this carries every static shader.
+TEST_F(LevelImageTest, EveryPixelsXyEqualsTheSamplersToTheLastBit) {
+    ASSERT_TRUE(shader::is_static(k_xy_bits));
+    ASSERT_TRUE(use(k_xy_bits));
+    auto level = image();
+    ASSERT_TRUE(level);
+    // The image is exactly xy = ((x + 0.5) / 1024, (y + 0.5) / 1024).
+    for (const auto& [x, y] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {0, 0}, {1023, 1023}, {0, 1023}, {517, 3}, {1000, 999}}) {
+        const float fx = (static_cast<float>(x) + 0.5F) / 1024.0F;
+        const float fy = (static_cast<float>(y) + 0.5F) / 1024.0F;
+        const std::uint32_t word =
+            std::bit_cast<std::uint32_t>(fx) ^ (std::bit_cast<std::uint32_t>(fy) * 2654435761U);
+        const automaton::Rgba want{
+            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+        EXPECT_EQ(level->pixel(x, y), want) << x << ", " << y;
+    }
+    expect_windows_match(*level, whole_level());
+}
+
+// Reading the level leaves the character where the last uniforms put it:
+// the next sample is the window around it, not around the level's middle.
+TEST_F(LevelImageTest, ASampleAfterTheLevelIsReadShowsTheCharactersWindow) {
+    ASSERT_TRUE(use(k_xy_bits));
+    sampler->update_uniforms(at_pixel(40, 900));
+    auto level = image();
+    ASSERT_TRUE(level);
+    const SampleOutcome sampled = sampler->sample();
+    ASSERT_TRUE(sampled) << to_string(sampled.error());
+    const automaton::SampleImage want = level->window(40, 900);
+    EXPECT_TRUE(
+        std::equal(want.begin(), want.end(), sampled.value().begin(), sampled.value().end()));
+}
+
+TEST_F(LevelImageTest, WithoutAPipelineThereIsNoLevel) {
+    auto read = read_level_image(*sampler);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().message, "MissingPipelineError");
+}
+
+struct Shader {
+    std::string name;
+    std::string body;
+};
+
+std::vector<Shader> static_shaders() {
+    std::vector<Shader> shaders;
+    for (const level::LevelName name : level::k_level_names) {
+        const std::string_view body = level::get(name).solution;
+        if (shader::is_static(body)) {
+            shaders.push_back({std::string(level::display_text(name)), std::string(body)});
+        }
+    }
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+        shaders.push_back({"Random" + std::to_string(seed), RandomShader(seed).body()});
+    }
+    return shaders;
+}
+
+class StaticShader : public LevelImageTest, public ::testing::WithParamInterface<Shader> {};
+
+TEST_P(StaticShader, ImageEqualsTheSamplesAtTheEdgesAndOnAGrid) {
+    ASSERT_TRUE(shader::is_static(GetParam().body)) << GetParam().body;
+    ASSERT_TRUE(use(GetParam().body));
+    auto level = image();
+    ASSERT_TRUE(level);
+    expect_windows_match(*level, edges_and_grid());
+}
+
+INSTANTIATE_TEST_SUITE_P(SolutionsAndRandom, StaticShader, ::testing::ValuesIn(static_shaders()),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace glintvale::sampler
