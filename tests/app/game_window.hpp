@@ -99,12 +99,13 @@ inline int count(const Screenshot& shot, Rect rect, Rgb8 colour, int tolerance =
     return found;
 }
 
-// Pixels of `rect` that differ between two screenshots.
-inline int differing(const Screenshot& a, const Screenshot& b, Rect rect) {
+// Pixels of `rect` that differ between two screenshots by more than
+// `tolerance` in some channel.
+inline int differing(const Screenshot& a, const Screenshot& b, Rect rect, int tolerance = 0) {
     int found = 0;
     for (int y = rect.y; y < rect.y + rect.height; ++y) {
         for (int x = rect.x; x < rect.x + rect.width; ++x) {
-            if (a.at(x, y) != b.at(x, y)) ++found;
+            if (channel_distance(a.at(x, y), b.at(x, y)) > tolerance) ++found;
         }
     }
     return found;
@@ -351,6 +352,15 @@ class GameWindow : public ::testing::Test {
             },
             timeout, 20ms);
         return last;
+    }
+
+    // Keeps a screenshot taken earlier as a PPM next to the log, for a
+    // failure.
+    void keep_shot(const Screenshot& shot, const std::string& what) const {
+        std::ofstream file(folder_ / (name_ + "-" + what + ".ppm"), std::ios::binary);
+        file << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+        file.write(reinterpret_cast<const char*>(shot.pixels.data()),
+                   static_cast<std::streamsize>(shot.pixels.size() * sizeof(Rgb8)));
     }
 
     // Keeps a copy of the screen as a PNG next to the log, for a failure.

@@ -163,8 +163,15 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         shot = screenshot();
         ASSERT_TRUE(shot);
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_editor), 0);
-        EXPECT_EQ(differing(*shot, *stopped_, layout::k_node_panel), 0) << "a node menu opened";
+        // The node cards are lit from the pointer's last place in the editor,
+        // a shade apart between one resting place of the pointer and
+        // another; an opened menu is drawn in full colour.
+        EXPECT_EQ(differing(*shot, *stopped_, layout::k_node_panel, 8), 0) << "a node menu opened";
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_level), 0) << "not back at the start";
+        if (HasFailure()) {
+            keep_shot(*stopped_, "before-any-run");
+            keep_shot(*shot, "after-dismissal");
+        }
         EXPECT_GT(differing(*shot, *stopped_, k_beside_picker), 100)
             << "no best time beside the level picker";
         EXPECT_EQ(run_states_since(start),

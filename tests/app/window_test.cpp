@@ -170,12 +170,18 @@ TEST_F(Editing, TheWindowKeepsItsMinimumSize) {
         },
         10s);
     EXPECT_TRUE(restored) << geometry;
-    ASSERT_TRUE(wait_for_input_handled());
-    const auto shot = screenshot();
-    ASSERT_TRUE(shot);
+    // Frames drawn at the small size may still be on screen for a moment
+    // (the level then covers where the full layout has its buttons): the
+    // full layout must come back, level at the right and Run at the bottom.
     const auto [x, y] = level_to_screen(900, 900);
-    EXPECT_FALSE(near(shot->at(x, y), k_background)) << "no level at the right";
-    EXPECT_TRUE(near(shot->at(layout::k_run_x, 1045), k_success)) << "no Run at the bottom";
+    bool held = false;
+    wait_for_screen(
+        [&](const Screenshot& shot) {
+            return !near(shot.at(x, y), k_background) &&
+                   near(shot.at(layout::k_run_x, 1045), k_success);
+        },
+        held, 20s);
+    EXPECT_TRUE(held) << "the full layout never came back";
 }
 
 // Texts the level cannot take: each shows its own message in the level's
