@@ -137,6 +137,9 @@ pipeline::GraphSnapshot full_lists() {
     return frame;
 }
 
+// The game's node panel at full width.
+constexpr glintvale::Extent k_panel{1920, 800};
+
 std::optional<pipeline::testing::Offscreen> offscreen_or_skip(benchmark::State& state,
                                                              glintvale::Extent size) {
     auto offscreen = pipeline::testing::Offscreen::create(size);
@@ -147,14 +150,17 @@ std::optional<pipeline::testing::Offscreen> offscreen_or_skip(benchmark::State& 
     return std::move(offscreen).value();
 }
 
+pipeline::NodePipeline pipeline_for(const pipeline::testing::Offscreen& target) {
+    return pipeline::NodePipeline::create(target.device(), pipeline::testing::k_target_format,
+                                          target.size());
+}
+
 // Writing every instance buffer full, with the uniforms and the depth
 // texture's check, then waiting for the queue.
 void BM_PrepareAtCapacity(benchmark::State& state) {
-    auto target = offscreen_or_skip(state, {1920, 800});
+    auto target = offscreen_or_skip(state, k_panel);
     if (!target) return;
-    auto node_pipeline = pipeline::NodePipeline::create(target->device(),
-                                                        pipeline::testing::k_target_format,
-                                                        target->size());
+    auto node_pipeline = pipeline_for(*target);
     const auto frame = full_lists();
     for (auto _ : state) {
         if (!target->prepare(node_pipeline, frame)) state.SkipWithError("refused a full frame");
@@ -169,12 +175,10 @@ BENCHMARK(BM_PrepareAtCapacity)
 // The node pass over the game's 1920 x 800 panel: the starting editor (0) or
 // the graph that fills every buffer (1), drawn and waited for.
 void BM_NodePass1920x800(benchmark::State& state) {
-    auto target = offscreen_or_skip(state, {1920, 800});
+    auto target = offscreen_or_skip(state, k_panel);
     if (!target) return;
-    auto node_pipeline = pipeline::NodePipeline::create(target->device(),
-                                                        pipeline::testing::k_target_format,
-                                                        target->size());
-    const float hw = 800.0f / 1920.0f;
+    auto node_pipeline = pipeline_for(*target);
+    const float hw = static_cast<float>(k_panel.height) / static_cast<float>(k_panel.width);
     const auto frame = state.range(0) == 0 ? pipeline::snapshot(NodeEditor{}, hw)
                                            : pipeline::snapshot(editor_filling_the_link_buffer(), hw);
     if (!target->prepare(node_pipeline, frame)) state.SkipWithError("refused the frame");
@@ -196,7 +200,7 @@ BENCHMARK(BM_NodePass1920x800)
 
 // The floor under the node pass: a pass that only clears the same target.
 void BM_ClearOnlyPass1920x800(benchmark::State& state) {
-    auto target = offscreen_or_skip(state, {1920, 800});
+    auto target = offscreen_or_skip(state, k_panel);
     if (!target) return;
     target->clear({0.1, 0.1, 0.1, 1.0});
     target->wait_idle();
@@ -211,15 +215,10 @@ BENCHMARK(BM_ClearOnlyPass1920x800)
     ->ReportAggregatesOnly(true);
 
 void BM_OffscreenFrameOfStartingEditor(benchmark::State& state) {
-    const glintvale::Extent size{800, 400};
-    auto offscreen = pipeline::testing::Offscreen::create(size);
-    if (!offscreen) {
-        state.SkipWithError(offscreen.error().c_str());
-        return;
-    }
-    auto& target = offscreen.value();
-    auto node_pipeline =
-        pipeline::NodePipeline::create(target.device(), pipeline::testing::k_target_format, size);
+    auto offscreen = offscreen_or_skip(state, {800, 400});
+    if (!offscreen) return;
+    auto& target = *offscreen;
+    auto node_pipeline = pipeline_for(target);
     const auto frame = pipeline::snapshot(NodeEditor{}, 0.5f);
     // The first draw compiles the pipelines in the driver.
     (void)target.prepare(node_pipeline, frame);
