@@ -18,6 +18,13 @@
 # gets every such step printed at once. Knows nothing of the game's sources.
 #
 # Usage: setup.sh [the command to name when asking to run it again]
+#
+# GLINTVALE_SETUP_ROOT (default /) is the folder that stands for / in the files
+# set-up reads and writes itself: /etc/os-release, apt's sources, dpkg's
+# database. The commands it runs (apt-get, npm, vulkaninfo) are the ones on
+# PATH. Tests use the two to run every planned command on a scratch folder.
+
+# shellcheck disable=SC2016 # dpkg-query's ${Field} formats are not the shell's
 set -eu
 
 packages="build-essential cmake make git pkg-config ca-certificates \
@@ -25,7 +32,9 @@ libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libfmt-dev \
 libglfw3-dev libxrandr-dev libimgui-dev libtinygltf-dev libstb-dev \
 libx11-dev libvulkan1 vulkan-tools xvfb xauth xdotool imagemagick"
 
-backports_file=/etc/apt/sources.list.d/glintvale-backports.sources
+sysroot=${GLINTVALE_SETUP_ROOT:-/}
+sysroot=${sysroot%/}
+backports_file=$sysroot/etc/apt/sources.list.d/glintvale-backports.sources
 
 say() { printf 'setup: %s\n' "$*"; }
 
@@ -88,14 +97,16 @@ bookworm_uris() {
 
 # --- Finding out what is missing -------------------------------------------
 
+dpkg_query() { dpkg-query --admindir="$sysroot/var/lib/dpkg" "$@"; }
+
 installed() { # package -> true when dpkg has it installed
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+    dpkg_query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
 missing_packages() {
     # One dpkg-query for the whole list: it is slow to start.
     # shellcheck disable=SC2086 # a list of names
-    present=$(dpkg-query -W -f='${Package} ${Status}\n' $packages 2>/dev/null |
+    present=$(dpkg_query -W -f='${Package} ${Status}\n' $packages 2>/dev/null |
         awk '/ install ok installed$/ { print $1 }' || true)
     for p in $packages; do
         echo "$present" | grep -qx "$p" || printf ' %s' "$p"
@@ -105,14 +116,14 @@ missing_packages() {
 }
 
 current_mesa_plan() {
-    version=$(dpkg-query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
+    version=$(dpkg_query -W -f='${Version}' mesa-vulkan-drivers 2>/dev/null || true)
     installed mesa-vulkan-drivers || version=""
     summary=""
     # Asking Vulkan takes seconds; with Mesa 25 present the answer is "keep" anyway.
     if [ "$(mesa_plan "$version" "")" = unknown ] && command -v vulkaninfo >/dev/null 2>&1; then
         summary=$work/vulkaninfo.txt
         # A machine without any Vulkan driver makes vulkaninfo fail: no device.
-        vulkaninfo --summary >"$summary" 2>>"$log" || true
+        vulkaninfo --summary >"$summary" 2>"$work/vulkaninfo.err" || true
     fi
     mesa_plan "$version" "$summary"
 }
@@ -144,8 +155,9 @@ apt_install_command() {
 backports_command() {
     uris=$1
     keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-    # shellcheck disable=SC2028 # the \\n is for the printf that runs later
-    echo "printf '%s\\n' 'Types: deb' 'URIs: $uris' 'Suites: bookworm-backports' \
+    # printf, not echo: dash's echo would turn the \n meant for the printf
+    # that runs later into a line break, and split the command.
+    printf '%s\n' "printf '%s\\n' 'Types: deb' 'URIs: $uris' 'Suites: bookworm-backports' \
 'Components: main' 'Signed-By: $keyring' > $backports_file"
 }
 
@@ -153,6 +165,12 @@ backports_command() {
 # on failure shows the log's end and stops.
 run_logged() {
     say "$1"
+    # The log holds the last run that installed something: a run with nothing
+    # to do leaves it as it was.
+    if [ -z "${log_started-}" ]; then
+        : >"$log"
+        log_started=1
+    fi
     printf '\n=== %s\n$ %s\n' "$1" "$2" >>"$log"
     if ! $root sh -c "$2" >>"$log" 2>&1 </dev/null; then
         say "failed: $1; the end of its log ($log):"
@@ -163,10 +181,13 @@ run_logged() {
 
 # --- The steps -------------------------------------------------------------
 
-# Collects the root steps still needed, as "what<TAB>command" lines in $steps.
+# Collects the root steps still needed, as "what<TAB>command" lines: in $steps
+# those to run now; in $undecided the backports steps while the driver waits
+# for vulkaninfo (which the packages of $steps bring) to tell whether there is
+# a GPU.
 plan_root_steps() {
     : >"$steps"
-    rm -f "$work/mesa-plan"
+    : >"$undecided"
     missing=$(missing_packages)
     if [ -n "$missing" ]; then
         printf 'install Debian packages:%s\t%s\n' "$missing" \
@@ -176,35 +197,48 @@ plan_root_steps() {
     if [ "$plan" = keep ]; then
         return 0
     fi
+    into=$steps
+    [ "$plan" = backports ] || into=$undecided
     if [ ! -e "$backports_file" ]; then
-        if ! uris=$(bookworm_uris /etc/apt/sources.list.d/*.sources /etc/apt/sources.list); then
+        if ! uris=$(bookworm_uris "$sysroot"/etc/apt/sources.list.d/*.sources \
+            "$sysroot/etc/apt/sources.list"); then
             say "no Debian bookworm entry found in /etc/apt to copy for bookworm-backports"
             exit 1
         fi
         printf 'add the bookworm-backports suite (from %s)\t%s\n' "$uris" \
-            "$(backports_command "$uris")" >>"$steps"
+            "$(backports_command "$uris")" >>"$into"
     fi
     printf 'install mesa-vulkan-drivers (Mesa 25) from bookworm-backports\t%s\n' \
-        "$(apt_install_command -t bookworm-backports mesa-vulkan-drivers)" >>"$steps"
-    echo "$plan" >"$work/mesa-plan"
+        "$(apt_install_command -t bookworm-backports mesa-vulkan-drivers)" >>"$into"
 }
 
+# Prints the steps of $steps, then those of $undecided with their condition.
 print_root_steps() {
     say "these steps need root, and this user can use neither root nor sudo without a password."
     say "Run them as root (for example after 'su -'), in this order:"
+    first=0
+    if [ -s "$undecided" ]; then
+        first=$(($(wc -l <"$steps") + 1))
+        last=$((first + $(wc -l <"$undecided") - 1))
+        if [ "$first" = "$last" ]; then
+            which="step $first" them=it
+        else
+            which="steps $first and $last" them=them
+        fi
+    fi
     n=0
     while IFS='	' read -r what command; do
         n=$((n + 1))
         printf '\n  %d. %s' "$n" "$what"
-        case "$what" in
-        *bookworm-backports*)
-            if [ "$(cat "$work/mesa-plan" 2>/dev/null)" = unknown ]; then
-                printf ' -- only if, after step 1, "vulkaninfo --summary" lists no deviceType\n     other than PHYSICAL_DEVICE_TYPE_CPU (a machine without a GPU)'
-            fi
-            ;;
-        esac
+        if [ "$n" = "$first" ]; then
+            printf ' -- skip %s if "vulkaninfo --summary",\n' "$which"
+            printf '     run after step 1, lists a GPU (a deviceType ending in _GPU); run %s\n' "$them"
+            printf '     if it prints "Found no drivers!" or lists only a CPU device'
+        fi
         printf ':\n     %s\n' "$command"
-    done <"$steps"
+    done <<EOF
+$(cat "$steps" "$undecided")
+EOF
     printf '\n'
     say "then run '$again' again."
 }
@@ -215,13 +249,13 @@ run_root_steps() {
     done <"$steps"
 }
 
-# Runs the planned steps; where the driver waited for vulkaninfo, which the
-# packages just brought, decides it now and runs what that needs.
+# Runs the steps planned now; where the driver waited for vulkaninfo, which
+# they brought, decides it and runs what that needs.
 run_all_root_steps() {
     run_root_steps
-    if [ "$(cat "$work/mesa-plan" 2>/dev/null)" = unknown ]; then
+    if [ -s "$undecided" ]; then
         plan_root_steps
-        if [ "$(cat "$work/mesa-plan" 2>/dev/null)" = unknown ]; then
+        if [ -s "$undecided" ]; then
             say "vulkaninfo is still missing after installing vulkan-tools; see $log"
             exit 1
         fi
@@ -244,20 +278,11 @@ npm_packages() {
     touch "$stamp"
 }
 
-main() {
-    here=$(cd "$(dirname "$0")/.." && pwd)
-    cd "$here"
-    again=${1:-sh scripts/setup.sh}
-    log=${GLINTVALE_SETUP_LOG:-$here/build/setup.log}
-    mkdir -p "$(dirname "$log")"
-    : >"$log"
-    work=$(mktemp -d "${TMPDIR:-/tmp}/glintvale-setup.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
-    steps=$work/steps
-
-    if is_debian_12 </etc/os-release 2>/dev/null; then
+# Everything set-up does, from the project's folder.
+setup_all() {
+    if is_debian_12 <"$sysroot/etc/os-release" 2>/dev/null; then
         plan_root_steps
-        if [ -s "$steps" ]; then
+        if [ -s "$steps" ] || [ -s "$undecided" ]; then
             root=$(root_runner)
             if [ "$root" = none ]; then
                 print_root_steps
@@ -266,7 +291,7 @@ main() {
             run_all_root_steps
         fi
     else
-        name=$(sed -n 's/^PRETTY_NAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/os-release 2>/dev/null)
+        name=$(sed -n 's/^PRETTY_NAME="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$sysroot/etc/os-release" 2>/dev/null)
         say "this machine runs ${name:-an unknown system}, not Debian 12, so set-up installs no"
         say "system packages here. The build needs the equivalents of these Debian packages:"
         # shellcheck disable=SC2086 # one line of names
@@ -274,6 +299,18 @@ main() {
         say "and a Vulkan driver that Dawn accepts (Mesa 25 or later for lavapipe). Going on with what is installed."
     fi
     npm_packages
+}
+
+main() {
+    here=$(cd "$(dirname "$0")/.." && pwd)
+    cd "$here"
+    again=${1:-sh scripts/setup.sh}
+    log=${GLINTVALE_SETUP_LOG:-$here/build/setup.log}
+    mkdir -p "$(dirname "$log")"
+    work=$(mktemp -d "${TMPDIR:-/tmp}/glintvale-setup.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    steps=$work/steps undecided=$work/undecided
+    setup_all
 }
 
 [ "${GLINTVALE_SETUP_FUNCTIONS_ONLY-}" = 1 ] || main "$@"

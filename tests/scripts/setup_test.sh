@@ -1,12 +1,20 @@
 #!/bin/sh
-# Checks the decisions of scripts/setup.sh on saved inputs instead of on this
-# machine: which Vulkan devices mean "keep the driver" or "Mesa from
-# bookworm-backports", which systems count as Debian 12, which apt entry the
-# backports entry copies, how root steps run, and that a user without root
-# sees every step at once. Installs nothing; needs only sh, awk, grep, dpkg.
+# Checks scripts/setup.sh on saved inputs instead of on this machine: which
+# Vulkan devices mean "keep the driver" or "Mesa from bookworm-backports",
+# which systems count as Debian 12, which apt entry the backports entry copies,
+# how root steps run; then runs every command set-up plans, through dash, on a
+# scratch root with stand-ins for apt-get, vulkaninfo and npm (stand-ins/), as
+# root and as a user who follows the printed steps. Installs nothing; needs
+# only sh, awk, grep, sed and dpkg.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-GLINTVALE_SETUP_FUNCTIONS_ONLY=1 . "$here/../../scripts/setup.sh"
+repo=$(cd "$here/../.." && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/glintvale-setup-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+# The scratch root stands for / in everything set-up reads and writes itself.
+root=$scratch/root
+export GLINTVALE_SETUP_ROOT="$root"
+GLINTVALE_SETUP_FUNCTIONS_ONLY=1 . "$repo/scripts/setup.sh"
 set +e
 
 passed=0
@@ -29,8 +37,6 @@ contains() { # <name> <text> <needle>
     esac
 }
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/glintvale-setup-test.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
 log=$scratch/log
 
 # --- The Vulkan driver: installed Mesa version x what vulkaninfo lists -------
@@ -105,22 +111,181 @@ done <<'CASES'
 1000 password none
 CASES
 
-# --- Without root, every step at once, naming the command to run again ---------
-work=$scratch
-steps=$scratch/steps
-again="make test"
-printf '%s\t%s\n' "install Debian packages: vulkan-tools xvfb" "apt-get install vulkan-tools xvfb" \
-    "add the bookworm-backports suite (from http://mirror.example/debian)" "printf ... > entry" \
-    "install mesa-vulkan-drivers (Mesa 25) from bookworm-backports" "apt-get install -t bookworm-backports mesa-vulkan-drivers" \
-    >"$steps"
-echo unknown >"$work/mesa-plan"
-output=$(print_root_steps)
-contains "steps listed" "$output" "1. install Debian packages: vulkan-tools xvfb:
-     apt-get install vulkan-tools xvfb"
-contains "steps listed" "$output" "2. add the bookworm-backports suite"
-contains "steps listed" "$output" "3. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports"
-contains "an undecided driver is conditional" "$output" "only if, after step 1"
-contains "the command is named" "$output" "then run 'make test' again."
+
+# --- Every planned command, run on a scratch root -----------------------------
+# PATH holds the stand-ins, the scratch root's /usr/bin (where the apt-get
+# stand-in puts the vulkaninfo, node and npm stand-ins of the packages it
+# "installs"), and the few tools set-up uses, with sh being dash as on Debian.
+tools=$scratch/tools
+mkdir -p "$tools"
+for tool in awk grep sed cat cut head tail wc rm cp touch mkdir dirname chmod dpkg dpkg-query; do
+    ln -s "$(command -v "$tool")" "$tools/$tool"
+done
+ln -s "$(command -v dash || command -v sh)" "$tools/sh"
+stand_ins=$here/stand-ins
+export STAND_IN_CALLS="$scratch/calls" STAND_IN_UID STAND_IN_VULKANINFO
+unset DEBIAN_FRONTEND
+run_path=$stand_ins:$root/usr/bin:$tools
+project=$scratch/project
+entry=$root/etc/apt/sources.list.d/glintvale-backports.sources
+
+# A Debian 12 root with one deb822 source and nothing installed, and a
+# project folder with a lock file.
+fresh_root() {
+    rm -rf "$root" "$project"
+    mkdir -p "$root/etc/apt/sources.list.d" "$root/var/lib/dpkg" "$root/usr/bin" "$project"
+    printf '%s\n' 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"' 'ID=debian' 'VERSION_ID="12"' \
+        >"$root/etc/os-release"
+    printf '%s\n' 'Types: deb' 'URIs: http://mirror.example/debian' \
+        'Suites: bookworm bookworm-updates' 'Components: main' \
+        'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' \
+        >"$root/etc/apt/sources.list.d/debian.sources"
+    : >"$root/var/lib/dpkg/status"
+    echo '{}' >"$project/package-lock.json"
+    : >"$STAND_IN_CALLS"
+    rm -f "$log"
+}
+
+# One run of set-up as user <uid>, in a process of its own as `make` starts
+# it; its output in $scratch/out, its exit status in $status.
+setup_as() { # <uid>
+    rm -rf "$scratch/work"
+    mkdir -p "$scratch/work"
+    (
+        cd "$project" || exit 1
+        work=$scratch/work steps=$scratch/work/steps undecided=$scratch/work/undecided again="make test"
+        STAND_IN_UID=$1 PATH=$run_path setup_all
+    ) >"$scratch/out" 2>&1
+    status=$?
+}
+
+# Runs the commands of a printed list of steps in order, as its reader would:
+# where a step says "skip steps A and B if vulkaninfo --summary ... lists a
+# GPU", asks the vulkaninfo that the steps before it installed.
+follow_printed_steps() { # <printed list>
+    printf '%s\n' "$1" |
+        awk 'BEGIN { RS = "" } /^  [0-9]+\. / { n = split($0, line, "\n"); print line[1] "\t" line[n] }' \
+            >"$scratch/printed"
+    skip_from=0 skip_to=0
+    while IFS='	' read -r header command; do
+        n=$(echo "$header" | sed 's/^ *\([0-9]*\)\..*/\1/')
+        case "$header" in
+        *" -- skip step"*)
+            if PATH=$run_path vulkaninfo --summary 2>/dev/null |
+                grep -q 'deviceType *= *PHYSICAL_DEVICE_TYPE_[A-Z_]*_GPU'; then
+                skip_from=$(echo "$header" | sed 's/.* -- skip steps\{0,1\} \([0-9]*\).*/\1/')
+                skip_to=$(echo "$header" | sed -n 's/.* -- skip steps [0-9]* and \([0-9]*\) .*/\1/p')
+                skip_to=${skip_to:-$skip_from}
+            fi
+            ;;
+        esac
+        [ "$n" -ge "$skip_from" ] && [ "$n" -le "$skip_to" ] && continue
+        if ! PATH=$run_path sh -c "$command" </dev/null >"$scratch/followed" 2>&1; then
+            failed=$((failed + 1))
+            printf 'FAILED printed step %s: %s\n' "$n" "$command"
+            cat "$scratch/followed"
+        fi
+    done <"$scratch/printed"
+}
+
+backports_entry='Types: deb
+URIs: http://mirror.example/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
+own_entry='# bookworm-backports, added by hand
+Types: deb
+URIs: http://other.mirror.example/debian
+Suites: bookworm-backports
+Components: main'
+
+# <what vulkaninfo lists>|<already there: packages, and "entry" for a
+# backports entry of the user's own>|<what the driver needs>|<how the printed
+# list starts the backports steps' condition, "-" for none>
+while IFS='|' read -r summary present mesa condition; do
+    name="$summary, with '$present'"
+    STAND_IN_VULKANINFO=$here/vulkaninfo/$summary.txt
+    missing=""
+    for p in $packages nodejs npm; do
+        case " $present " in *" $p "*) ;; *) missing="$missing $p" ;; esac
+    done
+    expected_calls=$(
+        echo "apt-get update -q"
+        echo "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends$missing"
+        if [ "$mesa" = backports ]; then
+            echo "apt-get update -q"
+            echo "DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends -t bookworm-backports mesa-vulkan-drivers"
+        fi
+        echo "npm ci --no-audit --no-fund --ignore-scripts"
+    )
+    expected_entry=""
+    case " $present " in
+    *" entry "*) expected_entry=$own_entry ;;
+    *) [ "$mesa" = keep ] || expected_entry=$backports_entry ;;
+    esac
+    prepare() {
+        fresh_root
+        for p in $present; do
+            if [ "$p" = entry ]; then
+                printf '%s\n' "$own_entry" >"$entry"
+            else
+                PATH=$run_path apt-get install "$p"
+            fi
+        done
+        : >"$STAND_IN_CALLS"
+    }
+
+    # As root: every step runs; a second run does nothing and keeps the log.
+    prepare
+    setup_as 0
+    check "$name: status as root" 0 "$status"
+    check "$name: apt-get and npm as root" "$expected_calls" "$(cat "$STAND_IN_CALLS")"
+    check "$name: backports entry as root" "$expected_entry" "$(cat "$entry" 2>/dev/null)"
+    contains "$name: the log holds the install" "$(cat "$log")" "=== install Debian packages:$missing"
+    cp "$log" "$scratch/first-log"
+    setup_as 0
+    check "$name: status of a second run" 0 "$status"
+    check "$name: a second run says nothing" "" "$(cat "$scratch/out")"
+    check "$name: a second run installs nothing" "$expected_calls" "$(cat "$STAND_IN_CALLS")"
+    check "$name: a second run keeps the log" "$(cat "$scratch/first-log")" "$(cat "$log")"
+
+    # Without root or sudo: every step printed at once; followed as printed,
+    # they leave the same machine, and set-up then has only npm left to run.
+    prepare
+    setup_as 1000
+    check "$name: status when printing" 1 "$status"
+    printed=$(cat "$scratch/out")
+    contains "$name: step 1 and its command" "$printed" "
+  1. install Debian packages:$missing:
+     apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends$missing
+"
+    contains "$name: the command to run again" "$printed" "setup: then run 'make test' again."
+    if [ "$condition" = - ]; then
+        case "$printed" in *skip*) check "$name: no condition" "" "$printed" ;; esac
+    else
+        contains "$name: the backports steps' condition" "$printed" "
+$condition if \"vulkaninfo --summary\",
+     run after step 1, lists a GPU (a deviceType ending in _GPU); run"
+        contains "$name: the backports steps' condition" "$printed" "
+     if it prints \"Found no drivers!\" or lists only a CPU device:
+"
+    fi
+    follow_printed_steps "$printed"
+    setup_as 1000
+    check "$name: status after the printed steps" 0 "$status"
+    check "$name: after the printed steps, set-up runs npm alone" \
+        "setup: install the pinned npm packages into ./node_modules" "$(cat "$scratch/out")"
+    check "$name: apt-get and npm by the printed steps" "$expected_calls" "$(cat "$STAND_IN_CALLS")"
+    check "$name: backports entry by the printed steps" "$expected_entry" "$(cat "$entry" 2>/dev/null)"
+done <<'CASES'
+no-driver||backports|  2. add the bookworm-backports suite (from http://mirror.example/debian) -- skip steps 2 and 3
+lavapipe-only||backports|  2. add the bookworm-backports suite (from http://mirror.example/debian) -- skip steps 2 and 3
+intel-and-lavapipe||keep|  2. add the bookworm-backports suite (from http://mirror.example/debian) -- skip steps 2 and 3
+no-driver|entry|backports|  2. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports -- skip step 2
+intel-and-lavapipe|entry|keep|  2. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports -- skip step 2
+lavapipe-only|vulkan-tools|backports|-
+intel-and-lavapipe|vulkan-tools|keep|-
+CASES
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
