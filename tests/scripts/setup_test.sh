@@ -5,7 +5,7 @@
 # how root steps run; then runs every command set-up plans, through dash, on a
 # scratch root with stand-ins for apt-get, vulkaninfo and npm (stand-ins/), as
 # root and as a user who follows the printed steps. Installs nothing; needs
-# only sh, awk, grep, sed and dpkg.
+# only sh, awk, grep, sed, dpkg and make.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -118,7 +118,7 @@ CASES
 # "installs"), and the few tools set-up uses, with sh being dash as on Debian.
 tools=$scratch/tools
 mkdir -p "$tools"
-for tool in awk grep sed cat cut head tail wc rm cp touch mkdir dirname chmod dpkg dpkg-query; do
+for tool in awk grep sed cat cut head tail wc rm cp touch mkdir dirname chmod dpkg dpkg-query make nproc; do
     ln -s "$(command -v "$tool")" "$tools/$tool"
 done
 ln -s "$(command -v dash || command -v sh)" "$tools/sh"
@@ -286,6 +286,31 @@ intel-and-lavapipe|entry|keep|  2. install mesa-vulkan-drivers (Mesa 25) from bo
 lavapipe-only|vulkan-tools|backports|-
 intel-and-lavapipe|vulkan-tools|keep|-
 CASES
+
+# --- make run without a display: a numbered step installs xvfb-run -------------
+display_less_run() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u MAKEFLAGS -u MAKELEVEL -u MFLAGS PATH="$run_path" \
+        make -s -C "$repo" run >"$scratch/out" 2>&1
+    status=$?
+}
+fresh_root
+display_less_run
+printed=$(cat "$scratch/out")
+check "make run without a display fails" 2 "$status"
+contains "make run names its display" "$printed" "Glintvale needs a graphical display to open its window, and none is set (DISPLAY is empty).
+Run it from a desktop session, or under a virtual display: xvfb-run -s '-screen 0 1920x1080x24' make run
+"
+contains "make run's step for xvfb-run" "$printed" "
+  1. install Debian packages: xvfb xauth:
+     apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth
+"
+follow_printed_steps "$printed"
+check "make run's step installs xvfb" "apt-get update -q
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends xvfb xauth" "$(cat "$STAND_IN_CALLS")"
+display_less_run
+case "$(cat "$scratch/out")" in
+*"install"*) check "make run with xvfb-run there names no install" "" "$(cat "$scratch/out")" ;;
+esac
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
