@@ -3,6 +3,7 @@
 #include "sampler/sampler.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -26,40 +27,49 @@ constexpr std::uint32_t k_pixel_bytes = 4;
 // black (blue 0), which the level quad then covers wherever the level is.
 constexpr WGPUColor k_beyond_level{0.0, 0.0, 0.0, 1.0};
 
-// Where the sampler looks. Level pixel (x, y) is the square from (x, y) to
-// (x + 1, y + 1) in level pixels, y up. The scene stretches the level quad
-// over its viewport and shades every screen pixel at its centre; at one
-// screen pixel per level pixel that is the level pixel's centre, where
-// in.xy = ((x + 0.5) / 1024, (y + 0.5) / 1024). The character at (x, y)
-// stands on the corner point (x / 1024, y / 1024) that the uniforms carry.
+// Where the sampler looks. With the character at level pixel (X, Y), target
+// column i and row j (top first) show the shader at the level point
+// in.xy = ((X + i - h) / 1024, (Y + h - j) / 1024), h = side / 2: the
+// bottom left corners of the level pixels around the character, the point
+// the uniforms carry for a character standing there. The sampler's vertex
+// shader puts the character's point at the centre of the viewport, whose
+// width in level pixels is the scale; this viewport puts that point on the
+// centre of target pixel (h, h), so every target pixel centre lies on a
+// whole level point.
 //
-// Target column i shows level pixel x + i - h and row j (top first) level
-// pixel y + h - j, h = side / 2, each shaded at its centre as the scene shades
-// it. The sampler's vertex shader puts the character's point at the centre of
-// the viewport, whose width in level pixels is the scale. The viewport is
-// twice the level wide (2048 target pixels), so one target pixel is one level
-// pixel, and it puts that point at (h, h + 1) in the target: on the corner
-// between pixel centres, the bottom left corner of the character's own pixel.
-// The level's edges, 0 and 1024, then fall between target pixels, and so do
-// the viewport's own edges: no pixel centre lies on an edge, where the
-// rasteriser's edge rule would leave out a whole row or column (the level's
-// bottom row, or draw the row beyond its top). Dawn takes a viewport that
-// reaches past the target, as every custom widget's does.
-//
-// Why twice the level: wherever the character stands, the whole level quad
-// then lies inside the clip volume (clip coordinates within -1..1, with an
-// exact scale of 0.5) and its corners on whole target pixels. The rasteriser
-// cuts nothing and each step of the interpolation is exact, so a level
-// pixel's xy is ((x + 0.5) / 1024, (y + 0.5) / 1024) to the last bit wherever
-// the character stands. With a viewport a few pixels wide the driver clips
-// the quad, and xy at one level pixel changed in its last bits from one
-// character position to the next: no image of the level could then match
-// every sample.
+// The viewport is four levels wide (4096 target pixels, an exact scale of
+// 0.25), and the quad reaches half a level past each edge of the level:
+// wherever the character stands, the whole quad lies inside the clip volume
+// and its corners on half target pixels. The rasteriser cuts nothing, each
+// step of the interpolation is exact, and xy is f32(X + i - h) / 1024 to the
+// last bit. With a viewport a few pixels wide the driver clips the quad and
+// xy changes in its last bits from one character position to the next.
+// Because the quad runs past the level, the level's own edges (x = 0,
+// y = 0) are inside it, not on an edge where the rasteriser's fill rule
+// would leave them out; the scissor (scissor_for) keeps everything beyond the
+// level at the clear colour. Dawn takes a viewport that reaches past the
+// target, as every custom widget's does.
 Rect viewport_for(std::uint32_t side, std::uint32_t level_resolution) {
-    const float half_side = static_cast<float>(side / 2);
-    const float half_width = static_cast<float>(level_resolution);
-    const float width = 2.0F * half_width;
-    return {half_side - half_width, half_side + 1.0F - half_width, width, width};
+    const float centre = static_cast<float>(side / 2) + 0.5F;
+    const float width = 4.0F * static_cast<float>(level_resolution);
+    return {centre - width / 2.0F, centre - width / 2.0F, width, width};
+}
+
+// The target pixels of `window` that show level points, with the character
+// at level pixel (x, y): the rest keep the clear colour, solid.
+PixelRect scissor_for(std::uint32_t side, std::uint32_t level_resolution, std::int64_t x,
+                      std::int64_t y) {
+    const std::int64_t half = side / 2;
+    const std::int64_t last = std::int64_t{level_resolution} - 1;
+    const auto clamp = [side](std::int64_t value) {
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, side));
+    };
+    // Column i shows x + i - half, row j shows y + half - j.
+    const std::uint32_t left = clamp(half - x);
+    const std::uint32_t right = clamp(last - x + half + 1);
+    const std::uint32_t top = clamp(y + half - last);
+    const std::uint32_t bottom = clamp(y + half + 1);
+    return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
 }
 
 }  // namespace
@@ -151,7 +161,7 @@ void Sampler::update_uniforms(const quadpipeline::Uniforms& uniforms) {
 
 SampleOutcome Sampler::sample(std::chrono::nanoseconds timeout) {
     if (!pipeline_) return SamplerError{MissingPipelineError{}};
-    return render_and_read(window_, timeout);
+    return render_and_read(window_, uniforms_, timeout);
 }
 
 SampleOutcome Sampler::sample_level(std::chrono::nanoseconds timeout) {
@@ -167,12 +177,13 @@ SampleOutcome Sampler::sample_level(std::chrono::nanoseconds timeout) {
     centred.normalised_position_x = static_cast<float>(half) / resolution;
     centred.normalised_position_y = static_cast<float>(level_resolution_ - 1 - half) / resolution;
     pipeline_->update_uniforms(context_.queue.get(), centred);
-    SampleOutcome outcome = render_and_read(level, timeout);
+    SampleOutcome outcome = render_and_read(level, centred, timeout);
     pipeline_->update_uniforms(context_.queue.get(), uniforms_);
     return outcome;
 }
 
-SampleOutcome Sampler::render_and_read(const Window& window, std::chrono::nanoseconds timeout) {
+SampleOutcome Sampler::render_and_read(const Window& window, const quadpipeline::Uniforms& uniforms,
+                                       std::chrono::nanoseconds timeout) {
     WGPUCommandEncoderDescriptor encoder_descriptor{};
     encoder_descriptor.label = gpu::view(window.labels.encoder);
     auto encoder = gpu::CommandEncoder::adopt(
@@ -182,6 +193,12 @@ SampleOutcome Sampler::render_and_read(const Window& window, std::chrono::nanose
     const Rect& viewport = window.viewport;
     wgpuRenderPassEncoderSetViewport(pass.get(), viewport.x, viewport.y, viewport.width,
                                      viewport.height, 0.0F, 1.0F);
+    const float resolution = static_cast<float>(level_resolution_);
+    const PixelRect scissor = scissor_for(
+        window.side, level_resolution_, std::llround(uniforms.normalised_position_x * resolution),
+        std::llround(uniforms.normalised_position_y * resolution));
+    wgpuRenderPassEncoderSetScissorRect(pass.get(), scissor.x, scissor.y, scissor.width,
+                                        scissor.height);
     pipeline_->draw(pass.get());
     wgpuRenderPassEncoderEnd(pass.get());
 

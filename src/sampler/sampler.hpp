@@ -1,9 +1,10 @@
 // The level sampler: renders the player's shader into a 3 x 3 target centred
 // on the character's level pixel, on a Vulkan device of its own (on the
 // machine's high-performance adapter where it has a choice), and reads the
-// pixels back. One target pixel is one level pixel, shaded at its centre as
-// the scene shades it; rows come top first; pixels beyond the level are
-// opaque black, which is solid. The same pipeline also draws the whole level
+// pixels back. One target pixel is one level pixel, shaded at the level
+// pixel's bottom left corner, the point a character standing on it carries;
+// rows come top first; pixels beyond the level are opaque black, which is
+// solid. The same pipeline also draws the whole level
 // at once, for shaders that draw the same level at every step. Knows the GPU
 // layer, shader validation and the quad pipeline; nothing of the automaton
 // (the adapters in automaton_link.hpp connect the two).
@@ -78,7 +79,7 @@ class Sampler {
 
     [[nodiscard]] std::uint32_t side() const { return window_.side; }
     [[nodiscard]] std::uint32_t level_resolution() const { return level_resolution_; }
-    // Level pixels per viewport width: the viewport is twice the level wide.
+    // Level pixels per viewport width: the viewport is four levels wide.
     [[nodiscard]] float scale() const { return scale_; }
     // The adapter the sampler's device runs on.
     [[nodiscard]] WGPUAdapter adapter() const { return context_.adapter.get(); }
@@ -109,8 +110,10 @@ class Sampler {
 
     quadpipeline::GpuDevice gpu_device() const;
     Window make_window(std::uint32_t side, WindowLabels labels) const;
-    // Clears and renders `window` in one pass, copies it out and reads it back.
-    SampleOutcome render_and_read(const Window& window, std::chrono::nanoseconds timeout);
+    // Clears and renders `window` around the character that `uniforms` place
+    // in one pass, copies it out and reads it back.
+    SampleOutcome render_and_read(const Window& window, const quadpipeline::Uniforms& uniforms,
+                                  std::chrono::nanoseconds timeout);
     // Maps the read-back buffer, waits, and copies out the unpadded rows.
     SampleOutcome read_back(const Window& window, std::chrono::nanoseconds timeout);
 

@@ -163,15 +163,17 @@ TEST(StaticLevels, TheImageFollowsTheCompiledText) {
 }
 
 // verify writes the same lines either way, for runs that clear their level
-// and for one that does not.
+// and for one that does not, and both end as a simulation of our rules
+// outside the game, at the level points, ends.
 TEST(StaticLevels, VerifyWritesTheSameEitherWay) {
     const struct {
         LevelName level;
         std::uint32_t max_steps;
-    } cases[] = {{LevelName::Ramp, k_default_max_steps},
-                 {LevelName::Cliff, k_default_max_steps},
-                 {LevelName::ZigZag, k_default_max_steps},
-                 {LevelName::ZigZag, 500}};
+        std::string_view last_line;
+    } cases[] = {{LevelName::Ramp, k_default_max_steps, "cleared: 726 steps, 5.042s\n"},
+                 {LevelName::Cliff, k_default_max_steps, "cleared: 985 steps, 6.840s\n"},
+                 {LevelName::ZigZag, k_default_max_steps, "cleared: 965 steps, 6.701s\n"},
+                 {LevelName::ZigZag, 500, "not cleared after 500 steps\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(level::display_text(c.level));
         std::string outputs[2];
@@ -189,6 +191,7 @@ TEST(StaticLevels, VerifyWritesTheSameEitherWay) {
             EXPECT_EQ(err.str(), "");
         }
         EXPECT_EQ(outputs[true], outputs[false]);
+        EXPECT_TRUE(outputs[false].ends_with(c.last_line)) << outputs[false];
         EXPECT_EQ(statuses[true], statuses[false]);
         EXPECT_EQ(statuses[true], c.max_steps == 500 ? k_exit_not_cleared : k_exit_cleared)
             << outputs[true];

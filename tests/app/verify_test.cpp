@@ -55,19 +55,30 @@ std::string shader_file(const std::string& name, const std::string& text) {
     return path.string();
 }
 
-class Solutions : public ::testing::TestWithParam<const char*> {};
+// Each solution's clear, from a simulation of our own rules outside the game
+// that evaluates each solution in 32-bit floats at the level points.
+struct Clear {
+    const char* level;
+    const char* line;
+};
 
-TEST_P(Solutions, ClearTheirLevel) {
-    const Outcome outcome = run_verify(std::string("--level ") + GetParam() + " --solution");
+class Solutions : public ::testing::TestWithParam<Clear> {};
+
+TEST_P(Solutions, ClearTheirLevelInTheStepsOfTheLevelPoints) {
+    const Outcome outcome = run_verify(std::string("--level ") + GetParam().level + " --solution");
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    EXPECT_TRUE(outcome.last_line().starts_with("cleared: ")) << outcome.output;
+    EXPECT_EQ(outcome.last_line(), GetParam().line) << outcome.output;
     EXPECT_TRUE(outcome.last_line(1).starts_with("ended at (")) << outcome.output;
     EXPECT_NE(outcome.last_line(1).find(", goals reached "), std::string::npos);
-    std::cout << GetParam() << ": " << outcome.last_line() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Solutions,
-                         ::testing::Values("Ramp", "Cliff", "Tower", "ZigZag", "Circle"));
+                         ::testing::Values(Clear{"Ramp", "cleared: 726 steps, 5.042s"},
+                                           Clear{"Cliff", "cleared: 985 steps, 6.840s"},
+                                           Clear{"Tower", "cleared: 2190 steps, 15.208s"},
+                                           Clear{"ZigZag", "cleared: 965 steps, 6.701s"},
+                                           Clear{"Circle", "cleared: 3000 steps, 20.833s"}),
+                         [](const auto& p) { return std::string(p.param.level); });
 
 TEST(Verify, AShaderThatDoesNotCompileSaysWhyWithStatusTwo) {
     const auto path = shader_file("broken.wgsl", "fn fs_main( {\n");

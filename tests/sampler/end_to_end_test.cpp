@@ -62,10 +62,18 @@ RunResult run_solution(level::LevelName name, Sampler& sampler) {
     return result;
 }
 
-class SolutionClearsLevel : public ::testing::TestWithParam<level::LevelName> {};
+// Each solution's steps to its clear, from a simulation of our own rules
+// outside the game that evaluates each solution in 32-bit floats at the
+// level points (the bottom left corners of the level pixels).
+struct Expected {
+    level::LevelName level;
+    std::uint32_t steps;
+};
 
-TEST_P(SolutionClearsLevel, WithinTheStepCap) {
-    const level::LevelName name = GetParam();
+class SolutionClearsLevel : public ::testing::TestWithParam<Expected> {};
+
+TEST_P(SolutionClearsLevel, InTheStepsOfTheLevelPoints) {
+    const level::LevelName name = GetParam().level;
     auto created = Sampler::create(3, 1024);
     ASSERT_TRUE(created) << created.error();
     Sampler& sampler = created.value();
@@ -82,11 +90,17 @@ TEST_P(SolutionClearsLevel, WithinTheStepCap) {
     EXPECT_TRUE(result.cleared) << "goals " << result.goals << ", character at ("
                                 << result.character.x << ", " << result.character.y << ") "
                                 << automaton::display_name(result.character.animation);
+    EXPECT_EQ(result.steps, GetParam().steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, SolutionClearsLevel, ::testing::ValuesIn(level::k_level_names),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SolutionClearsLevel,
+                         ::testing::Values(Expected{level::LevelName::Ramp, 726},
+                                           Expected{level::LevelName::Cliff, 985},
+                                           Expected{level::LevelName::Tower, 2190},
+                                           Expected{level::LevelName::ZigZag, 965},
+                                           Expected{level::LevelName::Circle, 3000}),
                          [](const auto& param_info) {
-                             return std::string(level::display_text(param_info.param));
+                             return std::string(level::display_text(param_info.param.level));
                          });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
+#include "support/level_points.hpp"
 #include "support/random_shader.hpp"
 
 namespace glintvale::sampler {
@@ -29,11 +30,8 @@ constexpr std::uint32_t k_level = 1024;
 using test_support::RandomShader;
 using test_support::returning;
 
-// Every bit of both coordinates in the four bytes of a pixel: x's bits
-// exclusive-or y's times an odd constant, so a change in the last bit of
-// either changes the pixel. What every static shader computes from.
-const std::string k_xy_bits =
-    returning("unpack4x8unorm(bitcast<u32>(x) ^ (bitcast<u32>(y) * 2654435761u))");
+using test_support::k_xy_bits_shader;
+using test_support::xy_bits_at;
 
 quadpipeline::Uniforms at_pixel(std::uint32_t x, std::uint32_t y) {
     // A time and a size of their own: a static shader sees neither.
@@ -130,33 +128,32 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_and_grid() {
     return at;
 }
 
-// The interpolated xy, to its last bit, at every pixel of the level: what a
-// sample shows equals the image wherever the character stands. Since a
-// static shader reads nothing else, this carries every static shader.
-TEST_F(LevelImageTest, EveryPixelsXyEqualsTheSamplersToTheLastBit) {
-    ASSERT_TRUE(shader::is_static(k_xy_bits));
-    ASSERT_TRUE(use(k_xy_bits));
+// Every pixel of the image is the shader at its level point, f32(x) / 1024
+// and f32(y) / 1024 to the last bit of both, and every window a sample shows
+// equals the image's: together, every sample of a static shader is the
+// shader at the level points, wherever the character stands.
+TEST_F(LevelImageTest, EveryPixelIsTheShaderAtItsLevelPointToTheLastBit) {
+    ASSERT_TRUE(shader::is_static(k_xy_bits_shader));
+    ASSERT_TRUE(use(k_xy_bits_shader));
     auto level = image();
     ASSERT_TRUE(level);
-    // The image is exactly xy = ((x + 0.5) / 1024, (y + 0.5) / 1024).
-    for (const auto& [x, y] : std::vector<std::pair<std::int64_t, std::int64_t>>{
-             {0, 0}, {1023, 1023}, {0, 1023}, {517, 3}, {1000, 999}}) {
-        const float fx = (static_cast<float>(x) + 0.5F) / 1024.0F;
-        const float fy = (static_cast<float>(y) + 0.5F) / 1024.0F;
-        const std::uint32_t word =
-            std::bit_cast<std::uint32_t>(fx) ^ (std::bit_cast<std::uint32_t>(fy) * 2654435761U);
-        const automaton::Rgba want{
-            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
-        EXPECT_EQ(level->pixel(x, y), want) << x << ", " << y;
+    std::size_t differing = 0;
+    std::ostringstream first;
+    for (std::int64_t y = 0; y < k_level; ++y) {
+        for (std::int64_t x = 0; x < k_level; ++x) {
+            if (level->pixel(x, y) != xy_bits_at(x, y) && ++differing <= 5) {
+                first << " (" << x << ", " << y << ")";
+            }
+        }
     }
+    EXPECT_EQ(differing, 0u) << "pixels differ from the formula, first at" << first.str();
     expect_windows_match(*level, whole_level());
 }
 
 // Reading the level leaves the character where the last uniforms put it:
 // the next sample is the window around it, not around the level's middle.
 TEST_F(LevelImageTest, ASampleAfterTheLevelIsReadShowsTheCharactersWindow) {
-    ASSERT_TRUE(use(k_xy_bits));
+    ASSERT_TRUE(use(k_xy_bits_shader));
     sampler->update_uniforms(at_pixel(40, 900));
     auto level = image();
     ASSERT_TRUE(level);
@@ -178,13 +175,24 @@ struct Shader {
     std::string body;
 };
 
+// Ramp's, Cliff's and ZigZag's solutions read nothing but in.xy; Tower's and
+// Circle's move with the time.
+constexpr level::LevelName k_static_solutions[] = {level::LevelName::Ramp, level::LevelName::Cliff,
+                                                   level::LevelName::ZigZag};
+constexpr level::LevelName k_moving_solutions[] = {level::LevelName::Tower,
+                                                   level::LevelName::Circle};
+
+TEST(Solutions, ThatMoveWithTheTimeAreNotStatic) {
+    for (const level::LevelName name : k_moving_solutions) {
+        EXPECT_FALSE(shader::is_static(level::get(name).solution)) << level::display_text(name);
+    }
+}
+
 std::vector<Shader> static_shaders() {
     std::vector<Shader> shaders;
-    for (const level::LevelName name : level::k_level_names) {
-        const std::string_view body = level::get(name).solution;
-        if (shader::is_static(body)) {
-            shaders.push_back({std::string(level::display_text(name)), std::string(body)});
-        }
+    for (const level::LevelName name : k_static_solutions) {
+        shaders.push_back(
+            {std::string(level::display_text(name)), std::string(level::get(name).solution)});
     }
     for (std::uint32_t seed = 1; seed <= 5; ++seed) {
         shaders.push_back({"Random" + std::to_string(seed), RandomShader(seed).body()});

@@ -17,6 +17,7 @@
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
+#include "support/level_points.hpp"
 #include "support/required.hpp"
 
 namespace glintvale::sampler {
@@ -70,10 +71,10 @@ class SamplerTest : public ::testing::Test {
     std::optional<Sampler> sampler;
 };
 
-// The viewport reaches one pixel past each side of the 3 x 3 target.
+// The viewport is four levels wide: a quarter of a level per clip unit.
 TEST_F(SamplerTest, IsThreeByThreeWithScaleOfLevelPixelsPerViewportWidth) {
     EXPECT_EQ(sampler->side(), 3u);
-    EXPECT_EQ(sampler->scale(), 0.5F);
+    EXPECT_EQ(sampler->scale(), 0.25F);
     EXPECT_EQ(sampler->shader_version(), std::nullopt);
 }
 
@@ -136,34 +137,13 @@ TEST_F(SamplerTest, GroundJustBelowTheCharacterIsTheBottomRow) {
     }
 }
 
-// Level pixel (x, y) of a shader that writes the pixel it is shaded at: red
-// and green the low bytes of floor(in.xy * 1024), blue 128 (air) plus the
-// high bits, plus 3 where in.xy.y lies half-way through its pixel, and
-// alpha where in.xy.x lies in its pixel.
-constexpr std::string_view k_where =
-    "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
-    "    let p = in.xy * 1024.0;\n"
-    "    let whole = floor(p);\n"
-    "    let low = whole - 256.0 * floor(whole / 256.0);\n"
-    "    let high = floor(whole / 256.0);\n"
-    "    let blue = 128.0 + 32.0 * high.x + 8.0 * high.y + round(fract(p.y) * 6.0);\n"
-    "    return vec4<f32>(low.x / 255.0, low.y / 255.0, blue / 255.0, fract(p.x));\n}\n";
-
-// What k_where draws at level pixel (x, y), shaded at its centre; opaque
-// black (solid) beyond the level.
-automaton::Rgba where_expected(std::int64_t x, std::int64_t y) {
-    if (x < 0 || y < 0 || x >= 1024 || y >= 1024) return {0, 0, 0, 255};
-    return {static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(y % 256),
-            static_cast<std::uint8_t>(128 + 32 * (x / 256) + 8 * (y / 256) + 3), 128};
-}
-
 std::string describe(const automaton::Rgba& pixel) {
     return "(" + std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " +
            std::to_string(pixel[2]) + ", " + std::to_string(pixel[3]) + ")";
 }
 
 // The nine pixels of `bytes` against `expected(level x, level y)` around a
-// character at (x, y); alpha may be off by one (a half rounds either way).
+// character at (x, y), byte for byte.
 template <typename Expected>
 void expect_window(const SampleBytes& bytes, std::uint32_t x, std::uint32_t y, Expected expected) {
     for (std::uint32_t row = 0; row < k_side; ++row) {
@@ -174,34 +154,52 @@ void expect_window(const SampleBytes& bytes, std::uint32_t x, std::uint32_t y, E
             const automaton::Rgba got{
                 byte_at(bytes, column, row, 0), byte_at(bytes, column, row, 1),
                 byte_at(bytes, column, row, 2), byte_at(bytes, column, row, 3)};
-            const bool same = got[0] == want[0] && got[1] == want[1] && got[2] == want[2] &&
-                              std::abs(int{got[3]} - int{want[3]}) <= 1;
-            EXPECT_TRUE(same) << "level pixel (" << level_x << ", " << level_y
-                              << "): " << describe(got) << " not " << describe(want);
+            EXPECT_TRUE(got == want) << "level pixel (" << level_x << ", " << level_y
+                                     << "): " << describe(got) << " not " << describe(want);
         }
     }
 }
 
-// Around every edge and corner each pixel inside the level shows what the
-// shader draws there, seen at the pixel's centre as the scene sees it (the
-// level's first and last rows and columns included), and each pixel beyond
-// it is solid. The viewport, which reaches past the target, is accepted:
-// nothing reaches the device's uncaptured-error callback.
-TEST_F(SamplerTest, EveryLevelPixelUpToTheEdgesIsSeenAtItsCentre) {
+// Each of the nine pixels is the shader at the bottom left corner of its
+// level pixel, in.xy = (f32(X + i - 1) / 1024, f32(Y + 1 - j) / 1024), to
+// the last bit of both coordinates: at the level's four corners, along its
+// edges (where x = 0 or y = 0 lies on the level's own border) and at inner
+// positions; each pixel beyond the level is solid. The viewport, which
+// reaches past the target, is accepted: nothing reaches the device's
+// uncaptured-error callback.
+TEST_F(SamplerTest, EveryPixelIsTheShaderAtItsLevelPointToTheLastBit) {
     const auto errors_before = gpu::uncaptured_error_count();
-    ASSERT_EQ(sampler->update_shader(player_shader(k_where, 1)), std::nullopt);
+    ASSERT_EQ(sampler->update_shader(player_shader(test_support::k_xy_bits_shader, 1)),
+              std::nullopt);
     const struct {
         std::uint32_t x, y;
     } positions[] = {
-        {0, 0},   {1023, 0},   {0, 1023}, {1023, 1023}, {0, 512},   {1023, 512},
-        {512, 0}, {512, 1023}, {1, 1},    {1022, 1022}, {255, 256}, {700, 300},
+        {0, 0},     {1023, 0},   {0, 1023},  {1023, 1023}, {0, 512},   {1023, 512},
+        {512, 0},   {512, 1023}, {1, 1},     {1022, 1022}, {1, 1022},  {1022, 1},
+        {255, 256}, {700, 300},  {300, 301}, {3, 997},     {641, 2},   {1000, 17},
+        {128, 384}, {999, 999},  {77, 513},  {512, 511},   {256, 768}, {2, 2},
     };
     for (const auto& p : positions) {
         SCOPED_TRACE("character at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")");
         sampler->update_uniforms(at_pixel(p.x, p.y));
-        expect_window(sample_ok(), p.x, p.y, where_expected);
+        expect_window(sample_ok(), p.x, p.y, test_support::xy_bits_at);
     }
     EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);
+}
+
+// Ground that ends a quarter pixel above row 300 (solid below y = 300.25 /
+// 1024): row 300's point, y = 300 / 1024, is solid, row 301's is air.
+TEST_F(SamplerTest, GroundEndingInsideAPixelIsReadAtThePixelsCorner) {
+    const std::string ground =
+        returning("vec4<f32>(0.1, 0.1, select(1.0, 0.0, in.xy.y < 300.25 / 1024.0), 1.0)");
+    ASSERT_EQ(sampler->update_shader(player_shader(ground, 1)), std::nullopt);
+    sampler->update_uniforms(at_pixel(40, 301));
+    const SampleBytes bytes = sample_ok();
+    for (std::uint32_t column = 0; column < k_side; ++column) {
+        EXPECT_EQ(byte_at(bytes, column, 0, 2), 255) << "row 302";
+        EXPECT_EQ(byte_at(bytes, column, 1, 2), 255) << "row 301";
+        EXPECT_EQ(byte_at(bytes, column, 2, 2), 0) << "row 300";
+    }
 }
 
 // A sample at an edge right after one inside the level, where all nine
