@@ -112,18 +112,45 @@ void compile_here(Glintvale& state, const std::string& text) {
     compile_succeeded(state);
 }
 
+void start_run(Glintvale& state);
+void read_static_level(Glintvale& state);
+
+// The editor's text is in force (or refused): a Run asked for while it was
+// judged starts now, on the level that text draws.
+void verdict_settled(Glintvale& state) {
+    const bool run = state.awaited_verdict && state.awaited_verdict->run_requested;
+    state.awaited_verdict.reset();
+    if (run && std::holds_alternative<automaton::Stopped>(state.run_state)) {
+        read_static_level(state);
+        start_run(state);
+    }
+}
+
+// A text that waits for its verdict stops the run at once, where the
+// character stands, as a compile that succeeds at once would; the verdict
+// then decides between Stopped and CompileError.
+void await_verdict(Glintvale& state) {
+    if (std::holds_alternative<automaton::Running>(state.run_state)) {
+        state.run_state = automaton::Stopped{};
+    }
+    if (!state.awaited_verdict) state.awaited_verdict.emplace();
+}
+
 Task compile(Glintvale& state, message::Compile message) {
     if (!message.judged) {
         std::string text = state.code.text();
         // Compiling the text the level already shows rebuilds nothing.
         if (text == state.compiled_text) {
             compile_succeeded(state);
+            verdict_settled(state);
             return {};
         }
         if (!state.setup.judge) {
             compile_here(state, text);
+            verdict_settled(state);
             return {};
         }
+        await_verdict(state);
         return Task::perform([judge = state.setup.judge, text = std::move(text)]() -> Message {
             probe::Verdict verdict = judge(text);
             return message::Compile{JudgedText{text, std::move(verdict)}};
@@ -140,10 +167,12 @@ Task compile(Glintvale& state, message::Compile message) {
         case Kind::CompileError:
         case Kind::TooSlow:
             compile_failed(state, std::move(judged.verdict.text), judged.verdict.line);
+            state.awaited_verdict.reset();
             return {};
         case Kind::Unavailable:
             spdlog::warn("Shaders are compiled without the gate: {}", judged.verdict.text);
             compile_here(state, judged.text);
+            verdict_settled(state);
             return {};
         case Kind::Accepted:
             if (judged.text == state.compiled_text) {
@@ -151,6 +180,7 @@ Task compile(Glintvale& state, message::Compile message) {
             } else {
                 compile_here(state, judged.text);
             }
+            verdict_settled(state);
             return {};
     }
     return {};
@@ -189,6 +219,7 @@ void put_character_at_start(Glintvale& state) {
 }
 
 void stop(Glintvale& state) {
+    if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
     put_character_at_start(state);
     state.run_state = automaton::Stopped{};
     state.level.reset_goals();
@@ -278,12 +309,22 @@ void tick(Glintvale& state, ui::Instant instant) {
 
 void start_run(Glintvale& state) {
     const auto started = std::chrono::steady_clock::now();
-    state.run_state = automaton::Running{started, 0, false};
+    state.run_state = automaton::Running{started, 0, false, {}};
     state.controls.paused = false;
     state.controls.clock = started;
     state.controls.last_frame = started;
     state.trail.clear();
     state.trail.add(state.character.x, state.character.y);
+}
+
+// Run: at once, or once the text being judged is in force.
+void run(Glintvale& state) {
+    if (state.awaited_verdict) {
+        state.awaited_verdict->run_requested = true;
+        return;
+    }
+    read_static_level(state);
+    start_run(state);
 }
 
 // Pausing drops the steps that fell due but were not done yet: the run
@@ -321,6 +362,7 @@ void set_speed(Glintvale& state, std::uint32_t speed) {
 }
 
 void select_level(Glintvale& state, level::LevelName name) {
+    if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
     state.level_name = name;
     state.level = level::get(name);
     state.node_editor = nodes::NodeEditor();
@@ -390,6 +432,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .error_line = std::nullopt,
         .compiled_text = std::move(graph_shader),
         .setup = std::move(setup),
+        .awaited_verdict = std::nullopt,
         .controls = {},
         .trail = {},
         .inspection = std::nullopt,
@@ -418,8 +461,11 @@ Task update(Glintvale& state, Message message) {
     if (state.run_state.index() != before) {
         spdlog::debug("run state: {}", run_state_name(state.run_state));
         if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
-            const auto steps = cleared->duration / automaton::k_step_interval;
-            saving.push_back(keep_cleared_steps(state, static_cast<std::uint32_t>(steps)));
+            // A run that needed an earlier run's marks sets no best.
+            state.saves.new_best = false;
+            if (cleared->own_steps) {
+                saving.push_back(keep_cleared_steps(state, *cleared->own_steps));
+            }
         }
     }
     if (std::exchange(state.saves.compiled, false)) saving.push_back(keep_compiled_text(state));
@@ -444,8 +490,7 @@ Task handle(Glintvale& state, Message message) {
                 return compile(state, std::move(compile_message));
             },
             [&](message::Run&) {
-                read_static_level(state);
-                start_run(state);
+                run(state);
                 return Task{};
             },
             [&](message::Stop&) {

@@ -79,6 +79,13 @@ struct RunControls {
 
 inline constexpr std::array<std::uint32_t, 3> k_speeds{1, 4, 16};
 
+// A changed text waiting for the gate's verdict. The run stopped when the
+// text changed; a Run asked for meanwhile starts once the text is in force,
+// so that no run moves on a level the editor no longer shows.
+struct AwaitedVerdict {
+    bool run_requested = false;
+};
+
 // One level pixel as the automaton would read it there.
 struct Inspection {
     std::array<std::uint32_t, 2> pixel{};  // x right, y up, in level pixels
@@ -106,6 +113,7 @@ struct Glintvale {
     // changes nothing on the GPU.
     std::string compiled_text;
     GameSetup setup;
+    std::optional<AwaitedVerdict> awaited_verdict;
 
     // Studying a run: the controls, the pixels the character stood on
     // during the current run, the pixel under the pointer, and the simulated

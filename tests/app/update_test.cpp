@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <variant>
 
 #include "app/glintvale.hpp"
 #include "app/update_fixture.hpp"
 #include "probe/gate.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "rules/level/solutions.hpp"
@@ -201,6 +205,39 @@ TEST_F(Update, EscapeReloadsAndChangesNothing) {
     EXPECT_TRUE(runtime_->take_requests().reload);
 }
 
+// Every field the welcome text tells the player to read exists: a shader
+// reading each one as the text names it compiles.
+TEST(WelcomeText, NamesOnlyFieldsTheShaderCanRead) {
+    const std::string text(welcome_text());
+    std::vector<std::string> reads;
+    std::string prefix;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "// Uniforms {")
+            prefix = "uniforms.";
+        else if (line == "// VertexOutput {")
+            prefix = "in.";
+        else if (line == "// }")
+            prefix.clear();
+        else if (!prefix.empty()) {
+            const auto start = line.find_first_not_of("/ ");
+            const auto colon = line.find(':', start);
+            ASSERT_NE(colon, std::string::npos) << line;
+            const auto end = line.find_last_not_of(' ', colon - 1) + 1;
+            reads.push_back(prefix + line.substr(start, end - start));
+        }
+    }
+    ASSERT_EQ(reads.size(), 5U) << "three uniforms and two inputs are named";
+    for (const std::string& read : reads) {
+        const std::string body =
+            "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+            "    let value = " +
+            read + ";\n    return vec4<f32>(1.0);\n}\n";
+        const auto compiled = quadpipeline::compile_fragment(body);
+        EXPECT_TRUE(compiled) << read << ": " << compiled.error();
+    }
+}
+
 TEST_F(Update, TheStatusLineIsLowerCase) {
     EXPECT_EQ(status_text(game().character),
               "x: 200 | y: 800 | automaton: lemming | state: falling");
@@ -255,6 +292,148 @@ TEST_F(Judged, AnAcceptedTextIsStillCompiledHereAndTheTextAlreadyShownIsNotJudge
     EXPECT_EQ(judged_.size(), asked) << "the shown text needs no verdict";
     type_text(k_broken);  // accepted by this judge, refused by the compiler here
     EXPECT_TRUE(failed());
+}
+
+// A gate that answers only when the test lets it: every text is accepted
+// but those holding "broken", which are refused. While held, the player's
+// messages arrive and are handled one by one, as in the window.
+class LateVerdicts : public Update {
+  protected:
+    struct Latch {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = true;
+    };
+
+    void SetUp() override {
+        GameSetup setup;
+        setup.judge = [latch = latch_](std::string_view body) {
+            std::unique_lock lock(latch->mutex);
+            latch->opened.wait(lock, [&] { return latch->open; });
+            if (body.find("broken") != std::string_view::npos) {
+                return probe::Verdict{probe::Verdict::Kind::CompileError, "broken on purpose", 1};
+            }
+            return probe::Verdict{probe::Verdict::Kind::Accepted, {}, {}};
+        };
+        ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
+        type_text(k_floor);
+        ASSERT_TRUE(stopped()) << game().compile_error;
+    }
+    void TearDown() override { release(); }
+
+    void hold() {
+        const std::lock_guard lock(latch_->mutex);
+        latch_->open = false;
+    }
+    // Lets every verdict through and handles what follows.
+    void release() {
+        {
+            const std::lock_guard lock(latch_->mutex);
+            latch_->open = true;
+        }
+        latch_->opened.notify_all();
+        settle();
+    }
+    // Handles `message` and what it queues at once, without waiting for a
+    // verdict.
+    void dispatch(Message message) {
+        runtime_->dispatch(std::move(message));
+        runtime_->process_pending();
+    }
+    void dispatch_text(const std::string& text) {
+        dispatch(message::CodeEditorAction{ui::SelectAll{}});
+        dispatch(message::CodeEditorAction{ui::PasteText{text}});
+    }
+    // Frames that would have stepped `steps` more steps of a run started at
+    // `started`.
+    void frames(automaton::Instant started, std::int64_t from, std::int64_t steps) {
+        for (std::int64_t step = from; step < from + steps; ++step) {
+            dispatch(message::Tick{started + automaton::k_step_interval * step});
+        }
+    }
+    bool running() const { return std::holds_alternative<automaton::Running>(game().run_state); }
+
+    std::shared_ptr<Latch> latch_ = std::make_shared<Latch>();
+};
+
+// Picking a level while running puts the character at the new start, and the
+// compile that follows stops the run there at once: no step of the new level
+// is taken with the old shader, whatever frames come before the verdict.
+TEST_F(LateVerdicts, PickingALevelWhileRunningFreezesTheCharacterAtTheNewStart) {
+    send(message::Run{});
+    run_steps(5);
+    const auto started = std::get<automaton::Running>(game().run_state).started;
+    hold();
+    dispatch(message::LevelSelected{level::LevelName::Cliff});
+    ASSERT_GT(runtime_->running(), 0U) << "the new level's text waits for its verdict";
+    EXPECT_TRUE(stopped());
+    frames(started, 6, 40);
+    const automaton::Character start =
+        automaton::character_at_start(level::get(level::LevelName::Cliff));
+    EXPECT_EQ(game().character.x, start.x);
+    EXPECT_EQ(game().character.y, start.y);
+    for (const level::Goal& goal : game().level.goals) EXPECT_FALSE(goal.reached);
+    release();
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().character.y, start.y);
+}
+
+// A text typed (or a solution loaded) while running stops the character
+// where it stands when the text changes, not when its verdict arrives.
+TEST_F(LateVerdicts, ATextChangedWhileRunningFreezesTheCharacterAtOnce) {
+    for (const bool load_solution : {false, true}) {
+        SCOPED_TRACE(load_solution ? "Load solution" : "typing");
+        send(message::Stop{});
+        send(message::Run{});
+        run_steps(3);
+        const auto started = std::get<automaton::Running>(game().run_state).started;
+        const automaton::Character before = game().character;
+        hold();
+        if (load_solution) {
+            dispatch(message::LoadSolution{});
+        } else {
+            dispatch_text(k_all_air);
+        }
+        EXPECT_TRUE(stopped());
+        frames(started, 4, 30);
+        EXPECT_EQ(game().character, before);
+        release();
+        EXPECT_TRUE(stopped()) << game().compile_error;
+        EXPECT_EQ(game().character, before);
+        type_text(k_floor);
+    }
+}
+
+// Run pressed while the new text is judged waits for the verdict: it starts
+// on the new text's level once that is in force, so no late verdict can stop
+// it or take a cleared card away; a refused text drops it.
+TEST_F(LateVerdicts, ARunAskedForBeforeTheVerdictStartsOnTheNewText) {
+    const auto floor_version = game().scene.frag_shader().version;
+    hold();
+    dispatch_text(k_all_air);
+    dispatch(message::Run{});
+    EXPECT_TRUE(stopped()) << "no run on the level the editor no longer shows";
+    release();
+    ASSERT_TRUE(running());
+    EXPECT_GT(game().scene.frag_shader().version, floor_version);
+    run_steps(4);
+    EXPECT_TRUE(running()) << "nothing late stops it";
+    EXPECT_EQ(game().character.y, 796U) << "it falls through the new text's air";
+
+    send(message::Stop{});
+    hold();
+    dispatch_text("// broken\n" + std::string(k_floor));
+    dispatch(message::Run{});
+    release();
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(game().compile_error, "broken on purpose");
+
+    hold();
+    dispatch_text(k_floor);
+    dispatch(message::Run{});
+    dispatch(message::Stop{});
+    release();
+    EXPECT_TRUE(stopped()) << "Stop takes back a Run that waited";
 }
 
 }  // namespace
@@ -345,17 +524,23 @@ TEST_F(Gated, TheGameHandlesMessagesWhileASlowTextIsJudged) {
     runtime_->process_pending();
     ASSERT_GT(runtime_->running(), 0U) << "the text is judged off the GUI thread";
 
-    // Meanwhile the player starts a run with the last good level and it moves.
+    // Meanwhile the player's messages are handled: a Run waits for the
+    // text's verdict, frames pass, the inspector reads the last good level.
     runtime_->dispatch(message::Run{});
-    const auto started = std::get<automaton::Running>(game().run_state).started;
     for (std::int64_t step = 1; step <= 5; ++step) {
-        runtime_->dispatch(message::Tick{started + automaton::k_step_interval * step});
+        runtime_->dispatch(message::Tick{std::chrono::steady_clock::now()});
     }
-    EXPECT_EQ(std::get<automaton::Running>(game().run_state).steps, 5U);
-    EXPECT_EQ(game().character.y, 795U) << "it fell five pixels through the floor shader's air";
+    runtime_->dispatch(message::Inspect{std::array<std::uint32_t, 2>{200, 100}});
+    runtime_->process_pending();
+    EXPECT_TRUE(stopped());
+    EXPECT_EQ(game().character.y, 800U);
+    ASSERT_TRUE(game().inspection);
+    EXPECT_TRUE(game().inspection->solid) << "the floor shader's ground below y = 0.5";
 
     settle();
     EXPECT_TRUE(failed());
+    EXPECT_FALSE(std::holds_alternative<automaton::Running>(game().run_state))
+        << "the refused text dropped the Run that waited";
     EXPECT_NE(game().compile_error.find("too long"), std::string::npos) << game().compile_error;
     EXPECT_EQ(game().scene.frag_shader().version, good_version_);
 }
@@ -506,6 +691,67 @@ TEST_F(Saving, TheFewestStepsAreKeptAndBeatingThemIsANewBest) {
     send(message::Stop{});
     send(message::LevelSelected{LevelName::Cliff});
     EXPECT_EQ(best_text(game()), "") << "Cliff was never cleared";
+}
+
+// A run that clears only because an earlier run's marks stayed (the rings
+// stay green through Compile and Run) shows its card as ever, but sets no
+// best and is no "New best!".
+TEST_F(Saving, ARunThatNeededAnEarlierRunsMarksSetsNoBest) {
+    send(message::LoadSolution{});
+    send(message::Run{});
+    const auto started = std::get<automaton::Running>(game().run_state).started;
+    std::uint32_t step = 1;
+    const auto touched = [this] {
+        std::size_t reached = 0;
+        for (const level::Goal& goal : game().level.goals) reached += goal.reached;
+        return reached;
+    };
+    for (; touched() == 0 && step < 5000; ++step) {
+        send(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
+    }
+    ASSERT_EQ(touched(), 1U) << "the first run touched one goal";
+    // On until the character has left that goal's reach.
+    const auto near_a_reached_goal = [this] {
+        for (const level::Goal& goal : game().level.goals) {
+            if (goal.reached && level::within_reach(goal, game().character.x, game().character.y))
+                return true;
+        }
+        return false;
+    };
+    for (; near_a_reached_goal() && step < 5000; ++step) {
+        send(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
+    }
+    ASSERT_EQ(touched(), 1U);
+    send(message::Compile{});  // the same text: stops where it stands, marks kept
+    ASSERT_TRUE(stopped());
+    ASSERT_TRUE(run_until_cleared());
+    EXPECT_FALSE(std::get<automaton::Cleared>(game().run_state).own_steps);
+    EXPECT_FALSE(game().saves.new_best);
+    EXPECT_EQ(best_text(game()), "");
+    send(message::Stop{});
+    EXPECT_EQ(save::load(folder_).best.of(LevelName::Ramp), std::nullopt);
+}
+
+// The best counts the run up to the step that touched the last goal, however
+// many steps each frame took: the steps of the level points, 726 for Ramp's
+// solution, whether frames hold one step or seven.
+TEST_F(Saving, TheBestIsTheStepThatTouchedTheLastGoalAtAnyFrameRate) {
+    send(message::LoadSolution{});
+    for (const std::uint32_t per_frame : {7U, 1U}) {
+        SCOPED_TRACE(std::to_string(per_frame) + " steps a frame");
+        send(message::Run{});
+        const auto started = std::get<automaton::Running>(game().run_state).started;
+        for (std::uint32_t step = per_frame; step < 5000; step += per_frame) {
+            if (!std::holds_alternative<automaton::Running>(game().run_state)) break;
+            send(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
+        }
+        const auto& cleared = std::get<automaton::Cleared>(game().run_state);
+        EXPECT_EQ(cleared.own_steps, 726U);
+        EXPECT_EQ(cleared.duration / automaton::k_step_interval, per_frame == 7 ? 728 : 726)
+            << "the card counts to the end of the frame";
+        send(message::Stop{});
+        EXPECT_EQ(save::load(folder_).best.of(LevelName::Ramp), 726U);
+    }
 }
 
 TEST_F(Saving, AFailedWriteSaysSoKeepsTheWorkAndIsTriedAgain) {

@@ -81,7 +81,7 @@ void BM_OneMillionStepsInOneFrame(benchmark::State& state) {
     for (auto _ : state) {
         level::Level level = level::get(level::LevelName::Cliff);  // eight goals out of reach
         Character character{100, 101, level.character_size, automaton::AnimationState::Falling};
-        automaton::RunState run_state = automaton::Running{started, 0, false};
+        automaton::RunState run_state = automaton::Running{started, 0, false, {}};
         const automaton::World world{character, level, &memory, memory};
         benchmark::DoNotOptimize(automaton::advance(run_state, now, world));
         benchmark::DoNotOptimize(character);

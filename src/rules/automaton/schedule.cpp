@@ -48,6 +48,21 @@ void apply(const Move& move, bool& facing_left, Character& character) {
     if (move.turn) facing_left = !facing_left;
 }
 
+// Marks the goals within reach of where the character stands as step `step`
+// begins, the position that step checks the level's goals at.
+void touch_goals(OwnTouches& touches, const World& world, std::uint32_t step) {
+    const std::vector<level::Goal>& goals = world.level.goals;
+    touches.goals.resize(goals.size(), false);
+    bool all = true;
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        if (level::within_reach(goals[i], world.character.x, world.character.y)) {
+            touches.goals[i] = true;
+        }
+        all = all && touches.goals[i];
+    }
+    if (all && !touches.all_touched) touches.all_touched = step;
+}
+
 }  // namespace
 
 std::uint32_t due_steps(Instant started, std::uint32_t steps_done, Instant now) {
@@ -96,14 +111,18 @@ std::optional<SampleImage> advance(RunState& run_state, Instant now, const World
     std::optional<SampleImage> last_image;
     std::uint32_t done = 0;
     while (done < due) {
-        auto image = perform_step(first + done + 1, running->facing_left, world);
+        const std::uint32_t step = first + done + 1;
+        touch_goals(running->touches, world, step);
+        auto image = perform_step(step, running->facing_left, world);
         if (image) last_image = image;
         ++done;
         if (world.budget_spent && world.budget_spent()) break;
     }
     running->steps = first + done;
 
-    if (world.level.completed()) run_state = Cleared{run_duration(running->steps)};
+    if (world.level.completed()) {
+        run_state = Cleared{run_duration(running->steps), running->touches.all_touched};
+    }
     return last_image;
 }
 

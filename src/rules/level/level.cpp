@@ -51,6 +51,8 @@ std::vector<Goal> unreached_goals(std::span<const PixelPosition> centres) {
     return goals;
 }
 
+}  // namespace
+
 bool within_reach(const Goal& goal, std::uint32_t x, std::uint32_t y) {
     // Signed differences in float: a character left of or below the goal must
     // not wrap around as an unsigned subtraction would.
@@ -58,8 +60,6 @@ bool within_reach(const Goal& goal, std::uint32_t x, std::uint32_t y) {
     const float dy = static_cast<float>(goal.y) - static_cast<float>(y);
     return goal.radius * goal.radius > dx * dx + dy * dy;
 }
-
-}  // namespace
 
 void Level::check_goals(std::uint32_t x, std::uint32_t y) {
     for (Goal& goal : goals) {

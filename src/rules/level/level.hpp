@@ -32,6 +32,10 @@ struct Goal {
     friend bool operator==(const Goal&, const Goal&) = default;
 };
 
+// True when the character at (x, y) is strictly closer to the goal's centre
+// than its radius, in 32-bit floats.
+[[nodiscard]] bool within_reach(const Goal& goal, std::uint32_t x, std::uint32_t y);
+
 struct Level {
     std::vector<Goal> goals;      // in a fixed order
     std::string_view solution;    // a constant of the program, never copied

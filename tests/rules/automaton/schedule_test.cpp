@@ -107,7 +107,7 @@ class Tick : public ::testing::Test {
     fixtures::GridLevel flat_{{std::string(200, '.'), std::string(200, '#')}};
     level::Level level_ = level_with_goals({goal(1000, 1000)});  // out of reach: runs go on
     Character character_{10, 1, 0.1F, Falling};
-    RunState run_state_ = Running{k_started, 0, false};
+    RunState run_state_ = Running{k_started, 0, false, {}};
 };
 
 TEST_F(Tick, PerformsTheDueStepsInOrderEachWithItsOwnTime) {
@@ -151,11 +151,37 @@ TEST_F(Tick, GoalsAreCheckedBeforeTheMove) {
 
 TEST_F(Tick, ClearsAfterTheLastDueStepCountingEveryStepOfTheRun) {
     level_.goals = {goal(10, 1)};  // under the character: marked by the first step
-    run_state_ = Running{k_started, 5, false};
+    run_state_ = Running{k_started, 5, false, {}};
     tick_after(3, world(&flat_, flat_));
     EXPECT_EQ(character_.x, 13U) << "all three due steps are performed";
     ASSERT_TRUE(std::holds_alternative<Cleared>(run_state_));
     EXPECT_EQ(std::get<Cleared>(run_state_).duration, 8 * k_step_interval);
+}
+
+// The run's own touches: the step that touched the last goal, however the
+// steps fall into frames; none when a mark left by an earlier run was needed.
+TEST_F(Tick, OwnStepsCountToTheStepThatTouchedTheLastGoalOnlyWithoutEarlierMarks) {
+    const struct {
+        const char* what;
+        std::uint32_t first_x;
+        bool first_marked_before;
+        std::optional<std::uint32_t> own_steps;
+    } cases[] = {{"both touched by this run", 10, false, 3},
+                 {"one under the start, marked before as well", 10, true, 3},
+                 {"one behind, marked only before", 5, true, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        character_ = {10, 1, 0.1F, Falling};
+        // Reach 3.5, walking right from x = 10: the second goal from step 3
+        // (x = 12) on.
+        level_.goals = {goal(c.first_x, 1, c.first_marked_before), goal(15, 1)};
+        for (auto& g : level_.goals) g.radius = 3.5F;
+        run_state_ = Running{k_started, 0, false, {}};
+        tick_after(5, world(&flat_, flat_));
+        ASSERT_TRUE(std::holds_alternative<Cleared>(run_state_));
+        EXPECT_EQ(std::get<Cleared>(run_state_).duration, 5 * k_step_interval);
+        EXPECT_EQ(std::get<Cleared>(run_state_).own_steps, c.own_steps);
+    }
 }
 
 TEST_F(Tick, GoalsMarkedBeforeTheRunClearOnAFrameWithNoStepAsZeroTime) {
@@ -250,7 +276,7 @@ TEST_F(Tick, ABudgetSpentLeavesStepsDueAndTheRunGoesTheSame) {
 
     walled.log.clear();
     character_ = start;
-    run_state_ = Running{k_started, 0, false};
+    run_state_ = Running{k_started, 0, false, {}};
     int allowed = 0;
     World w = world(&walled, walled);
     w.budget_spent = [&allowed] { return --allowed <= 0; };
@@ -277,7 +303,8 @@ TEST_F(Tick, ABudgetSpentLeavesStepsDueAndTheRunGoesTheSame) {
 }
 
 TEST_F(Tick, OnlyARunningLevelAdvances) {
-    const std::vector<RunState> others{Stopped{}, CompileError{}, Cleared{42 * k_step_interval}};
+    const std::vector<RunState> others{Stopped{}, CompileError{},
+                                       Cleared{42 * k_step_interval, std::nullopt}};
     for (const RunState& other : others) {
         run_state_ = other;
         const auto outcome = advance(run_state_, k_started + 10s, world(&flat_, flat_));
@@ -290,7 +317,7 @@ TEST_F(Tick, OnlyARunningLevelAdvances) {
 
 TEST_F(Tick, TheStepCountStopsAtItsMaximumInsteadOfWrapping) {
     fixtures::RecordingSink sink;
-    run_state_ = Running{k_started, k_max - 2, false};
+    run_state_ = Running{k_started, k_max - 2, false, {}};
     advance(run_state_, k_started + run_duration(k_max - 2) + 10s, world(nullptr, sink));
     EXPECT_EQ(steps(), k_max);
     ASSERT_EQ(sink.log.size(), 2U);
