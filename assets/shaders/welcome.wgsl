@@ -12,7 +12,7 @@
 // Uniforms {
 //     time : f32, - time in seconds since the level started
 //     character_size: f32, - the size of the character
-//     normalised_position: vec2<f32> - 0,0 bottom left, 1,1 top right
+//     character_position: vec2<f32> - 0,0 bottom left, 1,1 top right
 // }
 // VertexOutput {
 //     clip_position: vec4<f32>, - don't worry about this!

@@ -150,6 +150,13 @@ void code_editor(const Glintvale& state, View& view, float height) {
     }
 }
 
+// True while the cleared card or an open list (the level picker's) lies over
+// the screen: the pointer then belongs to it, not to what lies below.
+bool covered_by_overlay(const Glintvale& state) {
+    return std::holds_alternative<automaton::Cleared>(state.run_state) ||
+           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+}
+
 // The node editor's panel: this frame's pointer events become editor
 // actions, the pointer takes the shape of the editor's state, and the editor
 // is drawn from a fresh snapshot. A snapshot past the buffers' capacities
@@ -175,8 +182,7 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
     // pointer belongs to what lies on top: only releases still reach the
     // editor, so that a drag begun before always ends.
     std::vector<ui::MouseEvent> events = frame.mouse_events;
-    const bool covered = std::holds_alternative<automaton::Cleared>(state.run_state) ||
-                         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    const bool covered = covered_by_overlay(state);
     if (covered) {
         std::erase_if(events, [](const ui::MouseEvent& event) {
             return !std::holds_alternative<ui::ButtonReleased>(event);
@@ -186,7 +192,12 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
          editor_actions(events, bounds, editor.mouse_in_bounds())) {
         view.emit(message::NodeEditorAction{action});
     }
-    if (auto cursor = editor_cursor(editor.state(), bounds, frame.pointer)) frame.cursor = cursor;
+    // A covered editor leaves the pointer's shape to what lies on top.
+    if (!covered) {
+        if (auto cursor = editor_cursor(editor.state(), bounds, frame.pointer)) {
+            frame.cursor = cursor;
+        }
+    }
 
     nodes::pipeline::GraphPrimitive primitive{
         nodes::pipeline::snapshot(editor, k_node_editor_height / width)};
@@ -302,8 +313,9 @@ void trail(const Trail& trail, ImVec2 top_left) {
     ImDrawList& list = *ImGui::GetWindowDrawList();
     const ImU32 k_trail = IM_COL32(255, 170, 40, 110);
     for (const LevelPoint& point : points) {
-        const ImVec2 min{top_left.x + static_cast<float>(point.x) * k_level_scale,
-                         top_left.y + static_cast<float>(Trail::k_side - 1 - point.y) * k_level_scale};
+        const ImVec2 min{
+            top_left.x + static_cast<float>(point.x) * k_level_scale,
+            top_left.y + static_cast<float>(Trail::k_side - 1 - point.y) * k_level_scale};
         list.AddRectFilled(min, {min.x + k_level_scale, min.y + k_level_scale}, k_trail);
     }
 }
@@ -315,10 +327,8 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
     const ImVec2 pointer = ImGui::GetMousePos();
     const float dx = pointer.x - top_left.x;
     const float dy = pointer.y - top_left.y;
-    const bool covered = std::holds_alternative<automaton::Cleared>(state.run_state) ||
-                         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-    const bool over = !covered && ImGui::IsWindowHovered() && dx >= 0.0F && dy >= 0.0F &&
-                      dx < k_level_side && dy < k_level_side;
+    const bool over = !covered_by_overlay(state) && ImGui::IsWindowHovered() && dx >= 0.0F &&
+                      dy >= 0.0F && dx < k_level_side && dy < k_level_side;
     if (!over) {
         if (state.inspection) view.emit(message::Inspect{});
         return;
