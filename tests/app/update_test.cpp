@@ -16,6 +16,7 @@
 
 #include "app/glintvale.hpp"
 #include "app/update_fixture.hpp"
+#include "nodes/editor_driver.hpp"
 #include "probe/gate.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "rules/automaton/duration_text.hpp"
@@ -596,11 +597,27 @@ class Saving : public Update {
         EXPECT_TRUE(graph.add_link(time, step, 1));
         return graph;
     }
-    void use_graph(const nodes::graph::ShaderNodeGraph& graph) {
-        // The editor's own actions end in the same message; what they do to
-        // the graph is the node editor's tests' business.
-        runtime_->state_for_test().node_editor = nodes::NodeEditor(graph);
-        send(message::GraphShader{graph.shader()});
+    // Links the starting graph's time node into the step node's second input
+    // with a drag in the node editor, as its widget reports a player's drag:
+    // the graph of graph_with_time.
+    void link_time_into_step() {
+        // The time node stands at (-2, -2), its output socket 1.1 right and
+        // 0.3 up; the step node's second input at (-0.1, -0.2).
+        ASSERT_NO_FATAL_FAILURE(drag_in_node_editor({-0.9F, -1.7F}, {-0.1F, -0.2F}));
+    }
+    // A drag in the node editor between two world points.
+    void drag_in_node_editor(nodes::graph::Vec2f from, nodes::graph::Vec2f to) {
+        constexpr float k_height_over_width = 0.5F;
+        const nodes::testing::EditorDriver aim(k_height_over_width, game().node_editor);
+        const auto move_to = [&](nodes::graph::Vec2f world) {
+            const nodes::graph::Vec2f mouse = aim.mouse_for(world);
+            send(message::NodeEditorAction{
+                nodes::MouseMoved{true, mouse.x, mouse.y, k_height_over_width}});
+        };
+        move_to(from);
+        send(message::NodeEditorAction{nodes::LeftPressed{}});
+        move_to(to);
+        send(message::NodeEditorAction{nodes::LeftReleased{k_height_over_width}});
     }
 
     fs::path folder_;
@@ -650,7 +667,8 @@ TEST_F(Saving, MyShaderBringsTheTextBackAsOneUndoableStepAfterALevelChange) {
 TEST_F(Saving, TheGraphThatMadeTheTextComesBackWithItAfterARestart) {
     const auto graph = graph_with_time();
     ASSERT_NE(graph.shader(), nodes::NodeEditor().shader());
-    use_graph(graph);
+    ASSERT_NO_FATAL_FAILURE(link_time_into_step());
+    ASSERT_EQ(game().code.text(), graph.shader()) << "the drag's shader is in the editor";
     ASSERT_EQ(on_disk(LevelName::Ramp).text, graph.shader());
     ASSERT_TRUE(on_disk(LevelName::Ramp).graph);
 
@@ -666,6 +684,18 @@ TEST_F(Saving, TheGraphThatMadeTheTextComesBackWithItAfterARestart) {
     send(message::LoadSaved{});
     EXPECT_EQ(game().code.text(), k_floor);
     EXPECT_EQ(game().node_editor.shader(), nodes::NodeEditor().shader());
+}
+
+// A link the node editor refuses (the step node's output into its own
+// input) changes neither the graph nor the text, and nothing is kept.
+TEST_F(Saving, ARefusedLinkChangesNothing) {
+    const std::string text_before = game().code.text();
+    const std::string graph_before = save::graph_text(game().node_editor.graph());
+    ASSERT_NO_FATAL_FAILURE(drag_in_node_editor({2.1F, 0.3F}, {-0.1F, -0.2F}));
+    EXPECT_EQ(game().code.text(), text_before);
+    EXPECT_EQ(save::graph_text(game().node_editor.graph()), graph_before);
+    EXPECT_TRUE(stopped());
+    EXPECT_FALSE(has_file(save::shader_file(LevelName::Ramp))) << "nothing compiled, nothing kept";
 }
 
 TEST_F(Saving, TheFewestStepsAreKeptAndBeatingThemIsANewBest) {

@@ -150,12 +150,14 @@ std::vector<BrokenText> broken_texts() {
          "directives must come before all global declarations"},
         {"InvalidUtf8", "\xff\xfe\xfd", "invalid UTF-8"},
         {"InvalidUtf8InName", "fn caf\xc3() {}\n" + std::string(k_red), "invalid UTF-8"},
-        {"EmbeddedNul", std::string("fn f() {}\0 trailing", 19) + std::string(k_red), ""},
+        {"EmbeddedNul", std::string("fn f() {}\0 trailing", 19) + std::string(k_red),
+         "null character found"},
         {"OneMegabyteOfSpaceThenSyntaxError", huge, "expected"},
         {"OneMegabyteWithoutEntryPoint", huge_valid_but_no_entry, "fs_main"},
         {"UnterminatedBlockComment", "/* never closed\n" + std::string(k_red),
          "unterminated block comment"},
-        {"InfiniteRecursion", "fn f() -> f32 { return f(); }\n" + std::string(k_red), "f"},
+        {"InfiniteRecursion", "fn f() -> f32 { return f(); }\n" + std::string(k_red),
+         "cyclic dependency found: 'f' -> 'f'"},
         {"WritesFragDepth",
          "struct Out {\n    @builtin(frag_depth) depth: f32,\n"
          "    @location(0) colour: vec4<f32>,\n}\n"
@@ -165,7 +167,7 @@ std::vector<BrokenText> broken_texts() {
         {"DeeplyNested",
          fs + "    return vec4<f32>(" + std::string(2000, '(') + "1.0" + std::string(2000, ')') +
              ");\n}\n",
-         ""},
+         "maximum parser recursive depth reached"},
     };
 }
 
@@ -244,14 +246,12 @@ TEST(CompileFragmentWithLine, AcceptsWhatCompileFragmentAccepts) {
     EXPECT_EQ(compiled.value().source(), join_with_header(assets::welcome_wgsl));
 }
 
+// The header is 31 lines long: the joined text's line 32 is the body's first.
 TEST(BodyLine, HeaderLinesHaveNoBodyLine) {
-    const auto header = shader::shader_header();
-    const auto header_lines =
-        static_cast<std::uint32_t>(std::count(header.begin(), header.end(), '\n'));
     EXPECT_EQ(shader::body_line(1), std::nullopt);
-    EXPECT_EQ(shader::body_line(header_lines), std::nullopt);
-    EXPECT_EQ(shader::body_line(header_lines + 1), 1u);
-    EXPECT_EQ(shader::body_line(header_lines + 40), 40u);
+    EXPECT_EQ(shader::body_line(31), std::nullopt);
+    EXPECT_EQ(shader::body_line(32), 1u);
+    EXPECT_EQ(shader::body_line(71), 40u);
 }
 
 }  // namespace

@@ -248,10 +248,14 @@ TEST_F(Folder, SettingAsideTwiceInOneSecondKeepsBoth) {
 TEST(AlarmTest, CancelEndsAWaitEarlyAndEveryLaterOne) {
     Alarm alarm;
     EXPECT_TRUE(alarm.wait(std::chrono::milliseconds(1)));
-    bool woke_by_time = true;
-    std::thread waiter([&] { woke_by_time = alarm.wait(std::chrono::hours(1)); });
-    alarm.cancel();
-    waiter.join();
+    // Cancelled from another thread while this one waits: a cancel that
+    // forgot to wake the waiter lets the wait run out its ten seconds.
+    std::thread canceller([&alarm] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        alarm.cancel();
+    });
+    const bool woke_by_time = alarm.wait(std::chrono::seconds(10));
+    canceller.join();
     EXPECT_FALSE(woke_by_time);
     EXPECT_TRUE(alarm.cancelled());
     EXPECT_FALSE(alarm.wait(std::chrono::hours(1)));

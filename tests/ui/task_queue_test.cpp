@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace glintvale::ui {
@@ -67,9 +70,13 @@ TEST(TaskQueueTest, FinishedTaskThreadsAreJoinedWhenTheirMessagesAreTaken) {
     EXPECT_EQ(queue.threads(), 0U);
 }
 
+// The task is released from another thread a moment after the queue starts
+// being dropped: a destructor that detached its tasks instead of waiting
+// returns before the task finishes.
 TEST(TaskQueueTest, DroppingTheQueueWaitsForItsTasks) {
-    bool finished = false;
+    std::atomic<bool> finished = false;
     std::promise<void> release;
+    std::thread releaser;
     {
         TaskQueue<std::string> queue;
         queue.spawn([&finished, released = release.get_future().share()] {
@@ -77,9 +84,13 @@ TEST(TaskQueueTest, DroppingTheQueueWaitsForItsTasks) {
             finished = true;
             return std::string("late");
         });
-        release.set_value();
+        releaser = std::thread([&release] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            release.set_value();
+        });
     }
     EXPECT_TRUE(finished);
+    releaser.join();
 }
 
 }  // namespace

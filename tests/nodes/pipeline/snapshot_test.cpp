@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "heap_counter.hpp"
 #include "nodes/editor.hpp"
 #include "nodes/editor_driver.hpp"
 #include "nodes/pipeline/instances.hpp"
 #include "nodes/pipeline/snapshot.hpp"
-#include "heap_counter.hpp"
 
 namespace glintvale::nodes::pipeline {
 namespace {
@@ -183,9 +183,11 @@ TEST(Snapshot, HighlightsFollowTheHoveredPart) {
     for (const Case& c : cases) {
         EditorDriver driver;
         driver.move_to(c.pointer);
+        Vec2f last_pointer = c.pointer;
         if (c.press) {
             driver.press_left();
-            driver.move_to(c.pointer + Vec2f{0.5f, 0.0f});
+            last_pointer = c.pointer + Vec2f{0.5f, 0.0f};
+            driver.move_to(last_pointer);
         }
         const GraphSnapshot frame = snapshot(driver.editor, driver.hw);
         ASSERT_EQ(frame.nodes.step.size(), 1u) << c.name;
@@ -193,7 +195,7 @@ TEST(Snapshot, HighlightsFollowTheHoveredPart) {
         EXPECT_EQ(selections(frame.handles), c.handles) << c.name;
         EXPECT_EQ(selections(frame.sockets), c.sockets) << c.name;
         EXPECT_EQ(selections(frame.nodes.input), (std::vector<float>{0, 0, 0})) << c.name;
-        expect_near(frame.mouse_position, driver.editor.world_mouse_position(driver.hw), c.name);
+        expect_near(frame.mouse_position, last_pointer, c.name);
     }
 }
 
@@ -395,8 +397,7 @@ TEST(SnapshotCapacity, ANodeDraggedAMillionUnitsAwayStretchesNoList) {
 // nodes in one chain of links, each link 8 segments long.
 TEST(SnapshotCapacity, AGraphOfAnySizeCostsNoMoreThanFullBuffers) {
     constexpr std::size_t k_full_buffers =
-        6 * k_node_capacity * sizeof(GrabbableInstance) +
-        k_link_capacity * sizeof(LinkInstance) +
+        6 * k_node_capacity * sizeof(GrabbableInstance) + k_link_capacity * sizeof(LinkInstance) +
         (k_handle_capacity + k_socket_capacity) * sizeof(GrabbableInstance);
     graph::ShaderNodeGraph g(graph::ValueType::Float);
     graph::NodeIndex previous = g.add_node(0.0f, 0.0f, graph::Step{});
