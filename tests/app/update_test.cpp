@@ -449,11 +449,13 @@ namespace {
 class Gated : public Update {
   protected:
     void SetUp() override {
-        // A compile deadline no busy machine misses: a megabyte of broken
-        // lines must get its compiler's message here, and the deadline
-        // itself is the gate's own tests' business.
+        // Deadlines no busy machine misses: a megabyte of broken lines must
+        // get its compiler's message here and the floor text must be
+        // accepted, and the deadlines themselves are the gate's own tests'
+        // business. A billion steps per pixel still misses the draw's.
         probe::Limits limits;
         limits.compile_budget = std::chrono::seconds(60);
+        limits.draw_budget = std::chrono::seconds(3);
         gate_ = std::make_shared<probe::ShaderGate>(GLINTVALE_SHADER_GATE_HELPER,
                                                     std::vector<std::string>{}, limits);
         GameSetup setup;

@@ -134,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GateVerdicts, ::testing::ValuesIn(judged_bodies(
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Gate, KillsAHelperStuckInADrawAndStartsAFreshOne) {
-    ShaderGate gate(k_helper, {});
+    // A compile budget no busy machine misses: the fresh helper's first text
+    // must be judged on its draw alone.
+    ShaderGate gate(k_helper, {}, Limits{.compile_budget = std::chrono::seconds(10)});
     auto slow = check_async(gate, std::string(test_shaders::k_billion_loop));
     const auto verdict = within_hang_limit(slow);
     ASSERT_TRUE(verdict) << "no verdict within " << k_hang.count() << " s";
@@ -149,14 +151,16 @@ TEST(Gate, KillsAHelperStuckInADrawAndStartsAFreshOne) {
 }
 
 TEST(Gate, KillsAHelperStuckInTheCompiler) {
-    // The chain takes the compiler seconds; the budget is half of one, still
-    // ample for the plain text after it.
-    ShaderGate gate(k_helper, {}, Limits{.compile_budget = 500ms});
-    auto chain = check_async(gate, test_shaders::call_chain(4000));
+    // The chain takes the compiler several seconds; the budget is one, still
+    // ample for the fresh helper's plain text after it on a busy machine, and
+    // the draw budget is wide for the same reason.
+    ShaderGate gate(k_helper, {},
+                    Limits{.compile_budget = 1000ms, .draw_budget = std::chrono::seconds(2)});
+    auto chain = check_async(gate, test_shaders::call_chain(8000));
     const auto verdict = within_hang_limit(chain);
     ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->kind, Kind::TooSlow) << verdict->text;
-    EXPECT_EQ(verdict->text, too_slow_to_compile_text(500ms));
+    EXPECT_EQ(verdict->text, too_slow_to_compile_text(1000ms));
 
     auto next = check_async(gate, test_shaders::solid("1.0"));
     const auto after = within_hang_limit(next);
@@ -167,7 +171,8 @@ TEST(Gate, KillsAHelperStuckInTheCompiler) {
 TEST(Gate, ADrawOverBudgetIsTooSlowWithoutAKill) {
     // No draw of the whole level fits in a microsecond: the helper times the
     // draw itself, and carries on.
-    ShaderGate gate(k_helper, {}, Limits{.draw_budget = 0ms});
+    ShaderGate gate(k_helper, {},
+                    Limits{.compile_budget = std::chrono::seconds(10), .draw_budget = 0ms});
     auto first = check_async(gate, test_shaders::solid("1.0"));
     const auto verdict = within_hang_limit(first);
     ASSERT_TRUE(verdict);

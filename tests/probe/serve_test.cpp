@@ -38,7 +38,8 @@ class Served : public ::testing::Test {
         ASSERT_EQ(::write(ends[0], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void send_request(std::string_view body) const {
-        send(frame(encode_request(Request{250ms, std::string(body)})));
+        // A draw budget no busy machine misses: these texts are accepted.
+        send(frame(encode_request(Request{10s, std::string(body)})));
     }
     // Ends the requests; serve() sees its input end.
     void finish() const { ASSERT_EQ(::shutdown(ends[0], SHUT_WR), 0); }
