@@ -149,16 +149,37 @@ class NodeEditorWindow : public ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    void move(World w) const {
+    // Moves the pointer over a world point and waits for the frame that saw
+    // the move: each step of a gesture gets a frame of its own, as a hand's
+    // would. The cards' light follows the pointer, so that frame changes the
+    // panel.
+    void move(World w) {
         const auto [x, y] = pixel(w);
+        if (pointer_ == std::pair{x, y}) return;
+        const auto before = take_screenshot(shot_);
+        ASSERT_TRUE(before);
         ASSERT_NO_FATAL_FAILURE(
             xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
-        // Each step of a gesture gets a frame of its own, as a hand would.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pointer_ = {x, y};
+        ASSERT_TRUE(wait_for([&] {
+            const auto now = take_screenshot(shot_);
+            return now && panel_differs(*before, *now);
+        })) << "no frame showed the pointer at "
+            << x << ", " << y;
+    }
+
+    // Whether any pixel of the node editor's panel differs.
+    bool panel_differs(const Screenshot& a, const Screenshot& b) const {
+        for (int y = static_cast<int>(top_); y < static_cast<int>(top_ + height_); y += 2) {
+            for (int x = static_cast<int>(left_); x < static_cast<int>(left_ + width_); x += 2) {
+                if (a.at(x, y) != b.at(x, y)) return true;
+            }
+        }
+        return false;
     }
 
     // Presses at `from`, moves in a few steps to `to`, releases.
-    void drag(World from, World to, int button = 1) const {
+    void drag(World from, World to, int button = 1) {
         ASSERT_NO_FATAL_FAILURE(move(from));
         ASSERT_NO_FATAL_FAILURE(xdotool("mousedown " + std::to_string(button)));
         for (int step = 1; step <= 4; ++step) {
@@ -167,7 +188,6 @@ class NodeEditorWindow : public ::testing::Test {
                 move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}));
         }
         ASSERT_NO_FATAL_FAILURE(xdotool("mouseup " + std::to_string(button)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
     std::size_t count(const std::string& needle) const {
@@ -202,6 +222,7 @@ class NodeEditorWindow : public ::testing::Test {
     std::string shot_;
     pid_t game_ = -1;
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::pair<int, int> pointer_{-1, -1};  // where the last move put it
 };
 
 TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
@@ -227,11 +248,14 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     // Hovering the grab strip lights the card and asks for the open hand.
     ASSERT_NO_FATAL_FAILURE(move({1.0f, 1.6f}));
     const auto unlit = take_screenshot(shot_);
+    ASSERT_TRUE(unlit);
     ASSERT_NO_FATAL_FAILURE(move({1.0f, 0.8f}));
     ASSERT_TRUE(wait_for([&] { return count("cursor: grab\n") > 0; })) << log();
-    const auto lit = take_screenshot(shot_);
-    ASSERT_TRUE(unlit && lit);
-    EXPECT_GT(mean(*lit, {0.3f, -0.8f}).g, mean(*unlit, {0.3f, -0.8f}).g * 1.3);
+    // The cursor is asked for while the frame is built, before it is shown.
+    EXPECT_TRUE(wait_for([&] {
+        const auto lit = take_screenshot(shot_);
+        return lit && mean(*lit, {0.3f, -0.8f}).g > mean(*unlit, {0.3f, -0.8f}).g * 1.3;
+    })) << "the hovered card was not lit";
 
     // X's output into the Step node's threshold: a new shader, a new level.
     const auto level_before = take_screenshot(shot_);
@@ -268,7 +292,7 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
 
     // The Step card dragged up by its grab strip, with the closed hand.
     ASSERT_NO_FATAL_FAILURE(drag({1.0f, 0.8f}, {1.0f, 2.3f}));
-    EXPECT_GT(count("cursor: grabbing"), 0u);
+    EXPECT_TRUE(wait_for([&] { return count("cursor: grabbing") > 0; })) << log();
     EXPECT_TRUE(wait_for([&] {
         auto now = take_screenshot(shot_);
         return now && purple(mean(*now, {0.3f, 2.5f})) && !purple(mean(*now, {0.3f, -0.8f}));
