@@ -160,6 +160,7 @@ Task compile(Glintvale& state, message::Compile message) {
     JudgedText& judged = *message.judged;
     // The player has typed on since: that text's own verdict is on its way.
     if (judged.text != state.code.text()) return {};
+    spdlog::debug("shader verdict: {}", probe::display_name(judged.verdict.kind));
     using Kind = probe::Verdict::Kind;
     switch (judged.verdict.kind) {
         case Kind::Superseded:

@@ -186,27 +186,30 @@ TEST_F(Editing, TheWindowKeepsItsMinimumSize) {
 
 // Texts the level cannot take: each shows its own message in the level's
 // place (CompileError), and typing a good shader afterwards brings a level
-// back. The slow one is refused by the shader gate while the window goes on
-// answering.
+// back. The slow one is refused by the shader gate (its verdict TooSlow)
+// while the window goes on answering.
 TEST_F(Editing, BadShadersShowTheirMessageAndLoseNothing) {
     const struct {
         const char* what;
-        std::string text;     // empty: the editor is emptied
-        const char* message;  // cases with the same message show the same pixels
+        std::string text;  // empty: the editor is emptied
+        // Rows with the same message: their pictures must match each other
+        // and differ from every other row's.
+        const char* same_message_as;
+        const char* verdict;  // the gate's, for the final text
     } cases[] = {
-        {"an empty editor", "", "no entry point"},
+        {"an empty editor", "", "no entry point", "CompileError"},
         {"no fs_main",
          "@fragment fn main(in: VertexOutput) -> @location(0) vec4<f32> { return vec4<f32>(1.0); }",
-         "no entry point"},
+         "no entry point", "CompileError"},
         {"a binding the level lacks",
          "@group(0) @binding(5) var<uniform> extra: vec4<f32>; @fragment fn fs_main(in: "
          "VertexOutput) -> @location(0) vec4<f32> { return extra; }",
-         "binding"},
+         "binding", "CompileError"},
         {"a billion steps a pixel",
          "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; for "
          "(var i = 0u; i < 1000000000u; i = i + 1u) { s = s + sin(f32(i)); } return "
          "vec4<f32>(s, s, s, 1.0); }",
-         "refused"},
+         "too slow", "TooSlow"},
     };
     ASSERT_NO_FATAL_FAILURE(type_code(k_magenta_shader));
     bool held = false;
@@ -238,14 +241,16 @@ TEST_F(Editing, BadShadersShowTheirMessageAndLoseNothing) {
             },
             held);
         ASSERT_TRUE(held) << "no message without a marked line";
+        const std::string verdict = std::string("shader verdict: ") + c.verdict + "\n";
+        EXPECT_NE(log().find(verdict, start), std::string::npos) << log().substr(start);
         for (const auto& [message, other] : messages) {
-            if (std::string_view(message) == c.message) {
+            if (std::string_view(message) == c.same_message_as) {
                 EXPECT_EQ(differing(*shot, other, layout::k_level), 0) << "unlike " << message;
             } else {
                 EXPECT_GT(differing(*shot, other, layout::k_level), 0) << "like " << message;
             }
         }
-        messages.emplace_back(c.message, *shot);
+        messages.emplace_back(c.same_message_as, *shot);
 
         const std::size_t refused = mark();
         if (c.text.empty()) {
