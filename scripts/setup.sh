@@ -231,9 +231,9 @@ print_root_steps() {
         n=$((n + 1))
         printf '\n  %d. %s' "$n" "$what"
         if [ "$n" = "$first" ]; then
-            printf ' -- skip %s if "vulkaninfo --summary",\n' "$which"
-            printf '     run after step 1, lists a GPU (a deviceType ending in _GPU); run %s\n' "$them"
-            printf '     if it prints "Found no drivers!" or lists only a CPU device'
+            printf '\n     -- skip %s if "vulkaninfo --summary", run after step 1, lists a GPU\n' "$which"
+            printf '     (a deviceType ending in _GPU); run %s if it prints "Found no drivers!" or\n' "$them"
+            printf '     lists only a CPU device'
         fi
         printf ':\n     %s\n' "$command"
     done <<EOF

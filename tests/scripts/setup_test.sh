@@ -14,6 +14,7 @@ trap 'rm -rf "$scratch"' EXIT
 # The scratch root stands for / in everything set-up reads and writes itself.
 root=$scratch/root
 export GLINTVALE_SETUP_ROOT="$root"
+# shellcheck source=SCRIPTDIR/../../scripts/setup.sh
 GLINTVALE_SETUP_FUNCTIONS_ONLY=1 . "$repo/scripts/setup.sh"
 set +e
 
@@ -153,6 +154,7 @@ setup_as() { # <uid>
     mkdir -p "$scratch/work"
     (
         cd "$project" || exit 1
+        # shellcheck disable=SC2034 # read by setup_all
         work=$scratch/work steps=$scratch/work/steps undecided=$scratch/work/undecided again="make test"
         STAND_IN_UID=$1 PATH=$run_path setup_all
     ) >"$scratch/out" 2>&1
@@ -164,7 +166,13 @@ setup_as() { # <uid>
 # GPU", asks the vulkaninfo that the steps before it installed.
 follow_printed_steps() { # <printed list>
     printf '%s\n' "$1" |
-        awk 'BEGIN { RS = "" } /^  [0-9]+\. / { n = split($0, line, "\n"); print line[1] "\t" line[n] }' \
+        awk 'BEGIN { RS = "" }
+            /^  [0-9]+\. / {
+                n = split($0, line, "\n")
+                header = line[1]
+                for (i = 2; i < n; i++) header = header " " line[i]
+                print header "\t" line[n]
+            }' \
             >"$scratch/printed"
     skip_from=0 skip_to=0
     while IFS='	' read -r header command; do
@@ -200,9 +208,10 @@ Suites: bookworm-backports
 Components: main'
 
 # <what vulkaninfo lists>|<already there: packages, and "entry" for a
-# backports entry of the user's own>|<what the driver needs>|<how the printed
-# list starts the backports steps' condition, "-" for none>
-while IFS='|' read -r summary present mesa condition; do
+# backports entry of the user's own>|<what the driver needs>|<the printed
+# list's first backports step, when it has a condition>|<the steps that
+# condition names>|<"it" or "them">
+while IFS='|' read -r summary present mesa conditional which them; do
     name="$summary, with '$present'"
     STAND_IN_VULKANINFO=$here/vulkaninfo/$summary.txt
     missing=""
@@ -260,14 +269,14 @@ while IFS='|' read -r summary present mesa condition; do
      apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends$missing
 "
     contains "$name: the command to run again" "$printed" "setup: then run 'make test' again."
-    if [ "$condition" = - ]; then
+    if [ -z "$conditional" ]; then
         case "$printed" in *skip*) check "$name: no condition" "" "$printed" ;; esac
     else
         contains "$name: the backports steps' condition" "$printed" "
-$condition if \"vulkaninfo --summary\",
-     run after step 1, lists a GPU (a deviceType ending in _GPU); run"
-        contains "$name: the backports steps' condition" "$printed" "
-     if it prints \"Found no drivers!\" or lists only a CPU device:
+  $conditional
+     -- skip $which if \"vulkaninfo --summary\", run after step 1, lists a GPU
+     (a deviceType ending in _GPU); run $them if it prints \"Found no drivers!\" or
+     lists only a CPU device:
 "
     fi
     follow_printed_steps "$printed"
@@ -278,13 +287,13 @@ $condition if \"vulkaninfo --summary\",
     check "$name: apt-get and npm by the printed steps" "$expected_calls" "$(cat "$STAND_IN_CALLS")"
     check "$name: backports entry by the printed steps" "$expected_entry" "$(cat "$entry" 2>/dev/null)"
 done <<'CASES'
-no-driver||backports|  2. add the bookworm-backports suite (from http://mirror.example/debian) -- skip steps 2 and 3
-lavapipe-only||backports|  2. add the bookworm-backports suite (from http://mirror.example/debian) -- skip steps 2 and 3
-intel-and-lavapipe||keep|  2. add the bookworm-backports suite (from http://mirror.example/debian) -- skip steps 2 and 3
-no-driver|entry|backports|  2. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports -- skip step 2
-intel-and-lavapipe|entry|keep|  2. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports -- skip step 2
-lavapipe-only|vulkan-tools|backports|-
-intel-and-lavapipe|vulkan-tools|keep|-
+no-driver||backports|2. add the bookworm-backports suite (from http://mirror.example/debian)|steps 2 and 3|them
+lavapipe-only||backports|2. add the bookworm-backports suite (from http://mirror.example/debian)|steps 2 and 3|them
+intel-and-lavapipe||keep|2. add the bookworm-backports suite (from http://mirror.example/debian)|steps 2 and 3|them
+no-driver|entry|backports|2. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports|step 2|it
+intel-and-lavapipe|entry|keep|2. install mesa-vulkan-drivers (Mesa 25) from bookworm-backports|step 2|it
+lavapipe-only|vulkan-tools|backports|||
+intel-and-lavapipe|vulkan-tools|keep|||
 CASES
 
 # --- make run without a display: a numbered step installs xvfb-run -------------
