@@ -96,7 +96,7 @@ std::uint32_t run_steps(Runtime& runtime, std::uint32_t max_steps, EachStep&& ea
     std::uint32_t step = 1;
     for (; step <= max_steps; ++step) {
         each_step(step);
-        runtime.dispatch(app::message::Tick{started + game.step_interval * std::int64_t{step}});
+        runtime.dispatch(app::message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
         if (!std::holds_alternative<automaton::Running>(game.run_state)) break;
     }

@@ -23,9 +23,8 @@ namespace glintvale::app {
 
 namespace {
 
-// Sample side and level resolution of the automaton's sampler.
+// Sample side of the automaton's sampler.
 constexpr std::uint32_t k_sample_size = 3;
-constexpr std::uint32_t k_level_resolution = 1024;
 // The editor font's sizes: labels and the editor, the card's text, its title.
 const std::vector<float> k_font_sizes{24.0F, 48.0F, 72.0F};
 
@@ -44,7 +43,7 @@ std::vector<quadpipeline::QuadInstance> goal_rings(const level::Level& level) {
 }
 
 std::optional<sampler::Sampler> create_real_sampler() {
-    auto created = sampler::Sampler::create(k_sample_size, k_level_resolution);
+    auto created = sampler::Sampler::create(k_sample_size, level::k_side);
     if (!created) {
         spdlog::error("{}", created.error());
         return std::nullopt;
@@ -426,7 +425,6 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .level = std::move(level),
         .compile_error = {},
         .sampler = std::nullopt,
-        .step_interval = automaton::k_step_interval,
         .character = character,
         .code = ui::CodeContent(std::string(welcome_text())),
         .level_name = level::LevelName::Ramp,

@@ -101,7 +101,6 @@ struct Glintvale {
     level::Level level;
     std::string compile_error;
     std::optional<sampler::Sampler> sampler;
-    std::chrono::nanoseconds step_interval = automaton::k_step_interval;
     automaton::Character character;
     ui::CodeContent code;
     level::LevelName level_name = level::LevelName::Ramp;

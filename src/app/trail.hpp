@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "rules/level/level.hpp"
+
 namespace glintvale::app {
 
 // A level pixel, x right and y up.
@@ -17,7 +19,7 @@ struct LevelPoint {
 
 class Trail {
   public:
-    static constexpr std::uint32_t k_side = 1024;
+    static constexpr std::uint32_t k_side = level::k_side;
 
     // Adds the pixel unless it is already on the trail or beyond the level.
     void add(std::uint32_t x, std::uint32_t y) {

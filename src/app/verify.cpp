@@ -192,7 +192,7 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
     bool facing_left = false;
     for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
         const std::uint64_t image_before = game.sample_preview.id;
-        runtime.dispatch(message::Tick{started + game.step_interval * std::int64_t{step}});
+        runtime.dispatch(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
         if (const auto* running = std::get_if<automaton::Running>(&game.run_state)) {
             facing_left = running->facing_left;

@@ -1,3 +1,5 @@
+// The one way the program stops on a broken built-in: the fixed message on
+// standard error, then abort.
 #include "base/fatal.hpp"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Pushing and popping the device's error scopes, one per filter, and
+// waiting for what each caught.
 #include "gpu/error_scope.hpp"
 
 #include <spdlog/spdlog.h>

@@ -1,3 +1,4 @@
+// spdlog set up once from SPDLOG_LEVEL; nothing else of the GPU layer.
 #include "gpu/logging.hpp"
 
 #include <spdlog/cfg/env.h>

@@ -22,6 +22,7 @@
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "probe/framing.hpp"
+#include "rules/level/level.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
@@ -33,7 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint32_t k_level_side = 1024;
 constexpr WGPUTextureFormat k_format = WGPUTextureFormat_RGBA8Unorm;
 constexpr std::string_view k_label = "Gate ";
 // What the shader sees while it is judged: the start of a level, with the
@@ -97,7 +97,7 @@ class Judge {
     Judge(gpu::Context context, shader::ValidatedShader vertex)
         : context_(std::move(context)), vertex_(std::move(vertex)) {
         target_ = gpu::create_texture(context_.device.get(), "Gate level target",
-                                      {k_level_side, k_level_side, 1}, k_format,
+                                      {level::k_side, level::k_side, 1}, k_format,
                                       WGPUTextureUsage_RenderAttachment);
         view_ = gpu::TextureView::adopt(wgpuTextureCreateView(target_.get(), nullptr));
     }
@@ -129,7 +129,7 @@ class Judge {
         descriptor.label = gpu::view("Gate command encoder");
         auto encoder = gpu::CommandEncoder::adopt(
             wgpuDeviceCreateCommandEncoder(context_.device.get(), &descriptor));
-        const auto side = static_cast<float>(k_level_side);
+        const auto side = static_cast<float>(level::k_side);
         (void)pipeline_->render(encoder.get(), view_.get(), {0.0F, 0.0F, side, side});
         auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
         WGPUCommandBuffer submitted[] = {commands.get()};

@@ -11,8 +11,8 @@ quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& char
     return quadpipeline::Uniforms{
         .time = time,
         .character_size = character.size,
-        .normalised_position_x = static_cast<float>(character.x) / k_level_resolution,
-        .normalised_position_y = static_cast<float>(character.y) / k_level_resolution,
+        .normalised_position_x = static_cast<float>(character.x) / static_cast<float>(level::k_side),
+        .normalised_position_y = static_cast<float>(character.y) / static_cast<float>(level::k_side),
     };
 }
 
@@ -43,11 +43,6 @@ Result<automaton::LevelImage, automaton::SampleError> read_level_image(Sampler& 
 
 automaton::SampleResult SamplerSource::sample() {
     return to_sample_result(sampler_.sample());
-}
-
-void SamplerUniforms::update_uniforms(float time, const automaton::Character& character,
-                                      std::span<const level::Goal>) {
-    sampler_.update_uniforms(uniforms_for(time, character));
 }
 
 }  // namespace glintvale::sampler

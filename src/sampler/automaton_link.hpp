@@ -10,12 +10,10 @@
 #include "rules/automaton/level_image.hpp"
 #include "rules/automaton/sample_source.hpp"
 #include "rules/automaton/uniform_sink.hpp"
+#include "rules/level/level.hpp"
 #include "sampler/sampler.hpp"
 
 namespace glintvale::sampler {
-
-// Level pixels per level unit: the shaders see a pixel position / 1024.
-inline constexpr float k_level_resolution = 1024.0F;
 
 // What the level shaders see at `time` with the character where it stands.
 quadpipeline::Uniforms uniforms_for(float time, const automaton::Character& character);
@@ -34,18 +32,6 @@ class SamplerSource final : public automaton::SampleSource {
   public:
     explicit SamplerSource(Sampler& sampler) : sampler_(sampler) {}
     automaton::SampleResult sample() override;
-
-  private:
-    Sampler& sampler_;
-};
-
-// Pushes each step's uniforms into a borrowed Sampler. The goal marks are
-// not the sampler's business.
-class SamplerUniforms final : public automaton::UniformSink {
-  public:
-    explicit SamplerUniforms(Sampler& sampler) : sampler_(sampler) {}
-    void update_uniforms(float time, const automaton::Character& character,
-                         std::span<const level::Goal> goals) override;
 
   private:
     Sampler& sampler_;

@@ -20,7 +20,6 @@ struct GoalMark {
     bool reached = false;
 };
 
-inline constexpr float k_level_resolution = 1024.0F;
 inline constexpr float k_unreached_colour[3] = {1.0F, 0.0F, 0.0F};
 inline constexpr float k_reached_colour[3] = {0.2F, 1.0F, 0.0F};
 

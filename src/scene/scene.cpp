@@ -8,6 +8,7 @@
 
 #include "base/fatal.hpp"
 #include "quadpipeline/level_check.hpp"
+#include "rules/level/level.hpp"
 #include "scene/sprite.hpp"
 
 namespace glintvale::scene {
@@ -34,6 +35,7 @@ Result<shader::ValidatedShader> built_in(std::string_view body) {
 
 quadpipeline::QuadInstance goal_instance(const GoalMark& goal) {
     const float* colour = goal.reached ? k_reached_colour : k_unreached_colour;
+    constexpr auto k_level_resolution = static_cast<float>(level::k_side);
     return quadpipeline::QuadInstance{
         {static_cast<float>(goal.x) / k_level_resolution,
          static_cast<float>(goal.y) / k_level_resolution},

@@ -21,8 +21,6 @@ struct ImDrawData;
 
 namespace glintvale::ui {
 
-using gpu::RendererStorage;
-
 class ImGuiRenderer {
   public:
     // The pipeline for targets of `format`, validated and created inside an
@@ -42,7 +40,7 @@ class ImGuiRenderer {
                 const ImDrawData& draw_data);
 
     // Storage for the pipelines of custom widgets, living as long as this.
-    RendererStorage& storage() { return storage_; }
+    gpu::RendererStorage& storage() { return storage_; }
 
     // The current buffer capacities in bytes (they only grow).
     std::uint64_t vertex_capacity() const { return vertex_capacity_; }
@@ -77,7 +75,7 @@ class ImGuiRenderer {
     std::uint64_t index_capacity_ = 0;
     std::vector<std::uint8_t> staging_;
 
-    RendererStorage storage_;
+    gpu::RendererStorage storage_;
 };
 
 }  // namespace glintvale::ui

@@ -30,8 +30,6 @@ struct GLFWcursor;
 
 namespace glintvale::ui {
 
-using gpu::RendererStorage;
-
 // Pointer input as GLFW delivered it, positions in logical window pixels
 // (y down). A frame gets every event since the previous one, in order, so a
 // press and release between two frames are both seen.
@@ -87,7 +85,7 @@ struct Frame {
     WGPUTextureView target = nullptr;
     WGPUTextureFormat format = WGPUTextureFormat_Undefined;
     Extent size;  // of the target, in physical pixels
-    RendererStorage* storage = nullptr;
+    gpu::RendererStorage* storage = nullptr;
 
     // Set to close the window once this frame is presented.
     bool close = false;

@@ -64,7 +64,7 @@ class Game {
     bool step(std::uint32_t step) {
         const auto* running = std::get_if<automaton::Running>(&state().run_state);
         if (running == nullptr) return false;
-        send(message::Tick{running->started + state().step_interval * std::int64_t{step}});
+        send(message::Tick{running->started + automaton::k_step_interval * std::int64_t{step}});
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -41,12 +42,25 @@ std::string goal_marks(const level::Level& level) {
     return marks;
 }
 
+// Pushes each step's uniforms into the sampler, as the game's state does.
+class SamplerUniformSink final : public automaton::UniformSink {
+  public:
+    explicit SamplerUniformSink(Sampler& sampler) : sampler_(sampler) {}
+    void update_uniforms(float time, const automaton::Character& character,
+                         std::span<const level::Goal>) override {
+        sampler_.update_uniforms(uniforms_for(time, character));
+    }
+
+  private:
+    Sampler& sampler_;
+};
+
 // Steps 1, 2, 3, ... until every goal is reached or the cap.
 RunResult run_solution(level::LevelName name, Sampler& sampler) {
     level::Level level = level::get(name);
     automaton::Character character = automaton::character_at_start(level);
     SamplerSource source(sampler);
-    SamplerUniforms uniforms(sampler);
+    SamplerUniformSink uniforms(sampler);
     const automaton::World world{character, level, &source, uniforms};
     bool facing_left = false;
 

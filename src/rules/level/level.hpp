@@ -12,8 +12,11 @@
 
 namespace glintvale::level {
 
-// A position in level pixels: the level is 1024 x 1024, (0, 0) at the bottom
-// left, y up.
+// The level is k_side x k_side level pixels, (0, 0) at the bottom left, y up;
+// the shaders see level pixel / k_side as in.xy.
+inline constexpr std::uint32_t k_side = 1024;
+
+// A position in level pixels, (0, 0) at the bottom left, y up.
 struct PixelPosition {
     std::uint32_t x = 0;
     std::uint32_t y = 0;
