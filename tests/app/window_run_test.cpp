@@ -143,6 +143,13 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         ASSERT_TRUE(xdotool({"mousemove", "450", "640", "click", "3"}));
         ASSERT_TRUE(wait_for_hover(hx, hy, k_primary, 1700, 300));
         EXPECT_TRUE(run_states_since(cleared).empty());
+        // The node editor beneath the card asks for no pointer shape.
+        const std::string covered = log().substr(cleared);
+        for (auto at = covered.find("cursor: "); at != std::string::npos;
+             at = covered.find("cursor: ", at + 1)) {
+            EXPECT_EQ(covered.compare(at, 22, "cursor: none requested"), 0)
+                << covered.substr(at, covered.find('\n', at) - at);
+        }
         shot = screenshot();
         EXPECT_TRUE(shot && shows_card(*shot, *stopped_));
 
