@@ -101,7 +101,9 @@ while read -r uid sudo expected; do
         printf '%s\n' '#!/bin/sh' 'case " $* " in *" -n "*)' \
             '    echo "sudo: a password is required" >&2; exit 1 ;; esac' 'exit 0' >"$bin/sudo" ;;
     esac
-    chmod +x "$bin"/*
+    # Not "$bin"/*: chmod would follow the grep link to the system's grep.
+    chmod +x "$bin/id"
+    [ ! -e "$bin/sudo" ] || chmod +x "$bin/sudo"
     actual=$(PATH=$bin root_runner </dev/null)
     check "root_runner uid $uid sudo $sudo" "$expected" "${actual:-root}"
 done <<'CASES'
