@@ -42,22 +42,22 @@ log=$scratch/log
 
 # --- The Vulkan driver: installed Mesa version x what vulkaninfo lists -------
 # A "-" summary means vulkaninfo is not installed yet.
-while IFS='|' read -r version summary force expected; do
+while IFS='|' read -r version summary force expected why; do
     file=""
     [ "$summary" = - ] || file=$here/vulkaninfo/$summary.txt
     actual=$(GLINTVALE_MESA=$force mesa_plan "$version" "$file")
-    check "mesa_plan '$version' $summary '$force'" "$expected" "$actual"
+    check "mesa_plan '$version' $summary '$force' ($why)" "$expected" "$actual"
 done <<'CASES'
-|lavapipe-only||backports
-22.3.6-1+deb12u1|lavapipe-only||backports
-25.0.7-2~bpo12+1|lavapipe-only||keep
-25.0.7-2~bpo12+1|-||keep
-22.3.6-1+deb12u1|intel-and-lavapipe||keep
-22.3.6-1+deb12u1|no-driver||backports
-|no-driver||backports
-22.3.6-1+deb12u1|-||unknown
-22.3.6-1+deb12u1|intel-and-lavapipe|backports|backports
-25.0.7-2~bpo12+1|intel-and-lavapipe|backports|keep
+|lavapipe-only||backports|no Mesa yet and only a CPU device: Dawn needs Mesa 25
+22.3.6-1+deb12u1|lavapipe-only||backports|Debian 12's own lavapipe is too old for Dawn
+25.0.7-2~bpo12+1|lavapipe-only||keep|Mesa 25 is there already
+25.0.7-2~bpo12+1|-||keep|Mesa 25 decides it before vulkaninfo is even installed
+22.3.6-1+deb12u1|intel-and-lavapipe||keep|a GPU keeps its own driver
+22.3.6-1+deb12u1|no-driver||backports|"Found no drivers!": a machine without a GPU
+|no-driver||backports|nothing at all: a machine without a GPU
+22.3.6-1+deb12u1|-||unknown|old Mesa and no vulkaninfo yet: wait until it is installed
+22.3.6-1+deb12u1|intel-and-lavapipe|backports|backports|asked for, for a GPU whose driver Dawn refuses
+25.0.7-2~bpo12+1|intel-and-lavapipe|backports|keep|asked for, but Mesa 25 is there already
 CASES
 
 # --- Which systems set-up installs on ------------------------------------------
