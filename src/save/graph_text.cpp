@@ -1,6 +1,7 @@
 // Writing and strictly reading the node graph's text form.
 #include "save/graph_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -46,6 +47,11 @@ std::optional<graph::ValueType> type_of(std::string_view word) {
         if (k_type_words[i] == word) return static_cast<graph::ValueType>(i);
     }
     return std::nullopt;
+}
+
+bool editor_input(std::string_view expression) {
+    return std::find(k_editor_inputs.begin(), k_editor_inputs.end(), expression) !=
+           k_editor_inputs.end();
 }
 
 // The shortest text that reads back as the same float.
@@ -187,10 +193,18 @@ class Reader {
         const auto x = parse_float(words.word());
         const auto y = parse_float(words.word());
         if (!kind || !type || !x || !y) return "expected 'node <kind> <type> <x> <y>'";
+        // The editor draws and edits Float nodes only: any other type would
+        // reach code that has no handles for it.
+        if (*type != graph::ValueType::Float) {
+            return "a " + std::string(*type_word) + " node, which the editor never makes";
+        }
+        if (std::holds_alternative<graph::Sub>(*kind)) {
+            return "a sub node, which the editor never makes";
+        }
         if (auto* input = std::get_if<graph::Input>(&*kind)) {
             auto expression = words.quoted();
             if (!expression) return "an input node needs its expression in quotes";
-            if (expression->size() > k_max_expression_bytes) return "expression too long";
+            if (!editor_input(*expression)) return "an input the editor never makes";
             input->expression = std::move(*expression);
         }
         if (!words.at_end()) return "unexpected text after the node";

@@ -202,6 +202,15 @@ TEST_F(Folder, DamagedFilesAreSetAsideWithANoticeAndTheRestLoads) {
                  wrap(FileKind::Graph, "node output float 4 0\nnode add float 0 0\nlink 1 1 0\n"));
          },
          "The saved Ramp graph is corrupt (line 3: the link would close a cycle): set aside."},
+        {"graph with a vector node", graph_file(LevelName::Ramp),
+         [&](const fs::path& path) {
+             // A node of a type the editor never makes, before the links.
+             std::string text = graph_text(nodes::NodeEditor().graph());
+             text.insert(text.find("link "), "node add vec2 6 6\n");
+             put(path, wrap(FileKind::Graph, text));
+         },
+         "The saved Ramp graph is corrupt (line 9: a vec2 node, which the editor never makes): "
+         "set aside."},
         {"best times of no level", best_times_file(),
          [&](const fs::path& path) { put(path, wrap(FileKind::BestTimes, "moon 5\n")); },
          "The best times file is corrupt (line 1: no level named 'moon'): set aside."},

@@ -36,21 +36,22 @@ TEST(GraphText, TheStartingGraphReadsBack) {
               "link 4 0 0\nlink 2 4 0\n");
 }
 
-TEST(GraphText, PositionsLiteralsAndExpressionsKeepEveryBit) {
-    graph::ShaderNodeGraph original{graph::ValueType::Vec3};
+TEST(GraphText, PositionsAndLiteralsKeepEveryBit) {
+    graph::ShaderNodeGraph original{graph::ValueType::Float};
     ASSERT_TRUE(original.move_node(original.output(), 1e-7f, -123456.789f));
-    const auto input = original.insert_node(graph::Node::create(
-        0.1f, 0.2f, graph::ValueType::Vec3, graph::Input{"vec3(\"a\\b\",\n\t1.0)"}));
+    const auto input = original.insert_node(
+        graph::Node::create(0.1f, 0.2f, graph::ValueType::Float, graph::Input{"uniforms.time"}));
     const auto mult = original.insert_node(
-        graph::Node::create(-0.0f, 3.0f, graph::ValueType::Vec3, graph::Mult{}));
-    ASSERT_TRUE(original.set_literal(mult, 2, graph::Literal::vec3(0.1f, -0.333333f, 7e30f)));
+        graph::Node::create(-0.0f, 3.0f, graph::ValueType::Float, graph::Mult{}));
+    ASSERT_TRUE(original.set_literal(mult, 2, graph::Literal::scalar(-0.333333f)));
+    ASSERT_TRUE(original.set_literal(mult, 0, graph::Literal::scalar(7e30f)));
     ASSERT_TRUE(original.add_link(input, mult, 1));
     ASSERT_TRUE(original.add_link(mult, original.output(), 0));
     ASSERT_NO_FATAL_FAILURE(expect_round_trip(original));
     const auto read = parse_graph(graph_text(original));
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read.value().node(mult)->fields[2].literal,
-              graph::Literal::vec3(0.1f, -0.333333f, 7e30f));
+    EXPECT_EQ(read.value().node(mult)->fields[2].literal, graph::Literal::scalar(-0.333333f));
+    EXPECT_EQ(read.value().node(mult)->fields[0].literal, graph::Literal::scalar(7e30f));
     EXPECT_EQ(read.value().node(original.output())->position, (graph::Vec2f{1e-7f, -123456.789f}));
 }
 
@@ -59,7 +60,8 @@ TEST(GraphText, PositionsLiteralsAndExpressionsKeepEveryBit) {
 TEST(GraphText, RandomGraphsGenerateTheSameShaderAfterReading) {
     std::mt19937 rng(20261215);
     for (int i = 0; i < 300; ++i) {
-        const auto original = graph::testing::random_graph(rng);
+        const auto original =
+            graph::testing::random_graph(rng, {.float_only = true, .editor_only = true});
         ASSERT_NO_FATAL_FAILURE(expect_round_trip(original)) << "graph " << i;
     }
 }
@@ -82,8 +84,15 @@ TEST(GraphText, RefusesMalformedLinesSayingWhere) {
          "line 2: an input node needs its expression in quotes"},
         {output + "node input float 0 0 \"open\n",
          "line 2: an input node needs its expression in quotes"},
+        // What the editor never makes: drawing a vector node's handles
+        // would stop the game.
+        {output + "node add vec2 6 6\n", "line 2: a vec2 node, which the editor never makes"},
+        {"node output vec4 4 0\n", "line 1: a vec4 node, which the editor never makes"},
+        {output + "node sub float 0 0\n", "line 2: a sub node, which the editor never makes"},
+        {output + "node input float 0 0 \"uniforms.character_size\"\n",
+         "line 2: an input the editor never makes"},
         {output + "node input float 0 0 \"" + std::string(2000, 'x') + "\"\n",
-         "line 2: expression too long"},
+         "line 2: an input the editor never makes"},
         {"field 0 1\n", "line 1: a field before any node"},
         {output + "field 1 0\n", "line 2: no field 1"},
         {output + "field 0\n", "line 2: the field needs one number per component"},
@@ -109,7 +118,7 @@ TEST(GraphText, RefusesMalformedLinesSayingWhere) {
 
 TEST(GraphText, RefusesMoreNodesThanTheLimit) {
     std::string text = "node output float 4 0\n";
-    for (std::size_t i = 0; i < k_max_graph_nodes; ++i) text += "node sub float 0 0\n";
+    for (std::size_t i = 0; i < k_max_graph_nodes; ++i) text += "node add float 0 0\n";
     const auto read = parse_graph(text);
     ASSERT_FALSE(read.has_value());
     EXPECT_EQ(read.error(), "line " + std::to_string(k_max_graph_nodes + 1) + ": too many nodes");
