@@ -15,7 +15,9 @@
 // not fit. Only what the node editor itself makes is read back: Float nodes
 // of the kinds on its menu, and the input nodes of its starting graph; a
 // file holding anything else was not written by this game. Depends on the
-// node graph and the standard library.
+// node graph and the standard library. A graph holds at most
+// nodes::graph::k_max_nodes nodes, as in the editor, and a link per input;
+// reading costs what the graph's size does.
 #pragma once
 
 #include <array>
@@ -27,9 +29,6 @@
 
 namespace glintvale::save {
 
-// Limits a graph file must keep to; a player's graph stays far below them.
-inline constexpr std::size_t k_max_graph_nodes = 10'000;
-inline constexpr std::size_t k_max_graph_links = 40'000;
 // The expressions of the input nodes the editor makes.
 inline constexpr std::array<std::string_view, 3> k_editor_inputs{"in.xy.x", "in.xy.y",
                                                                  "uniforms.time"};

@@ -9,6 +9,7 @@
 
 #include "nodes/editor.hpp"
 #include "random_graph.hpp"
+#include "save/format.hpp"
 #include "save/graph_text.hpp"
 
 namespace glintvale::save {
@@ -116,12 +117,55 @@ TEST(GraphText, RefusesMalformedLinesSayingWhere) {
     }
 }
 
-TEST(GraphText, RefusesMoreNodesThanTheLimit) {
-    std::string text = "node output float 4 0\n";
-    for (std::size_t i = 0; i < k_max_graph_nodes; ++i) text += "node add float 0 0\n";
+// The largest graph the editor builds, every input linked and every number
+// as long as its text gets, reads back, within the limit of a saved file;
+// one node more is refused.
+TEST(GraphText, TheLargestGraphOfTheEditorReadsBackAndOneNodeMoreIsRefused) {
+    graph::ShaderNodeGraph largest{graph::ValueType::Float};
+    ASSERT_TRUE(largest.move_node(largest.output(), -1.2345678e-30f, -1.2345678e-30f));
+    std::vector<graph::NewLink> links{{1, 0, 0}};
+    for (graph::NodeIndex node = 1; node + 1 < graph::k_max_nodes; ++node) {
+        largest.add_node(-1.2345678e-30f, -1.2345678e-30f, graph::Mult{});
+        for (graph::FieldIndex input = 0; input < 3; ++input) {
+            ASSERT_TRUE(largest.set_literal(node, input, graph::Literal::scalar(-1.2345678e-30f)));
+            if (node + 1 + input < graph::k_max_nodes) {
+                links.push_back({node + 1 + input, node, input});
+            }
+        }
+    }
+    largest.add_node(-1.2345678e-30f, -1.2345678e-30f, graph::Input{"uniforms.time"});
+    ASSERT_TRUE(largest.add_links(links));
+    ASSERT_EQ(largest.node_count(), graph::k_max_nodes);
+
+    const std::string text = graph_text(largest);
+    EXPECT_LE(wrap(FileKind::Graph, text).size(), k_max_file_bytes);
     const auto read = parse_graph(text);
-    ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error(), "line " + std::to_string(k_max_graph_nodes + 1) + ": too many nodes");
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(graph_text(read.value()), text);
+
+    const std::size_t first_link = text.find("link ");
+    const std::string one_more =
+        text.substr(0, first_link) + "node add float 0 0\n" + text.substr(first_link);
+    const auto refused = parse_graph(one_more);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().ends_with(": too many nodes")) << refused.error();
+}
+
+// A cycle is named at the first line that closes it, also when a later line
+// is wrong as well.
+TEST(GraphText, ACycleIsNamedAtTheLineThatClosesIt) {
+    const std::string three = "node output float 4 0\nnode add float 0 0\nnode add float 1 0\n";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {three + "link 1 0 0\nlink 2 1 0\nlink 1 2 0\nlink 2 1 1\n",
+         "line 6: the link would close a cycle"},
+        {three + "link 1 2 0\nlink 2 1 0\nwire\n", "line 5: the link would close a cycle"},
+        {three + "link 1 2 0\nlink 2 1 0\nlink 2 1 0\n", "line 5: the link would close a cycle"},
+    };
+    for (const auto& [text, says] : cases) {
+        const auto read = parse_graph(text);
+        ASSERT_FALSE(read.has_value()) << text;
+        EXPECT_EQ(read.error(), says) << text;
+    }
 }
 
 }  // namespace

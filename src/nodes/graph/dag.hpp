@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <ranges>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -62,11 +63,27 @@ class StableDag {
     std::optional<LinkIndex> add_link(NodeIndex source, NodeIndex target, E weight) {
         if (!contains_node(source) || !contains_node(target)) return std::nullopt;
         if (reaches(target, source)) return std::nullopt;
-        const LinkIndex link = take_link_slot();
-        links_[link] = LinkSlot{source, target, std::move(weight)};
-        nodes_[source].outgoing.push_back(link);
-        nodes_[target].incoming.push_back(link);
-        return link;
+        return insert_link(LinkSlot{source, target, std::move(weight)});
+    }
+
+    // Adds the links in order, as add_link would one after another, when
+    // together they close no cycle; otherwise adds none and returns the
+    // position of the first one that closes a cycle. Their nodes must exist.
+    // One check covers them all, where add_link walks the graph for each:
+    // reading a graph of any size costs what its size does.
+    std::optional<std::size_t> add_links(std::span<const LinkSlot> links) {
+        if (!acyclic_with(links)) {
+            // The first n links close a cycle and the first n - 1 do not.
+            std::size_t closed = links.size();
+            std::size_t open = 0;
+            while (closed - open > 1) {
+                const std::size_t middle = open + (closed - open) / 2;
+                (acyclic_with(links.first(middle)) ? open : closed) = middle;
+            }
+            return closed - 1;
+        }
+        for (const LinkSlot& link : links) insert_link(link);
+        return std::nullopt;
     }
 
     // Removes the link if that slot holds one.
@@ -103,6 +120,52 @@ class StableDag {
     }
 
   private:
+    LinkIndex insert_link(LinkSlot slot) {
+        const LinkIndex link = take_link_slot();
+        nodes_[slot.source].outgoing.push_back(link);
+        nodes_[slot.target].incoming.push_back(link);
+        links_[link] = std::move(slot);
+        return link;
+    }
+
+    // Whether the links here and `extra` together form no cycle: every node
+    // can be taken away once all the links into it are (Kahn's order).
+    bool acyclic_with(std::span<const LinkSlot> extra) const {
+        const std::size_t count = nodes_.size();
+        std::vector<std::uint32_t> waiting(count, 0);
+        for (const auto& slot : links_) {
+            if (slot) ++waiting[slot->target];
+        }
+        // The extra links grouped by source: those of node n are
+        // targets[first[n]] to targets[first[n + 1] - 1].
+        std::vector<std::uint32_t> first(count + 1, 0);
+        for (const LinkSlot& link : extra) {
+            ++waiting[link.target];
+            ++first[link.source + 1];
+        }
+        for (std::size_t node = 0; node < count; ++node) first[node + 1] += first[node];
+        std::vector<NodeIndex> targets(extra.size());
+        std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
+        for (const LinkSlot& link : extra) targets[filled[link.source]++] = link.target;
+
+        std::vector<NodeIndex> free;
+        for (NodeIndex node = 0; node < count; ++node) {
+            if (waiting[node] == 0) free.push_back(node);
+        }
+        std::size_t taken = 0;
+        const auto release = [&](NodeIndex target) {
+            if (--waiting[target] == 0) free.push_back(target);
+        };
+        while (!free.empty()) {
+            const NodeIndex node = free.back();
+            free.pop_back();
+            ++taken;
+            for (const LinkIndex link : nodes_[node].outgoing) release(links_[link]->target);
+            for (std::uint32_t i = first[node]; i < first[node + 1]; ++i) release(targets[i]);
+        }
+        return taken == count;
+    }
+
     struct NodeSlot {
         N weight;
         std::vector<LinkIndex> incoming;  // in the order added

@@ -48,7 +48,8 @@ inline ShaderNodeGraph random_graph(std::mt19937& rng, const RandomGraphOptions&
                 kind = Step{};
                 break;
             default:
-                kind = Input{k_inputs[static_cast<std::size_t>(below(options.editor_only ? 3 : 4))]};
+                kind =
+                    Input{k_inputs[static_cast<std::size_t>(below(options.editor_only ? 3 : 4))]};
                 break;
         }
         graph.insert_node(Node::create(static_cast<float>(below(9) - 4),
