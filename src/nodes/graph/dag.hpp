@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <span>
 #include <utility>
 #include <vector>
@@ -105,19 +104,60 @@ class StableDag {
     // Number of link slots, occupied or free.
     std::uint32_t link_slot_count() const { return static_cast<std::uint32_t>(links_.size()); }
 
-    // Occupied link slots in slot order.
-    auto link_indices() const {
-        return std::views::iota(LinkIndex{0}, link_slot_count()) |
-               std::views::filter([this](LinkIndex link) { return contains_link(link); });
-    }
+    // Occupied link slots in slot order, for a range-for.
+    class LinkIndices {
+      public:
+        struct iterator {
+            const StableDag* dag;
+            LinkIndex at;
+            LinkIndex operator*() const { return at; }
+            iterator& operator++() {
+                do ++at;
+                while (at < dag->link_slot_count() && !dag->contains_link(at));
+                return *this;
+            }
+            bool operator==(const iterator&) const = default;
+        };
+        explicit LinkIndices(const StableDag* dag) : dag_(dag) {}
+        iterator begin() const {
+            iterator first{dag_, 0};
+            if (!dag_->contains_link(0)) ++first;
+            return first.at < dag_->link_slot_count() ? first : end();
+        }
+        iterator end() const { return {dag_, dag_->link_slot_count()}; }
 
-    // The node's incoming links, most recently added first. Precondition: the node exists.
-    auto incoming(NodeIndex node) const {
-        return nodes_[node].incoming | std::views::reverse |
-               std::views::transform([this](LinkIndex link) {
-                   return IncomingLink{link, links_[link]->source};
-               });
-    }
+      private:
+        const StableDag* dag_;
+    };
+    LinkIndices link_indices() const { return LinkIndices{this}; }
+
+    // A node's incoming links, most recently added first, for a range-for.
+    class Incoming {
+      public:
+        struct iterator {
+            const StableDag* dag;
+            const LinkIndex* after;  // just past the link it stands for
+            IncomingLink operator*() const {
+                const LinkIndex link = *(after - 1);
+                return IncomingLink{link, dag->links_[link]->source};
+            }
+            iterator& operator++() {
+                --after;
+                return *this;
+            }
+            bool operator==(const iterator&) const = default;
+        };
+        Incoming(const StableDag* dag, std::span<const LinkIndex> links)
+            : dag_(dag), links_(links) {}
+        iterator begin() const { return {dag_, links_.data() + links_.size()}; }
+        iterator end() const { return {dag_, links_.data()}; }
+
+      private:
+        const StableDag* dag_;
+        std::span<const LinkIndex> links_;
+    };
+    // Precondition: the node exists.
+    Incoming incoming(NodeIndex node) const { return Incoming{this, nodes_[node].incoming}; }
 
   private:
     LinkIndex insert_link(LinkSlot slot) {
