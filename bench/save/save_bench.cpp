@@ -3,7 +3,8 @@
 // folder holding every level's text and graph and the best times, and the
 // node graph's text written and read for the 64-node graph the editor
 // benchmarks use. The write decides whether it may run on the GUI thread;
-// the load is what start-up pays.
+// the load is what start-up pays. Large woven graphs show that reading and
+// generating grow with the graph's size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -97,6 +98,58 @@ void BM_GraphTextRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(save::parse_graph(text));
 }
 BENCHMARK(BM_GraphTextRead)->Unit(benchmark::kMicrosecond);
+
+// The text of a graph of `count` nodes as wide as the editor allows: the
+// output fed by the first Add node, each Add node fed by the three after it,
+// the last node an input. Every node lies on paths to the output of many
+// lengths, and each link read in file order would have the cycle check walk
+// everything downstream of its target: the case that made reading and
+// generating cost the square of the size.
+std::string woven_text(std::int64_t count) {
+    std::string text = "node output float 4 0\nfield 0 0\n";
+    for (std::int64_t i = 1; i + 1 < count; ++i) {
+        text += "node add float " + std::to_string(i % 100) + " " + std::to_string(i / 100) +
+                "\nfield 0 0\nfield 1 0\nfield 2 0\n";
+    }
+    text += "node input float 0 0 \"in.xy.x\"\nlink 1 0 0\n";
+    for (std::int64_t target = 1; target + 1 < count; ++target) {
+        for (std::int64_t input = 0; input < 3 && target + 1 + input < count; ++input) {
+            text += "link " + std::to_string(target + 1 + input) + " " + std::to_string(target) +
+                    " " + std::to_string(input) + "\n";
+        }
+    }
+    return text;
+}
+
+// Read and generation against the graph's size: a time that grows with the
+// size, not its square.
+void BM_GraphTextReadWoven(benchmark::State& state) {
+    const std::string text = woven_text(state.range(0));
+    for (auto _ : state) {
+        auto read = save::parse_graph(text);
+        if (!read) state.SkipWithError(read.error().c_str());
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_GraphTextReadWoven)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GraphShaderWoven(benchmark::State& state) {
+    auto woven = save::parse_graph(woven_text(state.range(0)));
+    if (!woven) state.SkipWithError(woven.error().c_str());
+    for (auto _ : state) benchmark::DoNotOptimize(woven.value().shader());
+}
+BENCHMARK(BM_GraphShaderWoven)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

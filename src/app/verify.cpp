@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <utility>
 
 #include "rules/automaton/duration_text.hpp"
@@ -38,13 +36,20 @@ Result<std::uint32_t> parse_steps(std::string_view text) {
     return value;
 }
 
-Result<std::string> read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Error{"cannot read the shader file '" + path + "'"};
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return Error{"cannot read the shader file '" + path + "'"};
-    return contents.str();
+// The shader file's text: a regular file within the limit of a saved
+// shader, read without blocking on anything else.
+Result<std::string> read_shader_file(const std::string& path) {
+    const std::string named = "the shader file '" + path + "' ";
+    save::FileRead read = save::read_regular_file(path, save::k_max_file_bytes);
+    if (std::holds_alternative<save::Missing>(read)) return Error{named + "does not exist"};
+    if (const auto* unreadable = std::get_if<save::Unreadable>(&read)) {
+        return Error{named + unreadable->reason};
+    }
+    if (std::holds_alternative<save::TooLarge>(read)) {
+        return Error{named + "is larger than " + std::to_string(save::k_max_file_bytes) +
+                     " bytes, the most a saved shader holds"};
+    }
+    return std::get<std::string>(std::move(read));
 }
 
 // The player's saved text for the level, read without changing anything.
@@ -60,6 +65,10 @@ Result<std::string> read_saved_shader(const std::optional<std::filesystem::path>
     if (const auto* damaged = std::get_if<save::Damaged>(&read)) {
         return Error{"the saved shader for " + level + " (" + path.string() + ") is " +
                      damaged->reason};
+    }
+    if (const auto* unreadable = std::get_if<save::Unreadable>(&read)) {
+        return Error{"the saved shader for " + level + " (" + path.string() + ") " +
+                     unreadable->reason};
     }
     return std::get<std::string>(std::move(read));
 }
@@ -150,9 +159,9 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
     std::optional<std::string> file_text;
     if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
-        auto text = read_file(file->path);
+        auto text = read_shader_file(file->path);
         if (!text) {
-            err << text.error() << "\n" << verify_usage() << "\n";
+            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
             return k_exit_usage;
         }
         file_text = std::move(text).value();

@@ -8,5 +8,9 @@ template <class... Fs>
 struct Overloaded : Fs... {
     using Fs::operator()...;
 };
+// Spelled out for compilers that deduce no aggregate's arguments (clang 14,
+// which builds the fuzz targets).
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
 
 }  // namespace glintvale

@@ -105,8 +105,11 @@ std::optional<EditorEvent> NodeEditor::on(const MouseMoved& action) {
 std::optional<EditorEvent> NodeEditor::on(const LeftPressed&) {
     if (const auto* menu = std::get_if<RadialMenu>(&state_)) {
         // The menu stays open until the button is released. A new node feeds
-        // nothing yet, so the shader stays as it is.
-        if (menu->choice) graph_.add_node(menu->position.x, menu->position.y, *menu->choice);
+        // nothing yet, so the shader stays as it is. A graph holds no more
+        // nodes than a saved one may.
+        if (menu->choice && graph_.node_count() < graph::k_max_nodes) {
+            graph_.add_node(menu->position.x, menu->position.y, *menu->choice);
+        }
     } else if (const auto* hovering = std::get_if<Hovering>(&state_)) {
         press_on_node(*hovering);
     }

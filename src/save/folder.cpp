@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -164,24 +165,75 @@ std::vector<WriteOutcome> Writer::write(std::vector<FileWrite> files) {
 
 // --- Reading -----------------------------------------------------------------
 
-ReadResult read_saved(const fs::path& path, FileKind kind) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return Missing{};
-        return Damaged{"unreadable (" + errno_text(errno) + ")"};
-    }
+namespace {
+
+Unreadable cannot_read(int error) {
+    return Unreadable{"cannot be read (" + errno_text(error) + ")"};
+}
+
+const Unreadable k_not_regular{"is not a regular file"};
+
+// The rest of an open regular file, up to one byte past `limit`.
+std::variant<std::string, Unreadable> read_up_to(int fd, std::size_t limit) {
     std::string bytes;
     char buffer[65536];
-    while (bytes.size() <= k_max_file_bytes) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    while (bytes.size() <= limit) {
+        const std::size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
+        const ssize_t got = ::read(fd, buffer, want);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return Damaged{"unreadable (" + errno_text(errno) + ")"};
+            return cannot_read(errno);
         }
         if (got == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    if (bytes.size() > k_max_file_bytes) return Damaged{"too large to be a saved file"};
+    return bytes;
+}
+
+}  // namespace
+
+FileRead read_regular_file(const fs::path& path, std::size_t limit) {
+    // Asked first by name, which needs no descriptor: a file that is not
+    // there is missing even when no descriptor is left to open it with, and
+    // a FIFO or a device is never opened.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Missing{};
+        return cannot_read(errno);
+    }
+    if (!S_ISREG(named.st_mode)) return k_not_regular;
+    // Without blocking, should it have been swapped for a FIFO meanwhile;
+    // the descriptor's own type decides.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Missing{};
+        return cannot_read(errno);
+    }
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0) return cannot_read(errno);
+    if (!S_ISREG(opened.st_mode)) return k_not_regular;
+    auto read = read_up_to(file.get(), limit);
+    if (auto* failed = std::get_if<Unreadable>(&read)) return std::move(*failed);
+    std::string bytes = std::get<std::string>(std::move(read));
+    if (bytes.size() > limit) return TooLarge{bytes.substr(0, 256)};
+    return bytes;
+}
+
+ReadResult read_saved(const fs::path& path, FileKind kind) {
+    const auto newer = [kind](std::string_view bytes) {
+        const auto version = format_version(kind, bytes);
+        return version && *version > k_format_version;
+    };
+    const Unreadable k_newer{"is from a newer version of the game"};
+    FileRead read = read_regular_file(path, k_max_file_bytes);
+    if (std::holds_alternative<Missing>(read)) return Missing{};
+    if (auto* unreadable = std::get_if<Unreadable>(&read)) return std::move(*unreadable);
+    if (const auto* large = std::get_if<TooLarge>(&read)) {
+        if (newer(large->start)) return k_newer;
+        return Damaged{"too large to be a saved file"};
+    }
+    const std::string& bytes = std::get<std::string>(read);
+    if (newer(bytes)) return k_newer;
     auto payload = unwrap(kind, bytes);
     if (!payload) return Damaged{payload.error()};
     return std::move(payload).value();
@@ -218,12 +270,22 @@ void put_aside(const fs::path& path, const std::string& what, const std::string&
     }
 }
 
+// Says what keeps a file from being read; the file stays as it is.
+void leave_alone(const fs::path& path, const std::string& what, const std::string& reason,
+                 Loaded& loaded) {
+    spdlog::warn("{} ({}) {}: left as it is", what, path.string(), reason);
+    loaded.notices.push_back(what + " " + reason + ": left as it is.");
+}
+
 std::optional<std::string> load_payload(const fs::path& path, FileKind kind,
                                         const std::string& what, Loaded& loaded) {
     ReadResult read = read_saved(path, kind);
     if (auto* payload = std::get_if<std::string>(&read)) return std::move(*payload);
     if (const auto* damaged = std::get_if<Damaged>(&read)) {
         put_aside(path, what, damaged->reason, loaded);
+    }
+    if (const auto* unreadable = std::get_if<Unreadable>(&read)) {
+        leave_alone(path, what, unreadable->reason, loaded);
     }
     return std::nullopt;
 }

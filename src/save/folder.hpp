@@ -6,10 +6,11 @@
 // (best-times). A file is written whole to a temporary file in the same
 // folder, flushed to disk and renamed over the old one, so a reader finds
 // the old file or the new one, never a part. A file that cannot be used
-// (truncated, corrupt, foreign, unreadable) is renamed aside with a
-// ".corrupt-<time>" suffix, logged, and reported as a short notice; the rest
-// loads as if it were missing. Depends on the file formats, spdlog and the
-// standard library; no GPU, no GUI.
+// (truncated, corrupt, foreign) is renamed aside with a ".corrupt-<time>"
+// suffix, logged, and reported as a short notice; one that cannot be read
+// (permissions, too many open files, not a regular file, a newer version)
+// is left as it is, with a notice too; the rest loads as if it were missing. Depends on the file
+// formats, spdlog and the standard library; no GPU, no GUI.
 #pragma once
 
 #include <array>
@@ -49,14 +50,31 @@ std::filesystem::path best_times_file();
 // cause ("Read-only file system").
 Status<> write_atomically(const std::filesystem::path& path, std::string_view bytes);
 
-// What reading one saved file found.
+// What reading a file found. Missing: nothing by that name. Damaged: a file
+// proven not to be what it should be, set aside at start-up. Unreadable: a
+// file that could not be read or used as it is, left alone.
 struct Missing {};
 struct Damaged {
     std::string reason;  // "truncated", "corrupt (checksum mismatch)", ...
 };
-using ReadResult = std::variant<Missing, std::string, Damaged>;
+struct Unreadable {
+    // What is wrong, said of the file: "is not a regular file", "cannot be
+    // read (Permission denied)", "is from a newer version of the game".
+    std::string reason;
+};
+// A regular file over the limit, and its first bytes.
+struct TooLarge {
+    std::string start;
+};
+using FileRead = std::variant<Missing, std::string, Unreadable, TooLarge>;
+using ReadResult = std::variant<Missing, std::string, Damaged, Unreadable>;
 
-// The payload of the file at `path`, which is left untouched.
+// The bytes of the regular file at `path` when it holds at most `limit` of
+// them. Anything else (a FIFO, a device, a folder, also behind a link) is
+// refused without being read, and nothing here blocks on it.
+FileRead read_regular_file(const std::filesystem::path& path, std::size_t limit);
+
+// The payload of the saved file at `path`, which is left untouched.
 ReadResult read_saved(const std::filesystem::path& path, FileKind kind);
 
 // Renames a damaged file to "<name>.corrupt-<UTC time>" beside it; the new

@@ -85,6 +85,15 @@ std::string wrap(FileKind kind, std::string_view payload) {
     return text;
 }
 
+std::optional<int> format_version(FileKind kind, std::string_view bytes) {
+    const std::string prefix = std::string(k_magic) + std::string(kind_word(kind)) + ' ';
+    const auto first = take_line(bytes, k_max_header_line);
+    if (!first || !first->starts_with(prefix)) return std::nullopt;
+    const auto version = parse_number<int>(first->substr(prefix.size()));
+    if (!version || *version < 1) return std::nullopt;
+    return version;
+}
+
 Result<std::string> unwrap(FileKind kind, std::string_view bytes) {
     const std::string foreign = "not a Glintvale " + std::string(kind_word(kind)) + " file";
     if (bytes.empty()) return Error{"empty"};
@@ -96,9 +105,8 @@ Result<std::string> unwrap(FileKind kind, std::string_view bytes) {
         const std::string_view start = bytes.substr(0, prefix.size());
         return Error{prefix.starts_with(start) ? "truncated" : foreign};
     }
-    if (!first->starts_with(prefix)) return Error{foreign};
-    const auto version = parse_number<int>(first->substr(prefix.size()));
-    if (!version || *version < 1) return Error{foreign};
+    const auto version = format_version(kind, bytes);
+    if (!version) return Error{foreign};
     if (*version > k_format_version) {
         return Error{"written by a newer version (format " + std::to_string(*version) + ")"};
     }

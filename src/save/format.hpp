@@ -39,6 +39,10 @@ std::string wrap(FileKind kind, std::string_view payload);
 // shader file", "truncated", "corrupt (...)", "written by a newer version".
 Result<std::string> unwrap(FileKind kind, std::string_view bytes);
 
+// The format version on the first line of a file of `kind`; none when the
+// bytes do not start like one.
+std::optional<int> format_version(FileKind kind, std::string_view bytes);
+
 // 64-bit FNV-1a of the bytes.
 std::uint64_t fnv1a64(std::string_view bytes);
 

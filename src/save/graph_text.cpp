@@ -1,6 +1,7 @@
 // Writing and strictly reading the node graph's text form.
 #include "save/graph_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -46,6 +47,11 @@ std::optional<graph::ValueType> type_of(std::string_view word) {
         if (k_type_words[i] == word) return static_cast<graph::ValueType>(i);
     }
     return std::nullopt;
+}
+
+bool editor_input(std::string_view expression) {
+    return std::find(k_editor_inputs.begin(), k_editor_inputs.end(), expression) !=
+           k_editor_inputs.end();
 }
 
 // The shortest text that reads back as the same float.
@@ -159,15 +165,34 @@ class Reader {
             if (end > k_max_line) return fail("line too long");
             const std::string_view line = text.substr(0, end);
             text.remove_prefix(end + 1);
-            if (auto problem = read_line(line)) return fail(*problem);
+            if (auto problem = read_line(line)) {
+                // A cycle on an earlier line is the first fault.
+                if (auto cycle = add_links()) return *cycle;
+                return fail(*problem);
+            }
         }
         if (!graph_) return Error{"no nodes"};
+        if (auto cycle = add_links()) return *cycle;
         return std::move(*graph_);
     }
 
   private:
-    Error fail(const std::string& what) const {
-        return Error{"line " + std::to_string(line_number_) + ": " + what};
+    Error fail(const std::string& what) const { return fail_at(line_number_, what); }
+    static Error fail_at(std::size_t line, const std::string& what) {
+        return Error{"line " + std::to_string(line) + ": " + what};
+    }
+
+    // Adds the links read, checked for cycles all at once; the line of the
+    // first link that closes one.
+    std::optional<Error> add_links() {
+        if (!graph_ || links_.empty()) return std::nullopt;
+        auto added = graph_->add_links(links_);
+        if (added) return std::nullopt;
+        const std::size_t line = link_lines_[added.error().position];
+        if (std::holds_alternative<graph::LinkWouldCycle>(added.error().error)) {
+            return fail_at(line, "the link would close a cycle");
+        }
+        return fail_at(line, "the link joins no such node or input");
     }
 
     std::optional<std::string> read_line(std::string_view line) {
@@ -187,10 +212,18 @@ class Reader {
         const auto x = parse_float(words.word());
         const auto y = parse_float(words.word());
         if (!kind || !type || !x || !y) return "expected 'node <kind> <type> <x> <y>'";
+        // The editor draws and edits Float nodes only: any other type would
+        // reach code that has no handles for it.
+        if (*type != graph::ValueType::Float) {
+            return "a " + std::string(*type_word) + " node, which the editor never makes";
+        }
+        if (std::holds_alternative<graph::Sub>(*kind)) {
+            return "a sub node, which the editor never makes";
+        }
         if (auto* input = std::get_if<graph::Input>(&*kind)) {
             auto expression = words.quoted();
             if (!expression) return "an input node needs its expression in quotes";
-            if (expression->size() > k_max_expression_bytes) return "expression too long";
+            if (!editor_input(*expression)) return "an input the editor never makes";
             input->expression = std::move(*expression);
         }
         if (!words.at_end()) return "unexpected text after the node";
@@ -201,7 +234,7 @@ class Reader {
             (void)graph_->move_node(graph_->output(), *x, *y);  // the output exists
         } else {
             if (output) return "only the first node may be the output";
-            if (graph_->node_count() >= k_max_graph_nodes) return "too many nodes";
+            if (graph_->node_count() >= graph::k_max_nodes) return "too many nodes";
             graph_->insert_node(graph::Node::create(*x, *y, *type, std::move(*kind)));
         }
         return std::nullopt;
@@ -235,23 +268,29 @@ class Reader {
         if (!source || !target || !input || !words.at_end()) {
             return "expected 'link <source> <target> <input>'";
         }
-        if (++links_ > k_max_graph_links) return "too many links";
-        // An input field index never exceeds the field count: checked below
-        // by the graph, once narrowed without wrapping.
         if (*input > 255) return "no input " + std::to_string(*input);
         const auto field = static_cast<graph::FieldIndex>(*input);
-        if (graph_->incoming_link(*target, field)) return "that input is linked twice";
-        const auto added = graph_->add_link(*source, *target, field);
-        if (added) return std::nullopt;
-        if (std::holds_alternative<graph::LinkWouldCycle>(added.error())) {
-            return "the link would close a cycle";
+        const graph::Node* fed = graph_->node(*target);
+        if (!graph_->node(*source) || fed == nullptr || field >= fed->fields.size()) {
+            return "the link joins no such node or input";
         }
-        return "the link joins no such node or input";
+        // At most three fields: one bit each.
+        if (fed_.size() <= *target) fed_.resize(graph_->node_count(), 0);
+        const auto bit = static_cast<std::uint8_t>(1U << field);
+        if ((fed_[*target] & bit) != 0) return "that input is linked twice";
+        fed_[*target] |= bit;
+        links_.push_back({*source, *target, field});
+        link_lines_.push_back(line_number_);
+        return std::nullopt;
     }
 
     std::optional<graph::ShaderNodeGraph> graph_;
     std::size_t line_number_ = 0;
-    std::size_t links_ = 0;
+    // The links read, added once every line is read, and each one's line.
+    std::vector<graph::NewLink> links_;
+    std::vector<std::size_t> link_lines_;
+    // The inputs fed so far, a bit per field.
+    std::vector<std::uint8_t> fed_;
 };
 
 }  // namespace

@@ -12,9 +12,15 @@
 // each target's links in the order they were added, so the graph read back
 // generates the same shader. Reading goes through the graph's own checks
 // (missing nodes, input ranges, cycles) and refuses anything else that does
-// not fit. Depends on the node graph and the standard library.
+// not fit. Only what the node editor itself makes is read back: Float nodes
+// of the kinds on its menu, and the input nodes of its starting graph; a
+// file holding anything else was not written by this game. Depends on the
+// node graph and the standard library. A graph holds at most
+// nodes::graph::k_max_nodes nodes, as in the editor, and a link per input;
+// reading costs what the graph's size does.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -23,10 +29,9 @@
 
 namespace glintvale::save {
 
-// Limits a graph file must keep to; a player's graph stays far below them.
-inline constexpr std::size_t k_max_graph_nodes = 10'000;
-inline constexpr std::size_t k_max_graph_links = 40'000;
-inline constexpr std::size_t k_max_expression_bytes = 1024;
+// The expressions of the input nodes the editor makes.
+inline constexpr std::array<std::string_view, 3> k_editor_inputs{"in.xy.x", "in.xy.y",
+                                                                 "uniforms.time"};
 
 std::string graph_text(const nodes::graph::ShaderNodeGraph& graph);
 // The graph, or "line N: <what is wrong>".

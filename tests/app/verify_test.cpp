@@ -4,6 +4,7 @@
 // command line each end with their own status and last line; --saved plays
 // the shader the game saved, read from the data folder and left as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "rules/level/solutions.hpp"
 #include "save/folder.hpp"
@@ -127,6 +129,49 @@ TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
         << corrupt.output;
     EXPECT_TRUE(std::filesystem::exists(damaged)) << "verify only reads";
     std::filesystem::remove_all(data);
+}
+
+// Anything but a regular file within the saved files' limit is a usage
+// mistake that says what is wrong, found without reading it: a FIFO would
+// block a reader for good, /dev/zero never ends. `timeout` ends a verify
+// that blocks anyway (status 124).
+TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "verify-not-regular";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "a-folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(folder / "fifo", folder / "link-to-fifo");
+    {
+        std::ofstream large(folder / "large.wgsl");
+        large << std::string(glintvale::save::k_max_file_bytes + 1, ' ');
+    }
+    const std::vector<std::pair<fs::path, std::string>> cases{
+        {folder / "fifo", "is not a regular file"},
+        {folder / "link-to-fifo", "is not a regular file"},
+        {folder / "a-folder", "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {folder / "large.wgsl", "is larger than "},
+        {folder / "nothing.wgsl", "does not exist"},
+    };
+    for (const auto& [path, says] : cases) {
+        const Outcome outcome = run_verify("--level Ramp --shader " + path.string(), "timeout 30 ");
+        EXPECT_EQ(outcome.status, 64) << path << "\n" << outcome.output;
+        EXPECT_NE(outcome.output.find("glintvale verify: the shader file '" + path.string() + "' " +
+                                      says),
+                  std::string::npos)
+            << outcome.output;
+    }
+
+    // The data folder's shader as a FIFO: --saved says so as well.
+    const fs::path data = folder / "data";
+    fs::create_directories(data / "glintvale");
+    ASSERT_EQ(::mkfifo((data / "glintvale" / "ramp.shader").c_str(), 0600), 0);
+    const Outcome saved =
+        run_verify("--level Ramp --saved", "timeout 30 env XDG_DATA_HOME=" + data.string() + " ");
+    EXPECT_EQ(saved.status, 64) << saved.output;
+    EXPECT_NE(saved.output.find("is not a regular file"), std::string::npos) << saved.output;
+    fs::remove_all(folder);
 }
 
 TEST(Verify, UsageMistakesEndWithStatus64) {

@@ -148,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(Offsets, RadialMenuChoice,
                                            MenuCase{"BeyondRight", {1.42f, 0.0f}, std::nullopt}),
                          [](const auto& test) { return test.param.name; });
 
+TEST(RadialMenuChoice, AGraphOfTheMostNodesTakesNoMore) {
+    graph::ShaderNodeGraph full = NodeEditor().graph();
+    while (full.node_count() < graph::k_max_nodes) full.add_node(50.0f, 50.0f, graph::Add{});
+    EditorDriver driver(0.5f, NodeEditor(full));
+    const Vec2f centre{-2.5f, -5.0f};
+    driver.move_to(centre);
+    driver.press_right();
+    driver.move_to(centre + Vec2f{1.0f, 0.0f});
+    ASSERT_EQ(driver.editor.state(), EditorState{(RadialMenu{graph::Add{}, centre})});
+    driver.press_left();
+    EXPECT_EQ(driver.editor.graph().node_count(), graph::k_max_nodes);
+}
+
 TEST(RadialMenuChoice, ASecondRightPressClosesTheMenu) {
     EditorDriver driver;
     driver.move_to(k_step_grab);

@@ -3,11 +3,15 @@
 // damaged files set aside with a notice, and writes that fail keeping the
 // revision to try again. Tests run as root, which no permission stops: a
 // folder that cannot be written is one below a regular file, or in /proc.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -193,15 +197,21 @@ TEST_F(Folder, DamagedFilesAreSetAsideWithANoticeAndTheRestLoads) {
         {"foreign shader", shader_file(LevelName::Ramp),
          [&](const fs::path& path) { put(path, "\x89PNG\r\n\x1a\n"); },
          "The saved Ramp shader is not a Glintvale shader file: set aside."},
-        {"unreadable shader", shader_file(LevelName::Ramp),
-         [&](const fs::path& path) { fs::create_directories(path); },
-         "The saved Ramp shader is unreadable (Is a directory): set aside."},
         {"graph with a cycle", graph_file(LevelName::Ramp),
          [&](const fs::path& path) {
              put(path,
                  wrap(FileKind::Graph, "node output float 4 0\nnode add float 0 0\nlink 1 1 0\n"));
          },
          "The saved Ramp graph is corrupt (line 3: the link would close a cycle): set aside."},
+        {"graph with a vector node", graph_file(LevelName::Ramp),
+         [&](const fs::path& path) {
+             // A node of a type the editor never makes, before the links.
+             std::string text = graph_text(nodes::NodeEditor().graph());
+             text.insert(text.find("link "), "node add vec2 6 6\n");
+             put(path, wrap(FileKind::Graph, text));
+         },
+         "The saved Ramp graph is corrupt (line 9: a vec2 node, which the editor never makes): "
+         "set aside."},
         {"best times of no level", best_times_file(),
          [&](const fs::path& path) { put(path, wrap(FileKind::BestTimes, "moon 5\n")); },
          "The best times file is corrupt (line 1: no level named 'moon'): set aside."},
@@ -231,6 +241,92 @@ TEST_F(Folder, DamagedFilesAreSetAsideWithANoticeAndTheRestLoads) {
         // Once aside, the next start finds nothing wrong.
         EXPECT_TRUE(load(folder_).notices.empty());
     }
+}
+
+// Loads the folder on a thread. A load still blocked after 20 s (opening a
+// FIFO) fails the test and is let go by opening each FIFO for writing.
+Loaded load_without_hanging(const fs::path& folder, const std::vector<fs::path>& fifos) {
+    auto loading = std::async(std::launch::async, [&] { return load(folder); });
+    if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "loading blocked on a FIFO";
+        while (loading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            for (const fs::path& fifo : fifos) {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+    }
+    return loading.get();
+}
+
+struct LeftAlone {
+    const char* name;
+    fs::path file;
+    std::function<void(const fs::path&)> make;
+    const char* notice;
+};
+
+TEST_F(Folder, FilesThatCannotBeReadAreLeftAsTheyAreWithANotice) {
+    std::string newer = wrap(FileKind::Shader, "from a later game");
+    newer.replace(newer.find(" 1\n"), 3, " 2\n");
+    const auto fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const std::vector<LeftAlone> cases{
+        {"a FIFO", shader_file(LevelName::Ramp), fifo,
+         "The saved Ramp shader is not a regular file: left as it is."},
+        {"a link to a FIFO", best_times_file(),
+         [&](const fs::path& path) {
+             fifo(folder_ / "elsewhere");
+             fs::create_symlink(folder_ / "elsewhere", path);
+         },
+         "The best times file is not a regular file: left as it is."},
+        {"a folder", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) { fs::create_directories(path); },
+         "The saved Ramp shader is not a regular file: left as it is."},
+        {"a newer version", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) { put(path, newer); },
+         "The saved Ramp shader is from a newer version of the game: left as it is."},
+        {"a newer version, larger than this one reads", shader_file(LevelName::Ramp),
+         [&](const fs::path& path) { put(path, newer + std::string(k_max_file_bytes, ' ')); },
+         "The saved Ramp shader is from a newer version of the game: left as it is."},
+    };
+    for (const LeftAlone& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        put(folder_ / shader_file(LevelName::Cliff), wrap(FileKind::Shader, "cliff text"));
+        ASSERT_NO_FATAL_FAILURE(c.make(folder_ / c.file));
+        const auto before = names();
+
+        const Loaded loaded =
+            load_without_hanging(folder_, {folder_ / c.file, folder_ / "elsewhere"});
+        EXPECT_EQ(loaded.notices, std::vector<std::string>{c.notice});
+        EXPECT_FALSE(loaded.levels[0].text);
+        EXPECT_EQ(loaded.levels[1].text, "cliff text");
+        EXPECT_EQ(names(), before);
+    }
+}
+
+// Out of descriptors, a file that is there cannot be read, and one that is
+// not is simply missing: one notice, nothing moved.
+TEST_F(Folder, WithoutFreeDescriptorsOnlyFilesThatExistGetANotice) {
+    put(folder_ / shader_file(LevelName::Tower), wrap(FileKind::Shader, "tower text"));
+    // A new descriptor takes the lowest free number: with the limit there,
+    // no file can be opened.
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const Loaded loaded = load(folder_);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(loaded.notices,
+              std::vector<std::string>{
+                  "The saved Tower shader cannot be read (Too many open files): left as it is."});
+    EXPECT_EQ(names(), std::vector<std::string>{"tower.shader"});
+    EXPECT_EQ(load(folder_).levels[static_cast<std::size_t>(LevelName::Tower)].text, "tower text");
 }
 
 TEST_F(Folder, SettingAsideTwiceInOneSecondKeepsBoth) {

@@ -9,6 +9,7 @@
 
 #include "nodes/editor.hpp"
 #include "random_graph.hpp"
+#include "save/format.hpp"
 #include "save/graph_text.hpp"
 
 namespace glintvale::save {
@@ -36,21 +37,22 @@ TEST(GraphText, TheStartingGraphReadsBack) {
               "link 4 0 0\nlink 2 4 0\n");
 }
 
-TEST(GraphText, PositionsLiteralsAndExpressionsKeepEveryBit) {
-    graph::ShaderNodeGraph original{graph::ValueType::Vec3};
+TEST(GraphText, PositionsAndLiteralsKeepEveryBit) {
+    graph::ShaderNodeGraph original{graph::ValueType::Float};
     ASSERT_TRUE(original.move_node(original.output(), 1e-7f, -123456.789f));
-    const auto input = original.insert_node(graph::Node::create(
-        0.1f, 0.2f, graph::ValueType::Vec3, graph::Input{"vec3(\"a\\b\",\n\t1.0)"}));
+    const auto input = original.insert_node(
+        graph::Node::create(0.1f, 0.2f, graph::ValueType::Float, graph::Input{"uniforms.time"}));
     const auto mult = original.insert_node(
-        graph::Node::create(-0.0f, 3.0f, graph::ValueType::Vec3, graph::Mult{}));
-    ASSERT_TRUE(original.set_literal(mult, 2, graph::Literal::vec3(0.1f, -0.333333f, 7e30f)));
+        graph::Node::create(-0.0f, 3.0f, graph::ValueType::Float, graph::Mult{}));
+    ASSERT_TRUE(original.set_literal(mult, 2, graph::Literal::scalar(-0.333333f)));
+    ASSERT_TRUE(original.set_literal(mult, 0, graph::Literal::scalar(7e30f)));
     ASSERT_TRUE(original.add_link(input, mult, 1));
     ASSERT_TRUE(original.add_link(mult, original.output(), 0));
     ASSERT_NO_FATAL_FAILURE(expect_round_trip(original));
     const auto read = parse_graph(graph_text(original));
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read.value().node(mult)->fields[2].literal,
-              graph::Literal::vec3(0.1f, -0.333333f, 7e30f));
+    EXPECT_EQ(read.value().node(mult)->fields[2].literal, graph::Literal::scalar(-0.333333f));
+    EXPECT_EQ(read.value().node(mult)->fields[0].literal, graph::Literal::scalar(7e30f));
     EXPECT_EQ(read.value().node(original.output())->position, (graph::Vec2f{1e-7f, -123456.789f}));
 }
 
@@ -59,7 +61,8 @@ TEST(GraphText, PositionsLiteralsAndExpressionsKeepEveryBit) {
 TEST(GraphText, RandomGraphsGenerateTheSameShaderAfterReading) {
     std::mt19937 rng(20261215);
     for (int i = 0; i < 300; ++i) {
-        const auto original = graph::testing::random_graph(rng);
+        const auto original =
+            graph::testing::random_graph(rng, {.float_only = true, .editor_only = true});
         ASSERT_NO_FATAL_FAILURE(expect_round_trip(original)) << "graph " << i;
     }
 }
@@ -82,8 +85,15 @@ TEST(GraphText, RefusesMalformedLinesSayingWhere) {
          "line 2: an input node needs its expression in quotes"},
         {output + "node input float 0 0 \"open\n",
          "line 2: an input node needs its expression in quotes"},
+        // What the editor never makes: drawing a vector node's handles
+        // would stop the game.
+        {output + "node add vec2 6 6\n", "line 2: a vec2 node, which the editor never makes"},
+        {"node output vec4 4 0\n", "line 1: a vec4 node, which the editor never makes"},
+        {output + "node sub float 0 0\n", "line 2: a sub node, which the editor never makes"},
+        {output + "node input float 0 0 \"uniforms.character_size\"\n",
+         "line 2: an input the editor never makes"},
         {output + "node input float 0 0 \"" + std::string(2000, 'x') + "\"\n",
-         "line 2: expression too long"},
+         "line 2: an input the editor never makes"},
         {"field 0 1\n", "line 1: a field before any node"},
         {output + "field 1 0\n", "line 2: no field 1"},
         {output + "field 0\n", "line 2: the field needs one number per component"},
@@ -107,12 +117,55 @@ TEST(GraphText, RefusesMalformedLinesSayingWhere) {
     }
 }
 
-TEST(GraphText, RefusesMoreNodesThanTheLimit) {
-    std::string text = "node output float 4 0\n";
-    for (std::size_t i = 0; i < k_max_graph_nodes; ++i) text += "node sub float 0 0\n";
+// The largest graph the editor builds, every input linked and every number
+// as long as its text gets, reads back, within the limit of a saved file;
+// one node more is refused.
+TEST(GraphText, TheLargestGraphOfTheEditorReadsBackAndOneNodeMoreIsRefused) {
+    graph::ShaderNodeGraph largest{graph::ValueType::Float};
+    ASSERT_TRUE(largest.move_node(largest.output(), -1.2345678e-30f, -1.2345678e-30f));
+    std::vector<graph::NewLink> links{{1, 0, 0}};
+    for (graph::NodeIndex node = 1; node + 1 < graph::k_max_nodes; ++node) {
+        largest.add_node(-1.2345678e-30f, -1.2345678e-30f, graph::Mult{});
+        for (graph::FieldIndex input = 0; input < 3; ++input) {
+            ASSERT_TRUE(largest.set_literal(node, input, graph::Literal::scalar(-1.2345678e-30f)));
+            if (node + 1 + input < graph::k_max_nodes) {
+                links.push_back({node + 1 + input, node, input});
+            }
+        }
+    }
+    largest.add_node(-1.2345678e-30f, -1.2345678e-30f, graph::Input{"uniforms.time"});
+    ASSERT_TRUE(largest.add_links(links));
+    ASSERT_EQ(largest.node_count(), graph::k_max_nodes);
+
+    const std::string text = graph_text(largest);
+    EXPECT_LE(wrap(FileKind::Graph, text).size(), k_max_file_bytes);
     const auto read = parse_graph(text);
-    ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error(), "line " + std::to_string(k_max_graph_nodes + 1) + ": too many nodes");
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(graph_text(read.value()), text);
+
+    const std::size_t first_link = text.find("link ");
+    const std::string one_more =
+        text.substr(0, first_link) + "node add float 0 0\n" + text.substr(first_link);
+    const auto refused = parse_graph(one_more);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().ends_with(": too many nodes")) << refused.error();
+}
+
+// A cycle is named at the first line that closes it, also when a later line
+// is wrong as well.
+TEST(GraphText, ACycleIsNamedAtTheLineThatClosesIt) {
+    const std::string three = "node output float 4 0\nnode add float 0 0\nnode add float 1 0\n";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {three + "link 1 0 0\nlink 2 1 0\nlink 1 2 0\nlink 2 1 1\n",
+         "line 6: the link would close a cycle"},
+        {three + "link 1 2 0\nlink 2 1 0\nwire\n", "line 5: the link would close a cycle"},
+        {three + "link 1 2 0\nlink 2 1 0\nlink 2 1 0\n", "line 5: the link would close a cycle"},
+    };
+    for (const auto& [text, says] : cases) {
+        const auto read = parse_graph(text);
+        ASSERT_FALSE(read.has_value()) << text;
+        EXPECT_EQ(read.error(), says) << text;
+    }
 }
 
 }  // namespace

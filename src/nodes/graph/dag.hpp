@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <ranges>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -62,11 +62,27 @@ class StableDag {
     std::optional<LinkIndex> add_link(NodeIndex source, NodeIndex target, E weight) {
         if (!contains_node(source) || !contains_node(target)) return std::nullopt;
         if (reaches(target, source)) return std::nullopt;
-        const LinkIndex link = take_link_slot();
-        links_[link] = LinkSlot{source, target, std::move(weight)};
-        nodes_[source].outgoing.push_back(link);
-        nodes_[target].incoming.push_back(link);
-        return link;
+        return insert_link(LinkSlot{source, target, std::move(weight)});
+    }
+
+    // Adds the links in order, as add_link would one after another, when
+    // together they close no cycle; otherwise adds none and returns the
+    // position of the first one that closes a cycle. Their nodes must exist.
+    // One check covers them all, where add_link walks the graph for each:
+    // reading a graph of any size costs what its size does.
+    std::optional<std::size_t> add_links(std::span<const LinkSlot> links) {
+        if (!acyclic_with(links)) {
+            // The first n links close a cycle and the first n - 1 do not.
+            std::size_t closed = links.size();
+            std::size_t open = 0;
+            while (closed - open > 1) {
+                const std::size_t middle = open + (closed - open) / 2;
+                (acyclic_with(links.first(middle)) ? open : closed) = middle;
+            }
+            return closed - 1;
+        }
+        for (const LinkSlot& link : links) insert_link(link);
+        return std::nullopt;
     }
 
     // Removes the link if that slot holds one.
@@ -88,21 +104,108 @@ class StableDag {
     // Number of link slots, occupied or free.
     std::uint32_t link_slot_count() const { return static_cast<std::uint32_t>(links_.size()); }
 
-    // Occupied link slots in slot order.
-    auto link_indices() const {
-        return std::views::iota(LinkIndex{0}, link_slot_count()) |
-               std::views::filter([this](LinkIndex link) { return contains_link(link); });
-    }
+    // Occupied link slots in slot order, for a range-for.
+    class LinkIndices {
+      public:
+        struct iterator {
+            const StableDag* dag;
+            LinkIndex at;
+            LinkIndex operator*() const { return at; }
+            iterator& operator++() {
+                do ++at;
+                while (at < dag->link_slot_count() && !dag->contains_link(at));
+                return *this;
+            }
+            bool operator==(const iterator&) const = default;
+        };
+        explicit LinkIndices(const StableDag* dag) : dag_(dag) {}
+        iterator begin() const {
+            iterator first{dag_, 0};
+            if (!dag_->contains_link(0)) ++first;
+            return first.at < dag_->link_slot_count() ? first : end();
+        }
+        iterator end() const { return {dag_, dag_->link_slot_count()}; }
 
-    // The node's incoming links, most recently added first. Precondition: the node exists.
-    auto incoming(NodeIndex node) const {
-        return nodes_[node].incoming | std::views::reverse |
-               std::views::transform([this](LinkIndex link) {
-                   return IncomingLink{link, links_[link]->source};
-               });
-    }
+      private:
+        const StableDag* dag_;
+    };
+    LinkIndices link_indices() const { return LinkIndices{this}; }
+
+    // A node's incoming links, most recently added first, for a range-for.
+    class Incoming {
+      public:
+        struct iterator {
+            const StableDag* dag;
+            const LinkIndex* after;  // just past the link it stands for
+            IncomingLink operator*() const {
+                const LinkIndex link = *(after - 1);
+                return IncomingLink{link, dag->links_[link]->source};
+            }
+            iterator& operator++() {
+                --after;
+                return *this;
+            }
+            bool operator==(const iterator&) const = default;
+        };
+        Incoming(const StableDag* dag, std::span<const LinkIndex> links)
+            : dag_(dag), links_(links) {}
+        iterator begin() const { return {dag_, links_.data() + links_.size()}; }
+        iterator end() const { return {dag_, links_.data()}; }
+
+      private:
+        const StableDag* dag_;
+        std::span<const LinkIndex> links_;
+    };
+    // Precondition: the node exists.
+    Incoming incoming(NodeIndex node) const { return Incoming{this, nodes_[node].incoming}; }
 
   private:
+    LinkIndex insert_link(LinkSlot slot) {
+        const LinkIndex link = take_link_slot();
+        nodes_[slot.source].outgoing.push_back(link);
+        nodes_[slot.target].incoming.push_back(link);
+        links_[link] = std::move(slot);
+        return link;
+    }
+
+    // Whether the links here and `extra` together form no cycle: every node
+    // can be taken away once all the links into it are (Kahn's order).
+    bool acyclic_with(std::span<const LinkSlot> extra) const {
+        const std::size_t count = nodes_.size();
+        std::vector<std::uint32_t> waiting(count, 0);
+        for (const auto& slot : links_) {
+            if (slot) ++waiting[slot->target];
+        }
+        // The extra links grouped by source: those of node n are
+        // targets[first[n]] to targets[first[n + 1] - 1].
+        std::vector<std::uint32_t> first(count + 1, 0);
+        for (const LinkSlot& link : extra) {
+            ++waiting[link.target];
+            ++first[link.source + 1];
+        }
+        for (std::size_t node = 0; node < count; ++node) first[node + 1] += first[node];
+        std::vector<NodeIndex> targets(extra.size());
+        std::vector<std::uint32_t> filled(first.begin(), first.end() - 1);
+        for (const LinkSlot& link : extra) targets[filled[link.source]++] = link.target;
+
+        std::vector<NodeIndex> free;
+        for (NodeIndex node = 0; node < count; ++node) {
+            if (waiting[node] == 0) free.push_back(node);
+        }
+        std::size_t taken = 0;
+        const auto release = [&](NodeIndex target) {
+            if (--waiting[target] == 0) free.push_back(target);
+        };
+        while (!free.empty()) {
+            const NodeIndex node = free.back();
+            free.pop_back();
+            ++taken;
+            for (const LinkIndex link : nodes_[node].outgoing) release(links_[link]->target);
+            for (std::uint32_t i = first[node]; i < first[node + 1]; ++i) release(targets[i]);
+        }
+        return taken == count;
+    }
+
     struct NodeSlot {
         N weight;
         std::vector<LinkIndex> incoming;  // in the order added

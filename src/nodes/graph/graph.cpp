@@ -2,6 +2,8 @@
 // most one link per input.
 #include "nodes/graph/graph.hpp"
 
+#include <unordered_set>
+
 #include "base/fatal.hpp"
 
 namespace glintvale::nodes::graph {
@@ -36,6 +38,27 @@ Result<LinkIndex, AddLinkError> ShaderNodeGraph::add_link(NodeIndex source, Node
     // therefore never takes the old link's slot.
     if (old) dag_.remove_link(old->link);
     return *added;
+}
+
+Status<RefusedLink> ShaderNodeGraph::add_links(std::span<const NewLink> links) {
+    std::vector<Dag::LinkSlot> slots;
+    slots.reserve(links.size());
+    // Each input fed so far, as target * 256 + input.
+    std::unordered_set<std::uint64_t> fed;
+    for (std::size_t position = 0; position < links.size(); ++position) {
+        const NewLink& link = links[position];
+        const Node* target = dag_.node(link.target);
+        if (!dag_.contains_node(link.source) || target == nullptr ||
+            link.input >= target->fields.size() || incoming_link(link.target, link.input) ||
+            !fed.insert(std::uint64_t{link.target} * 256 + link.input).second) {
+            return RefusedLink{position, InvalidLinkEnd{}};
+        }
+        slots.push_back({link.source, link.target, Link{link.input}});
+    }
+    if (const auto cycle = dag_.add_links(slots)) {
+        return RefusedLink{*cycle, LinkWouldCycle{Link{links[*cycle].input}}};
+    }
+    return Ok{};
 }
 
 void ShaderNodeGraph::remove_link(LinkIndex link) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -31,6 +32,22 @@ struct LinkWouldCycle {
     bool operator==(const LinkWouldCycle&) const = default;
 };
 using AddLinkError = std::variant<InvalidLinkEnd, LinkWouldCycle>;
+
+// One link for add_links: source into the target's input.
+struct NewLink {
+    NodeIndex source = 0;
+    NodeIndex target = 0;
+    FieldIndex input = 0;
+};
+// Why add_links added nothing: the position of the link refused, and why.
+struct RefusedLink {
+    std::size_t position = 0;
+    AddLinkError error;
+};
+
+// The most nodes a graph holds: the editor adds none past it, and a saved
+// graph of that size reads back.
+inline constexpr std::uint32_t k_max_nodes = 10'000;
 
 // A node hit by a point: which node, where it was, and which part.
 struct GraphHit {
@@ -73,6 +90,11 @@ class ShaderNodeGraph {
     // removed only once the new one is in place, so a refused link leaves the
     // graph exactly as it was.
     Result<LinkIndex, AddLinkError> add_link(NodeIndex source, NodeIndex target, FieldIndex input);
+    // Adds the links in order, each into an input no other link feeds, with
+    // one cycle check for them all: all are added, or none and the first
+    // refused. A link into an input fed already (or earlier in the list) is
+    // refused as InvalidLinkEnd, like a missing node or input.
+    Status<RefusedLink> add_links(std::span<const NewLink> links);
     // Removes the link if that slot holds one.
     void remove_link(LinkIndex link);
     Status<SetLiteralError> move_node(NodeIndex node, float x, float y);

@@ -5,14 +5,15 @@
 // incoming links (most recent first), queuing a node once per path to the
 // output; nodes are then emitted walking the queue back to front, each at its
 // last entry. That queue grows exponentially with shared sub-expressions, so it
-// is never built. Its entries come in rounds of equal depth, and the order of
-// the last entries within one depth follows from the order of the last entries
-// in the depth above alone: a node's last entry at depth d + 1 comes from its
-// consumer whose last entry at depth d is latest, and within that consumer from
-// its latest link from the node. So each depth is kept as its distinct nodes in
-// the order of their last entries, and emission walks the depths deepest first.
-// The cost is at most (longest path + 1) x (links + nodes).
+// is never built. Its entries come in rounds of equal depth (path length), and a
+// node's last entry lies in the round of its longest path from the output. That
+// entry comes from a consumer whose own longest path is one link shorter, from
+// the consumer's last entry, and the order of such consumers in their round
+// decides the order in the next one. So each node is placed once, in the round
+// of its longest path, and the rounds are ordered from the output down by the
+// consumers one round up: the cost is linear in nodes and links.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "nodes/graph/graph.hpp"
@@ -32,33 +33,63 @@ struct ExpressionInput {
 
 using Dag = ShaderNodeGraph::Dag;
 
-// The distinct sources feeding the given depth, each at its last entry.
-std::vector<NodeIndex> next_depth(const Dag& dag, const std::vector<NodeIndex>& depth,
-                                  std::vector<std::uint32_t>& stamps, std::uint32_t stamp) {
-    std::vector<NodeIndex> entries;
-    for (const NodeIndex consumer : depth) {
+// The length of the longest path from the output to each node, for the nodes
+// the output reaches: consumers are settled before their sources (a
+// topological order from the output), each raising its sources' lengths.
+std::vector<std::optional<std::uint32_t>> longest_paths(const Dag& dag, NodeIndex output) {
+    std::vector<std::optional<std::uint32_t>> longest(dag.node_count());
+    // Links from reached consumers into each node not yet settled.
+    std::vector<std::uint32_t> waiting(dag.node_count(), 0);
+    std::vector<bool> reached(dag.node_count(), false);
+    std::vector<NodeIndex> pending{output};
+    reached[output] = true;
+    while (!pending.empty()) {
+        const NodeIndex consumer = pending.back();
+        pending.pop_back();
         for (const IncomingLink incoming : dag.incoming(consumer)) {
-            entries.push_back(incoming.source);
+            ++waiting[incoming.source];
+            if (!reached[incoming.source]) {
+                reached[incoming.source] = true;
+                pending.push_back(incoming.source);
+            }
         }
     }
-    std::vector<NodeIndex> distinct;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (stamps[*entry] == stamp) continue;
-        stamps[*entry] = stamp;
-        distinct.push_back(*entry);
+    longest[output] = 0;
+    std::vector<NodeIndex> settled{output};
+    while (!settled.empty()) {
+        const NodeIndex consumer = settled.back();
+        settled.pop_back();
+        for (const IncomingLink incoming : dag.incoming(consumer)) {
+            auto& length = longest[incoming.source];
+            length = std::max(length.value_or(0), *longest[consumer] + 1);
+            if (--waiting[incoming.source] == 0) settled.push_back(incoming.source);
+        }
     }
-    return {distinct.rbegin(), distinct.rend()};
+    return longest;
 }
 
-// Every depth from the output down, each as its distinct nodes in the order of
-// their last queue entries.
-std::vector<std::vector<NodeIndex>> depths_from_output(const Dag& dag, NodeIndex output) {
-    std::vector<std::vector<NodeIndex>> depths{{output}};
-    std::vector<std::uint32_t> stamps(dag.node_count(), 0);
-    for (std::uint32_t stamp = 1;; ++stamp) {
-        std::vector<NodeIndex> next = next_depth(dag, depths.back(), stamps, stamp);
-        if (next.empty()) return depths;
-        depths.push_back(std::move(next));
+// Every round from the output down, each as the nodes whose last entry lies
+// in it, in the order of those entries.
+std::vector<std::vector<NodeIndex>> rounds_from_output(const Dag& dag, NodeIndex output) {
+    const auto longest = longest_paths(dag, output);
+    std::vector<std::vector<NodeIndex>> rounds{{output}};
+    std::vector<bool> placed(dag.node_count(), false);
+    for (std::uint32_t round = 1;; ++round) {
+        // Each source whose longest path ends here, at its latest entry.
+        std::vector<NodeIndex> entries;
+        for (const NodeIndex consumer : rounds.back()) {
+            for (const IncomingLink incoming : dag.incoming(consumer)) {
+                if (longest[incoming.source] == round) entries.push_back(incoming.source);
+            }
+        }
+        if (entries.empty()) return rounds;
+        std::vector<NodeIndex> distinct;
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (placed[*entry]) continue;
+            placed[*entry] = true;
+            distinct.push_back(*entry);
+        }
+        rounds.emplace_back(distinct.rbegin(), distinct.rend());
     }
 }
 
@@ -113,9 +144,9 @@ class Emitter {
 std::string ShaderNodeGraph::shader() const {
     std::string text{k_header};
     Emitter emitter{dag_};
-    const auto depths = depths_from_output(dag_, output_);
-    for (auto depth = depths.rbegin(); depth != depths.rend(); ++depth) {
-        for (auto node = depth->rbegin(); node != depth->rend(); ++node) emitter.emit(*node, text);
+    const auto rounds = rounds_from_output(dag_, output_);
+    for (auto round = rounds.rbegin(); round != rounds.rend(); ++round) {
+        for (auto node = round->rbegin(); node != round->rend(); ++node) emitter.emit(*node, text);
     }
     text += "\n}";
     return text;

@@ -1,6 +1,7 @@
 // The stable DAG container: slot indices, incoming order, slot reuse, cycle check.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <ranges>
 #include <utility>
 #include <vector>
@@ -107,6 +108,44 @@ TEST(StableDag, RefusesLinksToMissingNodes) {
     EXPECT_FALSE(dag.add_link(0, 2, 0));
     EXPECT_FALSE(dag.add_link(7, 1, 0));
     EXPECT_TRUE(occupied(dag).empty());
+}
+
+// Adding links all at once ends where adding them one by one first refuses
+// one: with no cycle every link is in, in the same order; otherwise the first
+// link that closes a cycle is named and nothing at all is added.
+TEST(StableDag, AddingLinksAtOnceRefusesTheFirstLinkThatClosesACycleAndAddsNone) {
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 500; ++round) {
+        const int count = 2 + static_cast<int>(rng() % 12);
+        Dag batch = with_nodes(count);
+        // Some links there already, added the usual way.
+        for (int i = 0; i < count; ++i) {
+            (void)batch.add_link(static_cast<NodeIndex>(rng() % count),
+                                 static_cast<NodeIndex>(rng() % count), -1);
+        }
+        Dag one_by_one = batch;
+        std::vector<Dag::LinkSlot> links;
+        const int link_count = static_cast<int>(rng() % 20);
+        for (int i = 0; i < link_count; ++i) {
+            links.push_back(
+                {static_cast<NodeIndex>(rng() % count), static_cast<NodeIndex>(rng() % count), i});
+        }
+        std::optional<std::size_t> first_refused;
+        for (std::size_t i = 0; i < links.size() && !first_refused; ++i) {
+            if (!one_by_one.add_link(links[i].source, links[i].target, links[i].weight)) {
+                first_refused = i;
+            }
+        }
+        const Dag before = batch;
+        EXPECT_EQ(batch.add_links(links), first_refused) << "round " << round;
+        const Dag& expected = first_refused ? before : one_by_one;
+        EXPECT_EQ(occupied(batch), occupied(expected)) << "round " << round;
+        for (int node = 0; node < count; ++node) {
+            EXPECT_EQ(incoming_of(batch, static_cast<NodeIndex>(node)),
+                      incoming_of(expected, static_cast<NodeIndex>(node)))
+                << "round " << round;
+        }
+    }
 }
 
 }  // namespace

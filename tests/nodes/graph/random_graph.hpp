@@ -14,6 +14,9 @@ struct RandomGraphOptions {
     int max_nodes = 8;  // besides the output node
     int max_link_attempts = 8;
     bool float_only = false;  // Float nodes and output, f32 inputs only
+    // Only what the editor makes: no Sub nodes, and the inputs of its
+    // starting graph (in.xy.x, in.xy.y, uniforms.time).
+    bool editor_only = false;
 };
 
 inline ShaderNodeGraph random_graph(std::mt19937& rng, const RandomGraphOptions& options = {}) {
@@ -29,7 +32,9 @@ inline ShaderNodeGraph random_graph(std::mt19937& rng, const RandomGraphOptions&
     const int nodes = 3 + below(options.max_nodes - 2);
     for (int i = 0; i < nodes; ++i) {
         NodeKind kind;
-        switch (below(5)) {
+        int choice = below(5);
+        if (options.editor_only && choice == 2) choice = 4;
+        switch (choice) {
             case 0:
                 kind = Add{};
                 break;
@@ -43,7 +48,8 @@ inline ShaderNodeGraph random_graph(std::mt19937& rng, const RandomGraphOptions&
                 kind = Step{};
                 break;
             default:
-                kind = Input{k_inputs[static_cast<std::size_t>(below(4))]};
+                kind =
+                    Input{k_inputs[static_cast<std::size_t>(below(options.editor_only ? 3 : 4))]};
                 break;
         }
         graph.insert_node(Node::create(static_cast<float>(below(9) - 4),
