@@ -129,8 +129,10 @@ inline std::vector<pid_t> children_of(pid_t pid) {
 class Child {
   public:
     // `environment` entries ("NAME=value") replace or add to this process's.
+    // A quiet child's standard error goes nowhere too.
     static std::optional<Child> spawn(const std::vector<std::string>& arguments,
-                                      const std::vector<std::string>& environment = {}) {
+                                      const std::vector<std::string>& environment = {},
+                                      bool quiet = false) {
         int reports[2];
         int control[2];
         if (pipe2(reports, O_CLOEXEC) != 0) return std::nullopt;
@@ -139,6 +141,7 @@ class Child {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, control[0], 0);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, reports[1], 3);
         std::vector<char*> argv;
         for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -180,6 +183,7 @@ class Child {
         std::swap(buffer_, other.buffer_);
         started_ = other.started_;
         peak_kilobytes_ = other.peak_kilobytes_;
+        succeeded_ = other.succeeded_;
         return *this;
     }
     Child(const Child&) = delete;
@@ -198,6 +202,8 @@ class Child {
     [[nodiscard]] Clock::time_point started() const { return started_; }
     // The highest VmHWM `finish` saw, in kilobytes.
     [[nodiscard]] double peak_kilobytes() const { return peak_kilobytes_; }
+    // True when `finish` saw it exit by itself with status 0.
+    [[nodiscard]] bool succeeded() const { return succeeded_; }
 
     // The next report line, or none when `deadline` passed or the child
     // closed its end.
@@ -241,7 +247,10 @@ class Child {
                 peak_kilobytes_ = std::max(peak_kilobytes_, *hwm);
             }
             const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
-            if (done == pid_) break;
+            if (done == pid_) {
+                succeeded_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                break;
+            }
             if (done < 0) return std::nullopt;
             if (Clock::now() > deadline) {
                 kill(pid_, SIGKILL);
@@ -262,6 +271,7 @@ class Child {
     std::string buffer_;
     Clock::time_point started_;
     double peak_kilobytes_ = 0.0;
+    bool succeeded_ = false;
 };
 
 }  // namespace glintvale::bench

@@ -2,6 +2,13 @@
 // main.cpp builds it (the shader gate's helper is this program under the
 // same hidden argument), measured through the frame loop's present report.
 //
+// Every run, and every session of BM_StartUp, gets an Xvfb server of its own
+// (1920 x 1080 x 24), started for it and drawn on by nothing before: the
+// state a player's X server without a GPU is in when the game starts first
+// (xserver.hpp). The label says so. A server's cost depends on what its
+// clients did before, so no figure here comes from a server another
+// benchmark, or vkcube, warmed up.
+//
 //   BM_StartUp           process start to the first presented frame, to the
 //                        first frame drawn with the editor font and with the
 //                        sampler; then CPU time and frames over 3 s of
@@ -11,6 +18,8 @@
 //                        solution for a few seconds.
 //   BM_FrameFloor        frame time of the toolkit's frame with an empty view
 //                        (clear, no widgets, present): the floor.
+//   BM_VkcubeFrame       vkcube's frame at the same size on the same driver,
+//                        the yardstick for the floor (a mean; see there).
 //   BM_FrameIdle         frame time of the whole screen, Stopped, welcome text.
 //   BM_FrameRunning      the same while the Ramp solution runs.
 //   BM_KeyToPresent      a key pressed in the editor to the presented frames:
@@ -20,8 +29,12 @@
 //                        timed where GLFW delivers them.
 //
 // Frame time is from the start of a loop turn (before input is polled) to
-// the return of the present call. Figures are milliseconds unless a counter
-// says otherwise; every one is a median and a 95th percentile.
+// the return of the present call, counted from the first frame of the view
+// measured (the first frame at all for the floor, the first settled one when
+// idle, the first running one), without frames left out to warm up.
+// `xserver_cpu_ms_per_frame` and `xserver_faults_per_frame` are what the
+// X server spent over those frames. Figures are milliseconds unless a
+// counter says otherwise; every one is a median and a 95th percentile.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -49,6 +62,7 @@
 #include "probe/serve.hpp"
 #include "ui/application_loop.hpp"
 #include "ui/fonts.hpp"
+#include "xserver.hpp"
 
 namespace {
 
@@ -211,11 +225,42 @@ class PlaysRamp {
 
 // Enough frames that a 95th percentile means something.
 constexpr std::size_t k_frames = 150;
-constexpr std::size_t k_warm_up_frames = 10;
 // The loop draws frames without waiting for input while it has a frame limit.
 constexpr std::uint64_t k_no_limit = 1'000'000'000;
 
-void report_frames(benchmark::State& state, const std::vector<FrameRecord>& frames) {
+// Starts an X server of its own for one run and points DISPLAY at it; none,
+// with the run skipped, when Xvfb cannot start.
+std::optional<bench::FreshXServer> fresh_server(benchmark::State& state) {
+    auto server = bench::FreshXServer::start();
+    if (!server) {
+        state.SkipWithError(
+            "Xvfb did not start (Debian package xvfb; scripts/setup.sh installs it)");
+        return std::nullopt;
+    }
+    server->make_current();
+    state.SetLabel(bench::k_server_label);
+    return server;
+}
+
+// The server's CPU time and page faults when the first and the last counted
+// frames were presented.
+struct ServerReadings {
+    std::optional<bench::Spent> first;
+    std::optional<bench::Spent> last;
+
+    // After the `counted`-th counted frame.
+    void take(const bench::FreshXServer& server, std::size_t counted) {
+        if (counted == 1) first = server.spent();
+        if (counted == k_frames) last = server.spent();
+    }
+};
+
+void report_frames(benchmark::State& state, const std::vector<FrameRecord>& frames,
+                   const ServerReadings& server) {
+    if (server.first && server.last && frames.size() > 1) {
+        bench::report_server(state, *server.last - *server.first,
+                             static_cast<double>(frames.size() - 1));
+    }
     std::vector<double> work;
     std::vector<double> interval;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -233,33 +278,99 @@ void report_frames(benchmark::State& state, const std::vector<FrameRecord>& fram
 
 void BM_FrameFloor(benchmark::State& state) {
     for (auto _ : state) {
+        auto server = fresh_server(state);
+        if (!server) return;
         std::vector<FrameRecord> frames;
+        ServerReadings readings;
         ui::Runtime<int, int> runtime(0, {}, [](int&, int) { return ui::Task<int>{}; });
         const ui::Application<int, int> empty{[](const int&, ui::ViewContext<int>&) {},
                                               [](const int&) { return ui::Subscriptions<int>{}; }};
         ui::RunOptions options;
-        options.max_frames = k_warm_up_frames + k_frames;
+        options.max_frames = k_frames;
         options.on_present = [&](const ui::PresentedFrame& frame) {
-            if (frame.index >= k_warm_up_frames) frames.push_back({frame, {}});
+            frames.push_back({frame, {}});
+            readings.take(*server, frames.size());
         };
         const auto ran = ui::run_application(ui::WindowSettings{}, runtime, empty, options);
         if (!ran) {
             state.SkipWithError(ran.error().c_str());
             return;
         }
-        report_frames(state, frames);
+        report_frames(state, frames, readings);
     }
 }
 BENCHMARK(BM_FrameFloor)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+// vkcube (Debian package vulkan-tools) at the same size, on the same driver,
+// presenting as fast as it can (`--present_mode 0`, immediate): a plain
+// Vulkan program's frame, the yardstick for the floor. vkcube reports
+// nothing per frame, so one measurement is two runs that differ only in their
+// frame count, each on a fresh server of its own: the difference of their wall
+// times (and of their servers' costs) over the difference of their frames
+// leaves start-up out. Figures are means over those frames.
+constexpr int k_vkcube_short = 10;
+constexpr int k_vkcube_long = k_vkcube_short + 300;
+constexpr int k_vkcube_pairs = 3;
+
+struct VkcubeRun {
+    double wall_ms = 0.0;
+    bench::Spent server;
+};
+
+std::optional<VkcubeRun> run_vkcube(int frames) {
+    auto server = bench::FreshXServer::start();
+    if (!server) return std::nullopt;
+    const bench::Spent before = server->spent();
+    auto child = bench::Child::spawn({"vkcube", "--width", "1920", "--height", "1080",
+                                      "--present_mode", "0", "--c", std::to_string(frames)},
+                                     {"DISPLAY=" + server->display()}, true);
+    if (!child) return std::nullopt;
+    if (!child->finish(std::chrono::seconds(120)) || !child->succeeded()) return std::nullopt;
+    return VkcubeRun{milliseconds(Clock::now() - child->started()), server->spent() - before};
+}
+
+void BM_VkcubeFrame(benchmark::State& state) {
+    if (std::system("command -v vkcube >/dev/null 2>&1") != 0) {
+        state.SkipWithError("vkcube is not installed (Debian package vulkan-tools)");
+        return;
+    }
+    for (auto _ : state) {
+        state.SetLabel(bench::k_server_label);
+        std::vector<double> frame, server_cpu, server_faults;
+        for (int pair = 0; pair < k_vkcube_pairs; ++pair) {
+            const auto brief = run_vkcube(k_vkcube_short);
+            const auto longer = run_vkcube(k_vkcube_long);
+            if (!brief || !longer) {
+                state.SkipWithError("vkcube failed");
+                return;
+            }
+            const double frames = k_vkcube_long - k_vkcube_short;
+            frame.push_back((longer->wall_ms - brief->wall_ms) / frames);
+            const bench::Spent server = longer->server - brief->server;
+            server_cpu.push_back(server.cpu_ms / frames);
+            server_faults.push_back(server.minor_faults / frames);
+        }
+        bench::report(state, "frame_ms", frame);
+        state.counters["xserver_cpu_ms_per_frame"] = bench::summarize(server_cpu).median;
+        state.counters["xserver_faults_per_frame"] = bench::summarize(server_faults).median;
+    }
+}
+BENCHMARK(BM_VkcubeFrame)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 // Frames of the game drawn one after another; `on_frame` decides which
 // count, by returning true, until k_frames were counted.
 void frame_time(benchmark::State& state,
                 const std::function<bool(GameWindow&, const FrameRecord&)>& counts) {
     for (auto _ : state) {
+        auto server = fresh_server(state);
+        if (!server) return;
         std::vector<FrameRecord> frames;
+        ServerReadings readings;
         GameWindow game([&](GameWindow& window, const FrameRecord& record) {
-            if (counts(window, record)) frames.push_back(record);
+            if (frames.size() < k_frames && counts(window, record)) {
+                frames.push_back(record);
+                readings.take(*server, frames.size());
+            }
             if (frames.size() >= k_frames) window.close();
         });
         ui::RunOptions options;
@@ -273,26 +384,20 @@ void frame_time(benchmark::State& state,
             state.SkipWithError("the window closed before enough frames were drawn");
             return;
         }
-        report_frames(state, frames);
+        report_frames(state, frames, readings);
     }
 }
 
 void BM_FrameIdle(benchmark::State& state) {
-    std::size_t settled_frames = 0;
-    frame_time(state, [&](GameWindow&, const FrameRecord& record) {
-        if (!record.seen.settled()) return false;
-        return ++settled_frames > k_warm_up_frames;
-    });
+    frame_time(state, [](GameWindow&, const FrameRecord& record) { return record.seen.settled(); });
 }
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 void BM_FrameRunning(benchmark::State& state) {
     PlaysRamp player;
-    std::size_t running_frames = 0;
     frame_time(state, [&](GameWindow& window, const FrameRecord& record) {
         player.on_frame(window, record);
-        if (!record.seen.running) return false;
-        return ++running_frames > k_warm_up_frames;
+        return record.seen.running;
     });
 }
 BENCHMARK(BM_FrameRunning)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
@@ -302,14 +407,13 @@ BENCHMARK(BM_FrameRunning)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions
 // grows. Only frames that show an inspected pixel count.
 void BM_FrameRunningInspected(benchmark::State& state) {
     PlaysRamp player;
-    std::size_t running_frames = 0;
     std::size_t trail = 0;
     frame_time(state, [&](GameWindow& window, const FrameRecord& record) {
         player.on_frame(window, record);
         if (GLFWwindow* glfw = window.glfw()) glfwSetCursorPos(glfw, 1500.0, 400.0);
         if (!record.seen.running || !record.seen.inspected) return false;
         trail = std::max(trail, record.seen.trail);
-        return ++running_frames > k_warm_up_frames;
+        return true;
     });
     state.counters["trail_pixels"] = static_cast<double>(trail);
 }
@@ -422,6 +526,8 @@ void BM_KeyToPresent(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        auto server = fresh_server(state);
+        if (!server) return;
         bool hooked = false;
         GameWindow game([&](GameWindow&, const FrameRecord& record) {
             if (hooked) return;
@@ -628,6 +734,8 @@ void BM_StartUp(benchmark::State& state) {
         std::filesystem::create_directories(cache);
         const std::vector<std::string> cold{"MESA_SHADER_CACHE_DIR=" + cache.string()};
         for (int session = 0; session < k_sessions; ++session) {
+            auto server = fresh_server(state);
+            if (!server) return;
             auto child = start_session("idle", session == 0 ? cold : std::vector<std::string>{});
             if (!child) {
                 state.SkipWithError("the session process did not start");
@@ -702,6 +810,8 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
 
 void BM_RunningMemory(benchmark::State& state) {
     for (auto _ : state) {
+        auto server = fresh_server(state);
+        if (!server) return;
         auto child = start_session("run");
         if (!child) {
             state.SkipWithError("the session process did not start");

@@ -36,6 +36,7 @@ std::optional<std::string> save_window_png(const Window& window, const std::stri
     Display* display = glfwGetX11Display();
     const ::Window x_window = glfwGetX11Window(window.glfw());
     if (display == nullptr || x_window == 0) return "the window is not an X11 window";
+    window.sync_presents();
     XSync(display, False);
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, x_window, &attributes) == 0) {

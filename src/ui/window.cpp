@@ -36,10 +36,37 @@ Error glfw_failure(std::string_view what) {
     return Error{message};
 }
 
-Result<gpu::Surface> create_surface(WGPUInstance instance, GLFWwindow* window) {
+// The swap chain presents on an X connection of its own, not on GLFW's.
+//
+// Without DRI3 (Xvfb, Xvnc and other servers without a GPU) Mesa's X11 WSI
+// sends every frame as one PutImage of the whole window: 8 MB at 1920 x 1080.
+// The server reads a request into its client's input buffer, growing the
+// buffer to the request's size, and shrinks it back to 16 KB once a read
+// brings less than that. On GLFW's connection a frame's image is followed by
+// small requests only (window size, pointer), so the buffer shrank and grew
+// again every frame; the server's malloc serves 8 MB above its mmap threshold
+// and resizes such a block with mremap, so each frame landed in fresh pages:
+// about 2,000 page faults and some 40 ms of server time per frame, for as
+// long as the server ran. malloc raises that threshold (and keeps the heap's
+// pages) only after it frees such a block, which resizing never does; the
+// server frees a big input buffer when another client's request comes while
+// the buffer is empty. Here that client is GLFW's connection, which asks
+// something every frame, so from the first frame on the image goes through
+// memory the server already has.
+Result<std::unique_ptr<_XDisplay, DisplayCloser>> open_presenting_connection() {
+    const char* name = DisplayString(glfwGetX11Display());
+    std::unique_ptr<_XDisplay, DisplayCloser> display(XOpenDisplay(name));
+    if (!display) {
+        return Error{"Cannot open a window: the display '" + std::string(name) +
+                     "' refused a second connection"};
+    }
+    return display;
+}
+
+Result<gpu::Surface> create_surface(WGPUInstance instance, Display* display, GLFWwindow* window) {
     WGPUSurfaceSourceXlibWindow source{};
     source.chain.sType = WGPUSType_SurfaceSourceXlibWindow;
-    source.display = glfwGetX11Display();
+    source.display = display;
     source.window = static_cast<std::uint64_t>(glfwGetX11Window(window));
     WGPUSurfaceDescriptor descriptor{};
     descriptor.nextInChain = &source.chain;
@@ -80,6 +107,10 @@ void GlfwWindowDeleter::operator()(GLFWwindow* window) const {
     glfwDestroyWindow(window);
 }
 
+void DisplayCloser::operator()(_XDisplay* display) const {
+    XCloseDisplay(display);
+}
+
 Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
     std::unique_ptr<Window> window(new Window());
 
@@ -104,7 +135,10 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
     auto instance = gpu::create_instance();
     if (!instance) return Error{instance.error()};
     window->instance_ = std::move(instance).value();
-    auto surface = create_surface(window->instance(), window->glfw());
+    auto presenter = open_presenting_connection();
+    if (!presenter) return Error{presenter.error()};
+    window->presenter_ = std::move(presenter).value();
+    auto surface = create_surface(window->instance(), window->presenter_.get(), window->glfw());
     if (!surface) return Error{surface.error()};
     auto adapter =
         gpu::request_adapter(window->instance(), gpu::Backend::Vulkan, surface.value().get());
@@ -187,6 +221,10 @@ void Window::keep_minimum_size() {
 
 void Window::present() {
     wgpuSurfacePresent(surface_.get());
+}
+
+void Window::sync_presents() const {
+    XSync(presenter_.get(), False);
 }
 
 }  // namespace glintvale::ui

@@ -19,6 +19,7 @@
 #include "gpu/webgpu.h"
 
 struct GLFWwindow;
+struct _XDisplay;
 
 namespace glintvale::ui {
 
@@ -49,6 +50,11 @@ struct GlfwSession {
 
 struct GlfwWindowDeleter {
     void operator()(GLFWwindow* window) const;
+};
+
+// Closes an Xlib connection.
+struct DisplayCloser {
+    void operator()(_XDisplay* display) const;
 };
 
 class Window {
@@ -87,6 +93,10 @@ class Window {
     // the device is lost (see `device_lost`).
     std::optional<SurfaceFrame> acquire();
     void present();
+    // Returns once the X server has handled every present sent so far: the
+    // swap chain has a connection of its own (see window.cpp), so a request
+    // on GLFW's may overtake them.
+    void sync_presents() const;
 
   private:
     Window() = default;
@@ -95,10 +105,12 @@ class Window {
     void keep_minimum_size();
 
     // In creation order: destruction releases the surface before the device
-    // (the other order crashes in Dawn's swap chain teardown) and everything
-    // before the GLFW window it draws into.
+    // (the other order crashes in Dawn's swap chain teardown), closes the
+    // swap chain's connection after the instance whose Vulkan driver used it,
+    // and everything before the GLFW window it draws into.
     GlfwSession glfw_session_;
     std::unique_ptr<GLFWwindow, GlfwWindowDeleter> window_;
+    std::unique_ptr<_XDisplay, DisplayCloser> presenter_;  // the swap chain's X connection
     gpu::Instance instance_;
     gpu::Adapter adapter_;
     std::shared_ptr<gpu::DeviceHealth> health_ = std::make_shared<gpu::DeviceHealth>();
