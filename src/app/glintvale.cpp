@@ -18,6 +18,7 @@
 #include "sampler/automaton_link.hpp"
 #include "scene/goal_marks.hpp"
 #include "shader/shader.hpp"
+#include "ui/fonts.hpp"
 
 namespace glintvale::app {
 
@@ -392,7 +393,7 @@ std::string_view welcome_text() {
 }
 
 std::string_view inconsolata_font() {
-    return assets::Inconsolata_400Regular_ttf;
+    return ui::default_face();
 }
 
 std::pair<Glintvale, Task> new_game(GameSetup setup) {
@@ -482,7 +483,7 @@ Task handle(Glintvale& state, Message message) {
                 state.code.perform(action.action);
                 // The editor telling how many lines it shows is not the
                 // player's doing: the level keeps its shader until they act.
-                if (std::holds_alternative<ui::SetPageLines>(action.action)) return Task{};
+                if (std::holds_alternative<ui::SetViewSize>(action.action)) return Task{};
                 return Task::done(message::Compile{});
             },
             [&](message::Compile& compile_message) {

@@ -29,7 +29,6 @@ using View = ui::ViewContext<Message>;
 constexpr float k_label_size = 24.0F;
 constexpr float k_card_title_size = 72.0F;
 constexpr float k_card_text_size = 48.0F;
-constexpr float k_line_height = 1.3F;
 constexpr auto k_level_side = static_cast<float>(level::k_side);  // a screen pixel per level pixel
 constexpr float k_node_editor_height = 800.0F;
 constexpr float k_status_padding = 10.0F;
@@ -52,15 +51,13 @@ ImFont* inconsolata(float size) {
     return ui::find_font(k_font_family, size);
 }
 
-// Pushes the family at `size` (the default face until it is registered),
-// with the line height the interface uses.
+// Pushes the family at `size` (the default face until it is registered);
+// its lines are already 1.3 em high, so frames add a little padding only.
 class FontScope {
   public:
     explicit FontScope(float size) {
         ImGui::PushFont(inconsolata(size));
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                            {ImGui::GetStyle().FramePadding.x,
-                             ImGui::GetFontSize() * (k_line_height - 1.0F) * 0.5F + 4.0F});
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {ImGui::GetStyle().FramePadding.x, 4.0F});
     }
     FontScope(const FontScope&) = delete;
     FontScope& operator=(const FontScope&) = delete;
@@ -145,7 +142,8 @@ void code_editor(const Glintvale& state, View& view, float height) {
     style.font = inconsolata(k_label_size);
     if (state.error_line) style.error_line = static_cast<int>(*state.error_line);
     const ImVec2 size{ImGui::GetContentRegionAvail().x, std::max(height, 0.0F)};
-    for (auto& action : ui::code_editor("##code", state.code, size, style)) {
+    for (auto& action :
+         ui::code_editor("##code", state.code, size, view.frame().key_events, style)) {
         view.emit(message::CodeEditorAction{std::move(action)});
     }
 }
@@ -386,12 +384,29 @@ void sample_preview(const SamplePreview& preview) {
     }
 }
 
+// The preview and the status text beside it, padded by 10, under the level.
+// A 1080-pixel window leaves 56 pixels under the 1024-pixel level, too few for
+// the 60-pixel preview: the row then has no padding above or below, its
+// preview ends at the window's bottom edge and its top 4 pixels lie over the
+// level's lower edge, on a backdrop of the window's colour (a player's
+// shader may draw the level translucent); the text stays under the level,
+// centred on the preview.
 void status_row(const Glintvale& state) {
-    ImGui::SetCursorPos(
-        {ImGui::GetCursorPosX() + k_status_padding, ImGui::GetCursorPosY() + k_status_padding});
+    const float window_height = ImGui::GetWindowHeight();
+    const float below_level = ImGui::GetCursorPosY();
+    const float top = std::min(below_level + k_status_padding, window_height - k_preview_side);
+    const float left = ImGui::GetCursorPosX() + k_status_padding;
+    ImGui::SetCursorPos({left, top});
+    const ImVec2 preview_at = ImGui::GetCursorScreenPos();
+    if (top < below_level && state.sample_preview.pixels) {
+        ImGui::GetWindowDrawList()->AddRectFilled(
+            preview_at, {preview_at.x + k_preview_side, preview_at.y + k_preview_side},
+            ImGui::GetColorU32(colour(ui::palette::k_background)));
+    }
     sample_preview(state.sample_preview);
-    ImGui::SameLine(0.0F, 0.0F);
     FontScope font(k_label_size);
+    const float text_top = top + (k_preview_side - ImGui::GetTextLineHeight()) * 0.5F;
+    ImGui::SetCursorPos({left + k_preview_side, std::max(text_top, below_level)});
     ImGui::TextUnformatted(status_text(state.character).c_str());
 }
 

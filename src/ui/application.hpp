@@ -8,7 +8,7 @@
 // the headless core (state, message queue, background tasks) that the window
 // loop and headless runs share, so both go through the same `update`. The
 // state changes only inside `update`, on the thread that owns the runtime.
-// Depends on the task queue alone; the window loop is in application_loop.hpp.
+// Depends on the task queue and the key events alone; the window loop is in application_loop.hpp.
 #pragma once
 
 #include <chrono>
@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "ui/key_event.hpp"
 #include "ui/task_queue.hpp"
 
 namespace glintvale::ui {
@@ -87,13 +88,6 @@ class Task {
     Kind kind_;
 };
 
-// A key press as the keyboard subscription reports it (GLFW key and
-// modifier codes).
-struct KeyPress {
-    int key = 0;
-    int modifiers = 0;
-};
-
 // The clock and key messages a state wants.
 template <typename Message>
 struct Subscriptions {
@@ -101,7 +95,8 @@ struct Subscriptions {
     // Without one, a window with nothing else to do waits for input instead
     // of drawing identical frames.
     std::function<Message(Instant)> frames;
-    // Key presses; nothing for keys that send no message.
+    // Key presses (not the system's repeats of a held key); nothing for keys
+    // that send no message.
     std::function<std::optional<Message>(KeyPress)> keys;
 };
 

@@ -2,8 +2,9 @@
 //
 // Each frame: the key presses and the frame clock become messages, every
 // message waiting is handled, `view` builds the widgets from the state and
-// reports what the player did, the frame is drawn, and those messages are
-// handled before the next one. With no frame clock subscribed, nothing
+// reports what the player did; when it reported anything, those messages are
+// handled and `view` builds the frame again from the changed state before
+// it is drawn. With no frame clock subscribed, nothing
 // waiting and no recent input, the loop sleeps until input or a finished task
 // wakes it, instead of drawing identical frames. Depends on the frame loop.
 #pragma once
@@ -29,7 +30,9 @@ class ViewContext {
   public:
     explicit ViewContext(Frame& frame) : frame_(frame) {}
     Frame& frame() { return frame_; }
-    // Reports a message; it is handled after the frame is drawn.
+    // Reports a message; it is handled before the frame is drawn, which is
+    // then built again (once; a second build's messages wait for the next
+    // frame).
     void emit(Message message) { emitted_.push_back(std::move(message)); }
     std::vector<Message> take() { return std::exchange(emitted_, {}); }
 
@@ -87,22 +90,31 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
         if (requests.reload) draw_next = true;
     };
 
+    // The messages of the frame's first view are handled at once and the view
+    // is built again, so that a key's effect shows in the frame it arrived
+    // for; those of the second view wait for the next frame.
     auto frame_callback = [&](Frame& frame) {
-        const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
-        for (std::size_t i = 0; i < frame.key_presses.size(); ++i) {
-            if (!subscriptions.keys) break;
-            if (auto message =
-                    subscriptions.keys(KeyPress{frame.key_presses[i], frame.key_modifiers[i]})) {
-                runtime.dispatch(std::move(*message));
+        if (frame.pass == 0) {
+            const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
+            for (const KeyEvent& event : frame.key_events) {
+                if (!subscriptions.keys) break;
+                const auto* press = std::get_if<KeyPress>(&event);
+                if (press == nullptr || press->repeat) continue;
+                if (auto message = subscriptions.keys(*press)) {
+                    runtime.dispatch(std::move(*message));
+                }
             }
+            if (subscriptions.frames) runtime.dispatch(subscriptions.frames(frame.now));
+            if (runtime.process_pending() > 0) last_activity = std::chrono::steady_clock::now();
         }
-        if (subscriptions.frames) runtime.dispatch(subscriptions.frames(frame.now));
-        if (runtime.process_pending() > 0) last_activity = std::chrono::steady_clock::now();
 
         ViewContext<Message> context(frame);
         application.view(runtime.state(), context);
         auto emitted = context.take();
-        if (!emitted.empty()) last_activity = std::chrono::steady_clock::now();
+        if (!emitted.empty()) {
+            last_activity = std::chrono::steady_clock::now();
+            frame.build_again = true;
+        }
         for (auto& message : emitted) runtime.dispatch(std::move(message));
         runtime.process_pending();
         take_requests();

@@ -16,8 +16,13 @@ namespace {
 constexpr std::size_t k_history_steps = 1000;
 constexpr int k_tab_width = 4;
 constexpr char32_t k_replacement = 0xFFFD;
+constexpr int k_tab_cells = 4;
 
 enum class CharClass : std::uint8_t { space, word, punctuation };
+
+bool is_space(char32_t c) {
+    return c == ' ' || c == '\t';
+}
 
 CharClass classify(char32_t c) {
     if (c == ' ' || c == '\t') return CharClass::space;
@@ -114,6 +119,35 @@ TextPosition inserted_end(TextPosition begin, std::string_view text) {
 
 }  // namespace
 
+int cells(char32_t code) {
+    return code == '\t' ? k_tab_cells : 1;
+}
+
+std::vector<int> wrap_line(std::u32string_view line, int columns) {
+    std::vector<int> breaks;
+    if (columns <= 0) return breaks;
+    int row_start = 0;
+    int width = 0;        // cells from the row's start
+    int after_space = 0;  // the latest column after a run of spaces in this row
+    for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+        const char32_t c = line[i];
+        const int w = cells(c);
+        if (is_space(c)) {  // spaces hang past the edge rather than start a row
+            width += w;
+            continue;
+        }
+        if (i > row_start && is_space(line[i - 1])) after_space = i;
+        if (width + w > columns && i > row_start) {
+            row_start = after_space > row_start ? after_space : i;
+            breaks.push_back(row_start);
+            width = 0;
+            for (int k = row_start; k < i; ++k) width += cells(line[k]);
+        }
+        width += w;
+    }
+    return breaks;
+}
+
 std::string clean_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -141,11 +175,14 @@ std::string clean_text(std::string_view text) {
     return out;
 }
 
-CodeContent::CodeContent() : lines_(1), depth_before_(1, 0) {}
+CodeContent::CodeContent() : lines_(1), depth_before_(1, 0), breaks_(1), first_row_of_line_{0, 1} {}
 
 CodeContent::CodeContent(std::string_view text)
-    : lines_(split_lines(clean_text(text))), depth_before_(lines_.size(), 0) {
+    : lines_(split_lines(clean_text(text))),
+      depth_before_(lines_.size(), 0),
+      breaks_(lines_.size()) {
     update_comment_depths(0, line_count() - 1);
+    count_rows();
 }
 
 std::string CodeContent::text() const {
@@ -178,13 +215,14 @@ void CodeContent::perform(const CodeEditorAction& action) {
     std::visit(Overloaded{
                    [&](const MoveCursor& a) { move(a); },
                    [&](const MovePage& a) { move_page(a); },
-                   [&](const ClickAt& a) { place(clamp(a.at), a.extend); },
-                   [&](const DragTo& a) { place(clamp(a.at), true); },
+                   [&](const ClickAt& a) { place(clamp(a.at), a.extend, a.row_end); },
+                   [&](const DragTo& a) { place(clamp(a.at), true, a.row_end); },
                    [&](const SelectWordAt& a) { select_word(a.at); },
                    [&](const SelectAll&) {
                        anchor_ = {};
                        cursor_ = text_end();
-                       goal_column_ = -1;
+                       row_end_ = false;
+                       goal_cell_ = -1;
                    },
                    [&](const TypeText& a) {
                        typing_ = was_typing;
@@ -206,9 +244,9 @@ void CodeContent::perform(const CodeEditorAction& action) {
                        typing_ = was_typing;
                        scroll(a.lines);
                    },
-                   [&](const SetPageLines& a) {
+                   [&](const SetViewSize& a) {
                        typing_ = was_typing;
-                       set_page_lines(a.lines);
+                       set_view_size(a);
                    },
                },
                action);
@@ -219,7 +257,7 @@ void CodeContent::replace(std::string_view text) {
     change(step, {}, text_end(), clean_text(text));
     cursor_ = anchor_ = {};
     commit(std::move(step));
-    first_line_ = 0;
+    first_row_ = 0;
     typing_ = false;
 }
 
@@ -232,9 +270,9 @@ void CodeContent::move(const MoveCursor& action) {
         place(action.motion == Motion::left ? range.begin : range.end, false);
         return;
     }
-    const int goal = goal_column_ >= 0 ? goal_column_ : cursor_.column;
-    const int last = line_count() - 1;
+    const VisualRow shown = row(cursor_row());
     TextPosition to = cursor_;
+    bool row_end = false;
     switch (action.motion) {
         case Motion::left:
             to = step_left(cursor_);
@@ -243,22 +281,26 @@ void CodeContent::move(const MoveCursor& action) {
             to = step_right(cursor_);
             break;
         case Motion::up:
-            to = cursor_.line == 0 ? TextPosition{} : clamp({cursor_.line - 1, goal});
-            break;
+            move_rows(-1, action.extend);
+            return;
         case Motion::down:
-            to = cursor_.line == last ? text_end() : clamp({cursor_.line + 1, goal});
-            break;
+            move_rows(1, action.extend);
+            return;
         case Motion::word_left:
             to = word_left(cursor_);
             break;
         case Motion::word_right:
             to = word_right(cursor_);
             break;
-        case Motion::line_start:
-            to = {cursor_.line, 0};
+        case Motion::line_start: {
+            // The row's start, and from there the line's.
+            const bool at_row_start = cursor_.column == shown.begin && !row_end_;
+            to = {cursor_.line, at_row_start ? 0 : shown.begin};
             break;
+        }
         case Motion::line_end:
-            to = {cursor_.line, line_length(cursor_.line)};
+            to = {cursor_.line, shown.end};
+            row_end = !shown.last;
             break;
         case Motion::text_start:
             to = {};
@@ -267,30 +309,50 @@ void CodeContent::move(const MoveCursor& action) {
             to = text_end();
             break;
     }
-    place(to, action.extend);
-    if (action.motion == Motion::up || action.motion == Motion::down) goal_column_ = goal;
+    place(to, action.extend, row_end);
+}
+
+// Up or down by `rows` rows of the view, aiming for the same cell of the row;
+// past the first or last row, to the text's start or end.
+void CodeContent::move_rows(int rows, bool extend) {
+    const int goal = goal_cell_ >= 0 ? goal_cell_ : cell_in_row(cursor_, row_end_);
+    const int target = cursor_row() + rows;
+    if (target < 0) {
+        place({}, extend);
+    } else if (target >= row_count()) {
+        place(text_end(), extend);
+    } else {
+        const ViewPosition to = position_in_row(target, static_cast<float>(goal));
+        place(to.at, extend, to.row_end);
+    }
+    goal_cell_ = goal;
 }
 
 void CodeContent::move_page(const MovePage& action) {
     if (action.lines == 0) return;
-    const int goal = goal_column_ >= 0 ? goal_column_ : cursor_.column;
-    TextPosition to;
-    if (action.lines < 0 && cursor_.line == 0) {
-        to = {};
-    } else if (action.lines > 0 && cursor_.line == line_count() - 1) {
-        to = text_end();
-    } else {
-        to = clamp({std::clamp(cursor_.line + action.lines, 0, line_count() - 1), goal});
-    }
+    const int goal = goal_cell_ >= 0 ? goal_cell_ : cell_in_row(cursor_, row_end_);
+    const int from = cursor_row();
+    const int last = row_count() - 1;
     scroll(action.lines);
-    place(to, action.extend);
-    goal_column_ = goal;
+    if (action.lines < 0 && from == 0) {
+        place({}, action.extend);
+    } else if (action.lines > 0 && from == last) {
+        place(text_end(), action.extend);
+    } else {
+        const ViewPosition to =
+            position_in_row(std::clamp(from + action.lines, 0, last), static_cast<float>(goal));
+        place(to.at, action.extend, to.row_end);
+    }
+    goal_cell_ = goal;
 }
 
-void CodeContent::place(TextPosition cursor, bool extend) {
+void CodeContent::place(TextPosition cursor, bool extend, bool row_end) {
     cursor_ = cursor;
     if (!extend) anchor_ = cursor;
-    goal_column_ = -1;
+    // Only a position where its line breaks can show at a row's end.
+    const auto& breaks = breaks_[cursor.line];
+    row_end_ = row_end && std::binary_search(breaks.begin(), breaks.end(), cursor.column);
+    goal_cell_ = -1;
     keep_cursor_visible();
 }
 
@@ -332,7 +394,8 @@ void CodeContent::type(const std::string& text) {
         last.cursor_after = last.anchor_after = cursor_;
         redo_.clear();
         ++revision_;
-        goal_column_ = -1;
+        row_end_ = false;
+        goal_cell_ = -1;
         keep_cursor_visible();
     } else {
         Step step = begin_step();
@@ -447,7 +510,8 @@ void CodeContent::undo() {
     anchor_ = step.anchor_before;
     redo_.push_back(std::move(step));
     ++revision_;
-    goal_column_ = -1;
+    row_end_ = false;
+    goal_cell_ = -1;
     keep_cursor_visible();
 }
 
@@ -462,33 +526,120 @@ void CodeContent::redo() {
     anchor_ = step.anchor_after;
     undo_.push_back(std::move(step));
     ++revision_;
-    goal_column_ = -1;
+    row_end_ = false;
+    goal_cell_ = -1;
     keep_cursor_visible();
 }
 
 // Scrolling.
 
-void CodeContent::scroll(int lines) {
-    first_line_ += lines;
+void CodeContent::scroll(int rows) {
+    first_row_ += rows;
     clamp_scroll();
 }
 
-void CodeContent::set_page_lines(int lines) {
-    page_lines_ = std::max(1, lines);
-    clamp_scroll();
+void CodeContent::set_view_size(const SetViewSize& size) {
+    page_rows_ = std::max(1, size.rows);
+    const int columns = std::max(0, size.columns);
+    if (columns == wrap_columns_) {
+        clamp_scroll();
+        return;
+    }
+    // The line at the top stays at the top; the cursor stays in view.
+    const int top_line = row(std::min(first_row_, row_count() - 1)).line;
+    wrap_columns_ = columns;
+    rewrap(0, line_count() - 1);
+    const auto& breaks = breaks_[cursor_.line];
+    row_end_ = row_end_ && std::binary_search(breaks.begin(), breaks.end(), cursor_.column);
+    first_row_ = first_row_of(top_line);
+    keep_cursor_visible();
 }
 
 void CodeContent::keep_cursor_visible() {
-    if (cursor_.line < first_line_) {
-        first_line_ = cursor_.line;
-    } else if (cursor_.line >= first_line_ + page_lines_) {
-        first_line_ = cursor_.line - page_lines_ + 1;
+    const int shown = cursor_row();
+    if (shown < first_row_) {
+        first_row_ = shown;
+    } else if (shown >= first_row_ + page_rows_) {
+        first_row_ = shown - page_rows_ + 1;
     }
     clamp_scroll();
 }
 
 void CodeContent::clamp_scroll() {
-    first_line_ = std::clamp(first_line_, 0, std::max(0, line_count() - page_lines_));
+    first_row_ = std::clamp(first_row_, 0, std::max(0, row_count() - page_rows_));
+}
+
+// Wrapping.
+
+void CodeContent::rewrap(int from, int to) {
+    for (int line = from; line <= to; ++line) {
+        breaks_[line] = wrap_columns_ > 0 ? wrap_line(decode(lines_[line]), wrap_columns_)
+                                          : std::vector<int>{};
+    }
+    count_rows();
+}
+
+void CodeContent::count_rows() {
+    first_row_of_line_.resize(lines_.size() + 1);
+    int rows = 0;
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        first_row_of_line_[line] = rows;
+        rows += 1 + static_cast<int>(breaks_[line].size());
+    }
+    first_row_of_line_.back() = rows;
+}
+
+VisualRow CodeContent::row(int index) const {
+    const int clamped = std::clamp(index, 0, row_count() - 1);
+    const auto after = std::upper_bound(first_row_of_line_.begin(), first_row_of_line_.end() - 1,
+                                        clamped);
+    const int line = static_cast<int>(after - first_row_of_line_.begin()) - 1;
+    const auto& breaks = breaks_[line];
+    const auto k = static_cast<std::size_t>(clamped - first_row_of_line_[line]);
+    VisualRow shown;
+    shown.line = line;
+    shown.begin = k == 0 ? 0 : breaks[k - 1];
+    shown.last = k == breaks.size();
+    shown.end = shown.last ? line_length(line) : breaks[k];
+    shown.first = k == 0;
+    return shown;
+}
+
+int CodeContent::row_of(TextPosition position, bool row_end) const {
+    const auto& breaks = breaks_.at(position.line);
+    auto k = std::upper_bound(breaks.begin(), breaks.end(), position.column) - breaks.begin();
+    if (row_end && k > 0 && breaks[k - 1] == position.column) --k;
+    return first_row_of_line_[position.line] + static_cast<int>(k);
+}
+
+int CodeContent::cells_between(int line, int from, int to) const {
+    const std::string_view text = lines_.at(line);
+    std::size_t at = utf8::byte_of(text, from);
+    int total = 0;
+    for (int column = from; column < to && at < text.size(); ++column) {
+        total += cells(utf8::decode(text, at));
+    }
+    return total;
+}
+
+int CodeContent::cell_in_row(TextPosition position, bool row_end) const {
+    const VisualRow shown = row(row_of(position, row_end));
+    return cells_between(position.line, shown.begin, position.column);
+}
+
+ViewPosition CodeContent::position_in_row(int index, float cell) const {
+    const VisualRow shown = row(index);
+    const std::string_view text = lines_[shown.line];
+    std::size_t at = utf8::byte_of(text, shown.begin);
+    float left = 0.0F;
+    int column = shown.begin;
+    for (; column < shown.end; ++column) {
+        const auto w = static_cast<float>(cells(utf8::decode(text, at)));
+        if (cell < left + w * 0.5F) break;
+        left += w;
+    }
+    // Past the end of a row that is not its line's last: the end of that row.
+    return {{shown.line, column}, column == shown.end && !shown.last};
 }
 
 // Positions.
@@ -574,6 +725,7 @@ CodeContent::Step CodeContent::begin_step() const {
 void CodeContent::change(Step& step, TextPosition begin, TextPosition end, std::string_view text) {
     step.changes.push_back({begin, text_between(begin, end), std::string(text)});
     cursor_ = anchor_ = splice(begin, end, text);
+    row_end_ = false;
 }
 
 void CodeContent::commit(Step step) {
@@ -584,7 +736,8 @@ void CodeContent::commit(Step step) {
     if (undo_.size() > k_history_steps) undo_.erase(undo_.begin());
     redo_.clear();
     ++revision_;
-    goal_column_ = -1;
+    row_end_ = false;
+    goal_cell_ = -1;
     keep_cursor_visible();
 }
 
@@ -596,6 +749,7 @@ TextPosition CodeContent::splice(TextPosition begin, TextPosition end, std::stri
         const std::size_t from = utf8::byte_of(line, begin.column);
         line.replace(from, utf8::byte_of(line, end.column) - from, text);
         update_comment_depths(begin.line, begin.line);
+        rewrap(begin.line, begin.line);
         return {begin.line, begin.column + utf8::length(text)};
     }
     std::vector<std::string> fresh = split_lines(text);
@@ -616,13 +770,18 @@ TextPosition CodeContent::splice(TextPosition begin, TextPosition end, std::stri
                       std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(common)),
                       std::make_move_iterator(fresh.end()));
         depth_before_.insert(depth_at, fresh.size() - old_count, 0);
+        breaks_.insert(breaks_.begin() + begin.line + static_cast<std::ptrdiff_t>(common),
+                       fresh.size() - old_count, std::vector<int>{});
     } else {
         const auto extra = static_cast<std::ptrdiff_t>(old_count - common);
         lines_.erase(at + static_cast<std::ptrdiff_t>(common),
                      at + static_cast<std::ptrdiff_t>(common) + extra);
         depth_before_.erase(depth_at, depth_at + extra);
+        const auto breaks_at = breaks_.begin() + begin.line + static_cast<std::ptrdiff_t>(common);
+        breaks_.erase(breaks_at, breaks_at + extra);
     }
     update_comment_depths(begin.line, inserted_end.line);
+    rewrap(begin.line, inserted_end.line);
     return inserted_end;
 }
 

@@ -1,6 +1,15 @@
 // The code editor's model: the text as lines, the cursor and the selection
-// anchor, the first visible line, and the undo and redo history, changed only
-// by the player's actions (CodeEditorAction) and by `replace`.
+// anchor, the wrapping of long lines into the view's rows, the first visible
+// row, and the undo and redo history, changed only by the player's actions
+// (CodeEditorAction) and by `replace`.
+//
+// Wrapping is the view's alone: the text, undo and what is saved or compiled
+// never see it. The view is a grid of cells (its face is monospaced): a code
+// point takes one cell, a tab four. A line wider than the view's columns
+// breaks after a run of spaces (which may hang past the edge), or, in a word
+// longer than a row, at the edge. A position at such a break shows at the
+// start of the lower row, or, with the cursor's `row_end`, at the end of the
+// upper one (where End and a click past a row's end put it).
 //
 // Columns count code points. Text comes in cleaned: invalid UTF-8 becomes
 // U+FFFD, CR LF and lone CR become LF, NUL bytes are dropped. Each line's
@@ -48,27 +57,34 @@ enum class Motion : std::uint8_t {
 
 // The player's actions. `extend` keeps the selection anchor where it is
 // (Shift held); without it a move drops the selection.
+// Up and down move by rows of the view; Home goes to the start of the
+// cursor's row, and from there to the start of its line; End to the end of
+// the row.
 struct MoveCursor {
     Motion motion = Motion::left;
     bool extend = false;
     bool operator==(const MoveCursor&) const = default;
 };
-// Page Up (`lines` < 0) or Page Down (`lines` > 0) by that many lines: the
-// view scrolls with the cursor.
+// Page Up (`lines` < 0) or Page Down (`lines` > 0) by that many rows of the
+// view: the view scrolls with the cursor.
 struct MovePage {
     int lines = 0;
     bool extend = false;
     bool operator==(const MovePage&) const = default;
 };
+// `row_end`: `at` is where a wrapped line breaks, shown at the end of the
+// upper row (the click was past that row's end).
 struct ClickAt {
     TextPosition at;
     bool extend = false;
+    bool row_end = false;
     bool operator==(const ClickAt&) const = default;
 };
 // The mouse moved with its button held since a click: the cursor follows,
 // the anchor stays.
 struct DragTo {
     TextPosition at;
+    bool row_end = false;
     bool operator==(const DragTo&) const = default;
 };
 // A double click: selects the word (or the run of spaces or punctuation) at
@@ -129,22 +145,51 @@ struct Undo {
 struct Redo {
     bool operator==(const Redo&) const = default;
 };
-// The mouse wheel: `lines` > 0 scrolls towards the end. The cursor stays.
+// The mouse wheel: `lines` > 0 scrolls that many rows towards the end. The
+// cursor stays.
 struct ScrollLines {
     int lines = 0;
     bool operator==(const ScrollLines&) const = default;
 };
-// How many whole lines the view shows; scrolling keeps the cursor within
-// them.
-struct SetPageLines {
-    int lines = 1;
-    bool operator==(const SetPageLines&) const = default;
+// The view's size: how many whole rows it shows (scrolling keeps the cursor
+// within them) and how many cells wide a row is (0: lines never wrap).
+struct SetViewSize {
+    int rows = 1;
+    int columns = 0;
+    bool operator==(const SetViewSize&) const = default;
 };
 
 using CodeEditorAction =
     std::variant<MoveCursor, MovePage, ClickAt, DragTo, SelectWordAt, SelectAll, TypeText,
                  PasteText, InsertNewLine, DeleteBackward, DeleteForward, Indent, Outdent,
-                 CutSelection, CopySelection, Undo, Redo, ScrollLines, SetPageLines>;
+                 CutSelection, CopySelection, Undo, Redo, ScrollLines, SetViewSize>;
+
+// One row of the view: columns [`begin`, `end`) of `line`; `first` and
+// `last` when it begins or ends its line.
+struct VisualRow {
+    int line = 0;
+    int begin = 0;
+    int end = 0;
+    bool first = true;
+    bool last = true;
+    bool operator==(const VisualRow&) const = default;
+};
+
+// A point of the view: a text position, and whether it shows at the end of
+// the upper row where a wrapped line breaks.
+struct ViewPosition {
+    TextPosition at;
+    bool row_end = false;
+    bool operator==(const ViewPosition&) const = default;
+};
+
+// Where a line of `cells(c)`-wide code points breaks into rows of `columns`
+// cells: the column each row after the first starts at (none for a line
+// that fits, or for `columns` 0).
+std::vector<int> wrap_line(std::u32string_view line, int columns);
+
+// The cells a code point takes: four for a tab, else one.
+int cells(char32_t code);
 
 // `text` made valid for the editor: invalid UTF-8 sequences become U+FFFD,
 // CR LF and lone CR become LF, NUL bytes are dropped.
@@ -170,9 +215,28 @@ class CodeContent {
     [[nodiscard]] TextRange selection() const;
     [[nodiscard]] std::string selected_text() const;
 
-    // The first line shown, and how many whole lines the view shows.
-    [[nodiscard]] int first_line() const { return first_line_; }
-    [[nodiscard]] int page_lines() const { return page_lines_; }
+    // Whether the cursor, at a break of its wrapped line, shows at the end of
+    // the upper row.
+    [[nodiscard]] bool cursor_row_end() const { return row_end_; }
+
+    // The view: the first row shown, how many whole rows it shows, how many
+    // cells wide a row is (0: no wrapping).
+    [[nodiscard]] int first_row() const { return first_row_; }
+    [[nodiscard]] int page_rows() const { return page_rows_; }
+    [[nodiscard]] int wrap_columns() const { return wrap_columns_; }
+    // All rows of the text, row `index` of them, and the row that shows
+    // `position` (at a break, the upper one with `row_end`).
+    [[nodiscard]] int row_count() const { return first_row_of_line_.back(); }
+    [[nodiscard]] VisualRow row(int index) const;
+    [[nodiscard]] int row_of(TextPosition position, bool row_end = false) const;
+    [[nodiscard]] int cursor_row() const { return row_of(cursor_, row_end_); }
+    // The first row of line `line`.
+    [[nodiscard]] int first_row_of(int line) const { return first_row_of_line_.at(line); }
+    // The cells from column `from` to column `to` of line `line`.
+    [[nodiscard]] int cells_between(int line, int from, int to) const;
+    // The position of row `index` whose boundary is nearest `cell` cells from
+    // the row's start.
+    [[nodiscard]] ViewPosition position_in_row(int index, float cell) const;
 
     [[nodiscard]] bool can_undo() const { return !undo_.empty(); }
     [[nodiscard]] bool can_redo() const { return !redo_.empty(); }
@@ -205,7 +269,8 @@ class CodeContent {
     // Actions, grouped as the variant lists them.
     void move(const MoveCursor& action);
     void move_page(const MovePage& action);
-    void place(TextPosition cursor, bool extend);
+    void place(TextPosition cursor, bool extend, bool row_end = false);
+    void move_rows(int rows, bool extend);
     void select_word(TextPosition at);
     void type(const std::string& text);
     void insert(std::string_view text);
@@ -216,8 +281,8 @@ class CodeContent {
     void outdent();
     void undo();
     void redo();
-    void scroll(int lines);
-    void set_page_lines(int lines);
+    void scroll(int rows);
+    void set_view_size(const SetViewSize& size);
 
     // Positions.
     [[nodiscard]] TextPosition clamp(TextPosition position) const;
@@ -236,16 +301,27 @@ class CodeContent {
     TextPosition splice(TextPosition begin, TextPosition end, std::string_view text);
     void update_comment_depths(int from, int changed_through);
 
+    // Wrapping: the breaks of lines `from` through `to`, then the rows.
+    void rewrap(int from, int to);
+    void count_rows();
+    [[nodiscard]] int cell_in_row(TextPosition position, bool row_end) const;
+
     void keep_cursor_visible();
     void clamp_scroll();
 
     std::vector<std::string> lines_;
     std::vector<int> depth_before_;
+    // Per line, the columns its rows after the first start at; and the first
+    // row of each line, with the number of all rows last.
+    std::vector<std::vector<int>> breaks_;
+    std::vector<int> first_row_of_line_;
     TextPosition cursor_;
     TextPosition anchor_;
-    int goal_column_ = -1;  // the column up and down aim for; -1: the cursor's
-    int first_line_ = 0;
-    int page_lines_ = 1;
+    bool row_end_ = false;
+    int goal_cell_ = -1;  // the cell of the row up and down aim for; -1: the cursor's
+    int wrap_columns_ = 0;
+    int first_row_ = 0;
+    int page_rows_ = 1;
     std::vector<Step> undo_;
     std::vector<Step> redo_;
     bool typing_ = false;  // the last action typed characters

@@ -1,8 +1,11 @@
 // The code editor widget: focus held as ImGui's active item (the way ImGui's
-// own text fields hold it), mouse and keyboard read into actions, and the
-// visible lines drawn into the window's draw list, clipped to the widget.
+// own text fields hold it), the mouse and the frame's key events read into
+// actions, and the visible lines drawn into the window's draw list, clipped
+// to the widget.
 #include "ui/code_editor.hpp"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "ui/utf8.hpp"
 
@@ -61,42 +65,33 @@ const ImVec4& token_colour(const CodeEditorStyle& style, TokenKind kind) {
     return style.text;
 }
 
-// Where things go in the widget, in screen coordinates.
+// Where things go in the widget, in screen coordinates. The face is
+// monospaced: the text is a grid of cells as wide as a digit.
 struct Layout {
     ImFont* font = nullptr;
     float font_size = 0.0F;
     ImRect frame;
     float line_height = 0.0F;
+    float cell = 0.0F;
     float text_left = 0.0F;
+    float text_right = 0.0F;
     float text_top = 0.0F;
     float gutter_right = 0.0F;
-    int page_lines = 1;  // whole lines that fit
-    int first_line = 0;
+    int columns = 1;     // whole cells that fit in a row
+    int page_rows = 1;   // whole rows that fit
+    int first_row = 0;
 
     float width(std::string_view text) const {
         return font->CalcTextSizeA(font_size, FLT_MAX, 0.0F, text.data(), text.data() + text.size())
             .x;
     }
-    float x_of(std::string_view line, int column) const {
-        return text_left + width(line.substr(0, utf8::byte_of(line, column)));
+    // Where column `column` of row `row` of the text lies.
+    float x_of(const CodeContent& content, const VisualRow& row, int column) const {
+        return text_left +
+               cell * static_cast<float>(content.cells_between(row.line, row.begin, column));
     }
-    float row_top(int row) const { return text_top + static_cast<float>(row) * line_height; }
-    float glyph_top(int row) const { return row_top(row) + (line_height - font_size) * 0.5F; }
-
-    // The column whose boundary is nearest to `x`.
-    int column_at(std::string_view line, float x) const {
-        const float scale = font_size / font->FontSize;
-        float left = text_left;
-        int column = 0;
-        for (std::size_t at = 0; at < line.size(); ++column) {
-            char32_t code = utf8::decode(line, at);
-            if (code > IM_UNICODE_CODEPOINT_MAX) code = IM_UNICODE_CODEPOINT_INVALID;
-            const float advance = font->GetCharAdvance(static_cast<ImWchar>(code)) * scale;
-            if (x < left + advance * 0.5F) return column;
-            left += advance;
-        }
-        return column;
-    }
+    // The top of the widget's `index`-th row on screen.
+    float row_top(int index) const { return text_top + static_cast<float>(index) * line_height; }
 };
 
 Layout layout_for(const CodeContent& content, const ImRect& frame, const CodeEditorStyle& style) {
@@ -104,29 +99,34 @@ Layout layout_for(const CodeContent& content, const ImRect& frame, const CodeEdi
     layout.font = style.font != nullptr ? style.font : ImGui::GetFont();
     layout.font_size = style.font != nullptr ? style.font->FontSize : ImGui::GetFontSize();
     layout.frame = frame;
-    layout.line_height = std::max(1.0F, std::round(layout.font_size * style.line_height));
-    const float digit = layout.width("0");
+    // The font's size is its line height, its glyphs centred in it.
+    layout.line_height = std::max(1.0F, layout.font_size);
+    layout.cell = std::max(1.0F, layout.width("0"));
     const int gutter_digits = std::max(k_min_gutter_digits, digits(content.line_count()));
-    layout.gutter_right = frame.Min.x + style.padding + digit * static_cast<float>(gutter_digits);
-    layout.text_left = layout.gutter_right + digit;
+    layout.gutter_right =
+        frame.Min.x + style.padding + layout.cell * static_cast<float>(gutter_digits);
+    layout.text_left = layout.gutter_right + layout.cell;
+    layout.text_right = std::max(layout.text_left, frame.Max.x - style.padding);
     layout.text_top = frame.Min.y + style.padding;
+    layout.columns =
+        std::max(1, static_cast<int>((layout.text_right - layout.text_left) / layout.cell));
     const float text_height = frame.GetHeight() - 2.0F * style.padding;
-    layout.page_lines = std::max(1, static_cast<int>(text_height / layout.line_height));
-    layout.first_line = content.first_line();
+    layout.page_rows = std::max(1, static_cast<int>(text_height / layout.line_height));
+    layout.first_row = content.first_row();
     return layout;
 }
 
 // The text position under `mouse`; rows above or below the widget reach one
-// line past the visible ones, so that dragging there scrolls. Below the last
-// line is the end of the text.
-TextPosition position_at(const CodeContent& content, const Layout& layout, ImVec2 mouse) {
-    const int row = static_cast<int>(std::floor((mouse.y - layout.text_top) / layout.line_height));
-    const int line = std::max(0, layout.first_line + std::clamp(row, -1, layout.page_lines));
-    if (line >= content.line_count()) {
+// row past the visible ones, so that dragging there scrolls. Below the last
+// row is the end of the text.
+ViewPosition position_at(const CodeContent& content, const Layout& layout, ImVec2 mouse) {
+    const int offset = static_cast<int>(std::floor((mouse.y - layout.text_top) / layout.line_height));
+    const int row = std::max(0, layout.first_row + std::clamp(offset, -1, layout.page_rows));
+    if (row >= content.row_count()) {
         const int last = content.line_count() - 1;
-        return {last, utf8::length(content.line(last))};
+        return {{last, utf8::length(content.line(last))}, false};
     }
-    return {line, layout.column_at(content.line(line), mouse.x)};
+    return content.position_in_row(row, (mouse.x - layout.text_left) / layout.cell);
 }
 
 void take_focus(ImGuiID id, ImGuiWindow* window) {
@@ -158,79 +158,121 @@ void paste(std::vector<CodeEditorAction>& actions) {
     if (text != nullptr && *text != '\0') actions.emplace_back(PasteText{text});
 }
 
-bool pressed(ImGuiKey key) {
-    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), true);
+// Navigation keys: the motion alone and with Ctrl.
+struct MoveKey {
+    int key;
+    Motion motion;
+    Motion with_ctrl;
+};
+constexpr MoveKey k_move_keys[] = {
+    {GLFW_KEY_LEFT, Motion::left, Motion::word_left},
+    {GLFW_KEY_RIGHT, Motion::right, Motion::word_right},
+    {GLFW_KEY_UP, Motion::up, Motion::up},
+    {GLFW_KEY_DOWN, Motion::down, Motion::down},
+    {GLFW_KEY_HOME, Motion::line_start, Motion::text_start},
+    {GLFW_KEY_END, Motion::line_end, Motion::text_end},
+};
+
+// Shortcuts with Ctrl held.
+void read_shortcut(const CodeContent& content, int key, bool shift,
+                   std::vector<CodeEditorAction>& actions) {
+    switch (key) {
+        case GLFW_KEY_A:
+            actions.emplace_back(SelectAll{});
+            break;
+        case GLFW_KEY_C:
+        case GLFW_KEY_INSERT:
+            copy(content, actions);
+            break;
+        case GLFW_KEY_X:
+            cut(content, actions);
+            break;
+        case GLFW_KEY_V:
+            paste(actions);
+            break;
+        case GLFW_KEY_Z:
+            if (shift) {
+                actions.emplace_back(Redo{});
+            } else {
+                actions.emplace_back(Undo{});
+            }
+            break;
+        case GLFW_KEY_Y:
+            actions.emplace_back(Redo{});
+            break;
+        default:
+            break;
+    }
 }
 
-void read_characters(std::vector<CodeEditorAction>& actions) {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyCtrl && !io.KeyAlt) return;  // shortcuts, not text (Ctrl+Alt is AltGr)
-    for (const ImWchar c : io.InputQueueCharacters) {
-        if (c < 0x20 || c == 0x7F) continue;
+// One key press, read with the modifiers held at that press.
+void read_key(const CodeContent& content, int page_rows, const KeyPress& press,
+              std::vector<CodeEditorAction>& actions) {
+    const bool ctrl = (press.modifiers & GLFW_MOD_CONTROL) != 0;
+    const bool shift = (press.modifiers & GLFW_MOD_SHIFT) != 0;
+    for (const MoveKey& move : k_move_keys) {
+        if (press.key == move.key) {
+            actions.emplace_back(MoveCursor{ctrl ? move.with_ctrl : move.motion, shift});
+            return;
+        }
+    }
+    switch (press.key) {
+        case GLFW_KEY_PAGE_UP:
+            actions.emplace_back(MovePage{-page_rows, shift});
+            return;
+        case GLFW_KEY_PAGE_DOWN:
+            actions.emplace_back(MovePage{page_rows, shift});
+            return;
+        case GLFW_KEY_BACKSPACE:
+            actions.emplace_back(DeleteBackward{ctrl});
+            return;
+        case GLFW_KEY_DELETE:
+            if (shift && !ctrl) {
+                cut(content, actions);
+            } else {
+                actions.emplace_back(DeleteForward{ctrl});
+            }
+            return;
+        case GLFW_KEY_ENTER:
+        case GLFW_KEY_KP_ENTER:
+            actions.emplace_back(InsertNewLine{});
+            return;
+        case GLFW_KEY_TAB:
+            if (ctrl) return;
+            if (shift) {
+                actions.emplace_back(Outdent{});
+            } else {
+                actions.emplace_back(Indent{});
+            }
+            return;
+        case GLFW_KEY_INSERT:
+            if (shift && !ctrl) {
+                paste(actions);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    if (ctrl) read_shortcut(content, press.key, shift, actions);
+}
+
+// The frame's key events in order: every press one action (or none), every
+// typed character one TypeText. The window sends no characters while Ctrl
+// or Alt is held, so shortcuts type nothing.
+void read_key_events(const CodeContent& content, int page_rows, std::span<const KeyEvent> keys,
+                     std::vector<CodeEditorAction>& actions) {
+    for (const KeyEvent& event : keys) {
+        if (const auto* press = std::get_if<KeyPress>(&event)) {
+            read_key(content, page_rows, *press, actions);
+            continue;
+        }
+        const char32_t code = std::get<CharacterTyped>(event).code;
+        if (code < 0x20 || code == 0x7F || code > 0x10FFFF) continue;
         std::string text;
-        utf8::append(text, c);
+        utf8::append(text, code);
         actions.emplace_back(TypeText{std::move(text)});
     }
-}
-
-void read_keys(const CodeContent& content, int page_lines, std::vector<CodeEditorAction>& actions) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const bool ctrl = io.KeyCtrl;
-    const bool shift = io.KeyShift;
-    struct MoveKey {
-        ImGuiKey key;
-        Motion motion;
-        Motion with_ctrl;
-    };
-    static constexpr MoveKey k_move_keys[] = {
-        {ImGuiKey_LeftArrow, Motion::left, Motion::word_left},
-        {ImGuiKey_RightArrow, Motion::right, Motion::word_right},
-        {ImGuiKey_UpArrow, Motion::up, Motion::up},
-        {ImGuiKey_DownArrow, Motion::down, Motion::down},
-        {ImGuiKey_Home, Motion::line_start, Motion::text_start},
-        {ImGuiKey_End, Motion::line_end, Motion::text_end},
-    };
-    for (const MoveKey& move : k_move_keys) {
-        if (pressed(move.key))
-            actions.emplace_back(MoveCursor{ctrl ? move.with_ctrl : move.motion, shift});
-    }
-    if (pressed(ImGuiKey_PageUp)) actions.emplace_back(MovePage{-page_lines, shift});
-    if (pressed(ImGuiKey_PageDown)) actions.emplace_back(MovePage{page_lines, shift});
-    if (pressed(ImGuiKey_Backspace)) actions.emplace_back(DeleteBackward{ctrl});
-    if (pressed(ImGuiKey_Delete)) {
-        if (shift && !ctrl) {
-            cut(content, actions);
-        } else {
-            actions.emplace_back(DeleteForward{ctrl});
-        }
-    }
-    if (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter)) {
-        actions.emplace_back(InsertNewLine{});
-    }
-    if (pressed(ImGuiKey_Tab) && !ctrl) {
-        if (shift) {
-            actions.emplace_back(Outdent{});
-        } else {
-            actions.emplace_back(Indent{});
-        }
-    }
-    if (pressed(ImGuiKey_Insert)) {
-        if (ctrl) copy(content, actions);
-        if (shift && !ctrl) paste(actions);
-    }
-    if (!ctrl) return;
-    if (pressed(ImGuiKey_A)) actions.emplace_back(SelectAll{});
-    if (pressed(ImGuiKey_C)) copy(content, actions);
-    if (pressed(ImGuiKey_X)) cut(content, actions);
-    if (pressed(ImGuiKey_V)) paste(actions);
-    if (pressed(ImGuiKey_Z)) {
-        if (shift) {
-            actions.emplace_back(Redo{});
-        } else {
-            actions.emplace_back(Undo{});
-        }
-    }
-    if (pressed(ImGuiKey_Y)) actions.emplace_back(Redo{});
 }
 
 // Clicks, double clicks and drags; `press` remembers how the held button's
@@ -239,12 +281,12 @@ void read_mouse(const CodeContent& content, const Layout& layout, bool hovered, 
                 std::vector<CodeEditorAction>& actions) {
     const ImGuiIO& io = ImGui::GetIO();
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-        const TextPosition at = position_at(content, layout, io.MousePos);
+        const ViewPosition at = position_at(content, layout, io.MousePos);
         if (io.MouseDoubleClicked[ImGuiMouseButton_Left]) {
-            actions.emplace_back(SelectWordAt{at});
+            actions.emplace_back(SelectWordAt{at.at});
             press = static_cast<int>(Press::double_click);
         } else {
-            actions.emplace_back(ClickAt{at, io.KeyShift});
+            actions.emplace_back(ClickAt{at.at, io.KeyShift, at.row_end});
             press = static_cast<int>(Press::click);
         }
         return;
@@ -258,8 +300,10 @@ void read_mouse(const CodeContent& content, const Layout& layout, bool hovered, 
         press == static_cast<int>(Press::click) ? k_drag_threshold : io.MouseDragThreshold;
     if (press != static_cast<int>(Press::none) &&
         ImGui::IsMouseDragging(ImGuiMouseButton_Left, threshold)) {
-        const TextPosition at = position_at(content, layout, io.MousePos);
-        if (at != content.cursor()) actions.emplace_back(DragTo{at});
+        const ViewPosition at = position_at(content, layout, io.MousePos);
+        if (at != ViewPosition{content.cursor(), content.cursor_row_end()}) {
+            actions.emplace_back(DragTo{at.at, at.row_end});
+        }
     }
 }
 
@@ -271,41 +315,38 @@ void read_wheel(bool hovered, std::vector<CodeEditorAction>& actions) {
     actions.emplace_back(ScrollLines{lines});
 }
 
-void draw_line(ImDrawList& draw, const CodeContent& content, const Layout& layout,
-               const CodeEditorStyle& style, int line, int row) {
-    const std::string_view text = content.line(line);
-    float x = layout.text_left;
-    const float y = layout.glyph_top(row);
-    std::size_t byte = 0;
-    int column = 0;
-    for (const TokenSpan& span : content.line_spans(line)) {
-        const std::size_t begin = byte + utf8::byte_of(text.substr(byte), span.begin - column);
-        const std::size_t end = begin + utf8::byte_of(text.substr(begin), span.end - span.begin);
-        const std::string_view piece = text.substr(begin, end - begin);
-        draw.AddText(layout.font, layout.font_size, {x, y},
-                     ImGui::GetColorU32(token_colour(style, span.kind)), piece.data(),
-                     piece.data() + piece.size());
-        x += layout.width(piece);
-        byte = end;
-        column = span.end;
+// The text of `row`, the `index`-th row on screen, in its token colours.
+void draw_text(ImDrawList& draw, const CodeContent& content, const Layout& layout,
+               const CodeEditorStyle& style, const VisualRow& row, int index) {
+    const std::string_view text = content.line(row.line);
+    const float y = layout.row_top(index);
+    for (const TokenSpan& span : content.line_spans(row.line)) {
+        const int from = std::max(span.begin, row.begin);
+        const int to = std::min(span.end, row.end);
+        if (from >= to) continue;
+        const std::size_t begin = utf8::byte_of(text, from);
+        const std::size_t end = utf8::byte_of(text, to);
+        draw.AddText(layout.font, layout.font_size, {layout.x_of(content, row, from), y},
+                     ImGui::GetColorU32(token_colour(style, span.kind)), text.data() + begin,
+                     text.data() + end);
     }
 }
 
 void draw_gutter_number(ImDrawList& draw, const CodeContent& content, const Layout& layout,
-                        const CodeEditorStyle& style, int line, int row) {
+                        const CodeEditorStyle& style, int line, int index) {
     const std::string number = std::to_string(line + 1);
     const bool error = style.error_line && *style.error_line == line + 1;
     const ImVec4& colour = error                           ? style.error
                            : line == content.cursor().line ? style.text
                                                            : style.line_numbers;
     draw.AddText(layout.font, layout.font_size,
-                 {layout.gutter_right - layout.width(number), layout.glyph_top(row)},
+                 {layout.gutter_right - layout.width(number), layout.row_top(index)},
                  ImGui::GetColorU32(colour), number.data(), number.data() + number.size());
 }
 
-void draw_error_line(ImDrawList& draw, const Layout& layout, const CodeEditorStyle& style,
-                     int row) {
-    const float top = layout.row_top(row);
+void draw_error_row(ImDrawList& draw, const Layout& layout, const CodeEditorStyle& style,
+                    int index) {
+    const float top = layout.row_top(index);
     const float bottom = top + layout.line_height;
     draw.AddRectFilled({layout.frame.Min.x, top}, {layout.frame.Max.x, bottom},
                        ImGui::GetColorU32(style.error_tint));
@@ -313,17 +354,25 @@ void draw_error_line(ImDrawList& draw, const Layout& layout, const CodeEditorSty
                        ImGui::GetColorU32(style.error));
 }
 
+// The part of the selection on `row`; a line break selected after the
+// line's last row shows as one cell.
 void draw_selection(ImDrawList& draw, const CodeContent& content, const Layout& layout,
-                    const CodeEditorStyle& style, int line, int row) {
+                    const CodeEditorStyle& style, const VisualRow& row, int index) {
     const TextRange range = content.selection();
-    if (range.begin == range.end || line < range.begin.line || line > range.end.line) return;
-    const std::string_view text = content.line(line);
-    const int from = line == range.begin.line ? range.begin.column : 0;
-    const int to = line == range.end.line ? range.end.column : utf8::length(text);
-    float right = layout.x_of(text, to);
-    if (line != range.end.line) right += layout.width(" ");  // the line break
-    const float top = layout.row_top(row);
-    draw.AddRectFilled({layout.x_of(text, from), top}, {right, top + layout.line_height},
+    if (range.begin == range.end || row.line < range.begin.line || row.line > range.end.line) {
+        return;
+    }
+    const int from = row.line == range.begin.line ? std::max(range.begin.column, row.begin)
+                                                  : row.begin;
+    const int to = row.line == range.end.line ? std::min(range.end.column, row.end) : row.end;
+    const bool line_break = row.last && row.line != range.end.line;
+    if (from > to || (from == to && !line_break)) return;
+    // A selection that begins at a break belongs to the lower row.
+    if (from == row.end && !row.last) return;
+    float right = layout.x_of(content, row, to);
+    if (line_break) right += layout.cell;
+    const float top = layout.row_top(index);
+    draw.AddRectFilled({layout.x_of(content, row, from), top}, {right, top + layout.line_height},
                        ImGui::GetColorU32(style.selection));
 }
 
@@ -332,26 +381,29 @@ void draw(const CodeContent& content, const Layout& layout, const CodeEditorStyl
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.AddRectFilled(layout.frame.Min, layout.frame.Max, ImGui::GetColorU32(style.background));
     draw.PushClipRect(layout.frame.Min, layout.frame.Max, true);
-    // The whole lines, and the one cut by the bottom edge.
-    const int rows = std::min(layout.page_lines + 1, content.line_count() - layout.first_line);
-    for (int row = 0; row < rows; ++row) {
-        const int line = layout.first_line + row;
-        if (style.error_line && *style.error_line == line + 1) {
-            draw_error_line(draw, layout, style, row);
+    // The whole rows, and the one cut by the bottom edge.
+    const int rows = std::min(layout.page_rows + 1, content.row_count() - layout.first_row);
+    for (int index = 0; index < rows; ++index) {
+        const VisualRow row = content.row(layout.first_row + index);
+        if (style.error_line && *style.error_line == row.line + 1) {
+            draw_error_row(draw, layout, style, index);
         }
-        draw_gutter_number(draw, content, layout, style, line, row);
-        draw_selection(draw, content, layout, style, line, row);
-        draw_line(draw, content, layout, style, line, row);
+        if (row.first) draw_gutter_number(draw, content, layout, style, row.line, index);
+        draw_selection(draw, content, layout, style, row, index);
+        draw_text(draw, content, layout, style, row, index);
     }
     if (content.empty()) {
-        draw.AddText(layout.font, layout.font_size, {layout.text_left, layout.glyph_top(0)},
+        draw.AddText(layout.font, layout.font_size, {layout.text_left, layout.row_top(0)},
                      ImGui::GetColorU32(style.placeholder), k_code_placeholder);
     }
-    const TextPosition cursor = content.cursor();
-    const int cursor_row = cursor.line - layout.first_line;
-    if (focused && cursor_row >= 0 && cursor_row <= layout.page_lines) {
-        const float x = layout.x_of(content.line(cursor.line), cursor.column);
-        const float top = layout.row_top(cursor_row);
+    const int cursor_row = content.cursor_row();
+    const int index = cursor_row - layout.first_row;
+    if (focused && index >= 0 && index <= layout.page_rows) {
+        // Spaces may hang past the edge; the cursor stays inside it.
+        const float x = std::min(
+            layout.x_of(content, content.row(cursor_row), content.cursor().column),
+            layout.text_right - k_cursor_width);
+        const float top = layout.row_top(index);
         draw.AddRectFilled({x, top}, {x + k_cursor_width, top + layout.line_height},
                            ImGui::GetColorU32(style.cursor));
     }
@@ -361,6 +413,7 @@ void draw(const CodeContent& content, const Layout& layout, const CodeEditorStyl
 }  // namespace
 
 std::vector<CodeEditorAction> code_editor(const char* id, const CodeContent& content, ImVec2 size,
+                                          std::span<const KeyEvent> keys,
                                           const CodeEditorStyle& style) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImGuiID item = window->GetID(id);
@@ -392,14 +445,13 @@ std::vector<CodeEditorAction> code_editor(const char* id, const CodeContent& con
 
     const Layout layout = layout_for(content, frame, style);
     std::vector<CodeEditorAction> actions;
-    if (content.page_lines() != layout.page_lines) {
-        actions.emplace_back(SetPageLines{layout.page_lines});
+    if (content.page_rows() != layout.page_rows || content.wrap_columns() != layout.columns) {
+        actions.emplace_back(SetViewSize{layout.page_rows, layout.columns});
     }
     int press = storage.GetInt(press_key(item), static_cast<int>(Press::none));
     if (focused) {
         read_mouse(content, layout, hovered, press, actions);
-        read_characters(actions);
-        read_keys(content, layout.page_lines, actions);
+        read_key_events(content, layout.page_rows, keys, actions);
     } else {
         press = static_cast<int>(Press::none);
     }

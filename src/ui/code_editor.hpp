@@ -1,5 +1,5 @@
-// The code editor widget: draws a CodeContent (gutter with line numbers, the
-// visible lines in WGSL colours, the selection, the cursor, a placeholder
+// The code editor widget: draws a CodeContent (gutter with line numbers on
+// the first row of each line, the visible rows in WGSL colours, the selection, the cursor, a placeholder
 // when the text is empty) and reports what the player did as actions.
 //
 // The widget never changes the content: the application performs the
@@ -12,9 +12,11 @@
 #include <imgui.h>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ui/code_content.hpp"
+#include "ui/key_event.hpp"
 #include "ui/theme.hpp"
 
 namespace glintvale::ui {
@@ -22,9 +24,8 @@ namespace glintvale::ui {
 inline constexpr const char* k_code_placeholder = "Shader goes here.";
 
 struct CodeEditorStyle {
-    ImFont* font = nullptr;    // null: the current font
-    float line_height = 1.3F;  // times the font size
-    float padding = 5.0F;      // on all sides, logical pixels
+    ImFont* font = nullptr;  // null: the current font; its size is the row height
+    float padding = 5.0F;    // on all sides, logical pixels
     ImVec4 background{0.05F, 0.05F, 0.05F, 1.0F};
     ImVec4 text{palette::k_text.r, palette::k_text.g, palette::k_text.b, 1.0F};
     ImVec4 placeholder{palette::k_text.r, palette::k_text.g, palette::k_text.b, 0.4F};
@@ -46,10 +47,14 @@ struct CodeEditorStyle {
 };
 
 // Draws the editor over `size` logical pixels at ImGui's cursor, in the
-// current window, and returns what the player did this frame, in order.
-// A SetPageLines action comes first whenever the number of whole lines the
-// widget shows differs from the content's.
+// current window, and returns what the player did this frame, in order:
+// while it holds the keyboard, each of `keys` (the frame's key events) is
+// read with the modifiers of its own press.
+// A SetViewSize action comes first whenever the whole rows the widget shows
+// or the cells a row holds differ from the content's; lines longer than a
+// row wrap.
 std::vector<CodeEditorAction> code_editor(const char* id, const CodeContent& content, ImVec2 size,
+                                          std::span<const KeyEvent> keys,
                                           const CodeEditorStyle& style = {});
 
 // The next code editor drawn in the current window takes the keyboard, as if

@@ -59,7 +59,7 @@ fn fs_main(@location(0) uv: vec2<f32>) -> @location(0) vec4<f32> {
 
 // The code editor beside the toolkit window; its actions are performed at
 // once, standing in for an application's update.
-void editor() {
+void editor(const glintvale::ui::Frame& frame) {
     static glintvale::ui::CodeContent content(k_sample_shader);
     static bool first = true;
     ImGui::SetNextWindowPos(ImVec2(600.0F, 40.0F));
@@ -69,7 +69,8 @@ void editor() {
     glintvale::ui::CodeEditorStyle style;
     style.error_line = 4;
     for (const auto& action :
-         glintvale::ui::code_editor("shader", content, ImGui::GetContentRegionAvail(), style)) {
+         glintvale::ui::code_editor("shader", content, ImGui::GetContentRegionAvail(),
+                                    frame.key_events, style)) {
         content.perform(action);
     }
     ImGui::End();
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         settings,
         [&](glintvale::ui::Frame& frame) {
             widgets(close);
-            editor();
+            editor(frame);
             frame.close = close || frame.escape_pressed();
         },
         options);

@@ -1,5 +1,11 @@
 // Fonts by family and size for the interface.
 //
+// A face is loaded at its em size (the size a type designer means: Inconsolata
+// at 24 is 12 pixels a column), and every text is laid out in lines 1.3 times
+// its em high with the glyphs centred in them: ImGui takes a font's size as
+// its line height, so after each build the atlas's fonts get that height.
+// The default face, for every text that names no family, is Inconsolata.
+//
 // ImGui rasterises every font size into one atlas. Registering a family
 // builds a whole new atlas (the default face plus every registered family at
 // its sizes) on a background thread; the GUI thread then swaps it in between
@@ -22,8 +28,24 @@ struct ImFontAtlas;
 
 namespace glintvale::ui {
 
-// The default face's size in pixels.
-inline constexpr float k_default_text_size = 16.0F;
+// The default face's em size in pixels.
+inline constexpr float k_default_text_size = 18.0F;
+// Every text's line height, in ems.
+inline constexpr float k_line_height = 1.3F;
+
+// The default face's TrueType bytes (Inconsolata, embedded).
+std::string_view default_face();
+
+// Adds the face in `bytes` (which must outlive the atlas, and must be a font
+// ImGui can read) to `atlas` at an em of `em` pixels.
+ImFont* add_face(ImFontAtlas& atlas, std::string_view bytes, float em);
+
+// After `atlas` was built: each font newly built gets lines k_line_height
+// times its em high, its glyphs moved down to the middle of them.
+void space_lines(ImFontAtlas& atlas);
+
+// The em size `font` was loaded at.
+float em_size(const ImFont& font);
 
 struct AtlasDeleter {
     void operator()(ImFontAtlas* atlas) const;

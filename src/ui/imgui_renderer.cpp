@@ -18,6 +18,7 @@
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "shader/shader.hpp"
+#include "ui/fonts.hpp"
 
 namespace glintvale::ui {
 
@@ -188,6 +189,10 @@ void ImGuiRenderer::prepare_frame() {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     ImFontAtlas& atlas = *io.Fonts;
     if (atlas.TexID != nullptr && font_group_ && atlas.TexID == font_group_.get()) return;
+    if (!atlas.IsBuilt()) {
+        atlas.Build();
+        space_lines(atlas);
+    }
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;

@@ -55,7 +55,10 @@ std::string_view to_string(Cursor cursor) {
 }
 
 bool Frame::escape_pressed() const {
-    return std::find(key_presses.begin(), key_presses.end(), GLFW_KEY_ESCAPE) != key_presses.end();
+    return std::any_of(key_events.begin(), key_events.end(), [](const KeyEvent& event) {
+        const auto* press = std::get_if<KeyPress>(&event);
+        return press != nullptr && press->key == GLFW_KEY_ESCAPE && !press->repeat;
+    });
 }
 
 Result<std::unique_ptr<Ui>> Ui::open(const WindowSettings& settings) {
@@ -95,9 +98,8 @@ void Ui::on_key(GLFWwindow* window, int key, int, int action, int mods) {
     auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(window));
     if (ui == nullptr) return;
     ui->last_input_ = std::chrono::steady_clock::now();
-    if (action != GLFW_PRESS) return;
-    ui->key_presses_.push_back(key);
-    ui->key_modifiers_.push_back(mods);
+    if (action == GLFW_RELEASE) return;
+    ui->key_events_.emplace_back(KeyPress{key, mods, action == GLFW_REPEAT});
 }
 
 namespace {
@@ -164,7 +166,10 @@ void Ui::install_activity_callbacks() {
     glfwSetScrollCallback(window, [](GLFWwindow* w, double dx, double dy) {
         queue_mouse(w, WheelScrolled{true, static_cast<float>(dx), static_cast<float>(dy)});
     });
-    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int) { mark_input(w); });
+    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int code) {
+        auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(w));
+        if (ui != nullptr) ui->note_character(code);
+    });
     glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int) { mark_input(w); });
     glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int) { mark_input(w); });
     glfwSetWindowRefreshCallback(window, [](GLFWwindow* w) { mark_input(w); });
@@ -200,21 +205,11 @@ bool Ui::frame(const FrameCallback& callback) {
     glfwPollEvents();
     auto surface = window_->acquire();
     if (!surface) return false;
-
     renderer_->prepare_frame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
-
-    WGPUCommandEncoderDescriptor descriptor{};
-    descriptor.label = gpu::view("Window frame encoder");
-    auto encoder =
-        gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(window_->device(), &descriptor));
-    clear(encoder.get(), surface->view.get(), clear_colour);
 
     Frame frame;
     frame.now = std::chrono::steady_clock::now();
-    frame.key_presses = std::exchange(key_presses_, {});
-    frame.key_modifiers = std::exchange(key_modifiers_, {});
+    frame.key_events = std::exchange(key_events_, {});
     frame.mouse_events = std::exchange(mouse_events_, {});
     if (glfwGetWindowAttrib(window_->glfw(), GLFW_HOVERED) != 0) {
         double x = 0.0;
@@ -225,12 +220,32 @@ bool Ui::frame(const FrameCallback& callback) {
     frame.instance = window_->instance();
     frame.device = window_->device();
     frame.queue = window_->queue();
-    frame.encoder = encoder.get();
     frame.target = surface->view.get();
     frame.format = window_->format();
     frame.size = surface->size;
     frame.storage = &renderer_->storage();
-    callback(frame);
+
+    gpu::CommandEncoder encoder;
+    for (frame.pass = 0;; ++frame.pass) {
+        ImGui_ImplGlfw_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = std::max(io.DeltaTime, 1e-6F);  // a second build follows at once
+        ImGui::NewFrame();
+        WGPUCommandEncoderDescriptor descriptor{};
+        descriptor.label = gpu::view("Window frame encoder");
+        encoder = gpu::CommandEncoder::adopt(
+            wgpuDeviceCreateCommandEncoder(window_->device(), &descriptor));
+        clear(encoder.get(), surface->view.get(), clear_colour);
+        frame.encoder = encoder.get();
+        frame.build_again = false;
+        callback(frame);
+        if (!frame.build_again || frame.pass > 0) break;
+        // The first build's widgets are dropped; its input was handled.
+        ImGui::EndFrame();
+        frame.key_events.clear();
+        frame.mouse_events.clear();
+        frame.cursor.reset();
+    }
     apply_cursor(frame.cursor);
 
     ImGui::Render();

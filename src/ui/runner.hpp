@@ -2,9 +2,10 @@
 // backend, and the ImGui renderer.
 //
 // Each frame polls input, lets the application build its widgets and record
-// GPU work of its own (custom widgets) into the frame's command encoder, then
-// draws ImGui on top and presents. Input callbacks only queue: key presses
-// reach the application as a list with the next frame. Depends on gpu, GLFW
+// GPU work of its own (custom widgets) into the frame's command encoder (once
+// more when it asks to, so that what its first build changed shows in this
+// frame), then draws ImGui on top and presents. Input callbacks only queue: key presses
+// and typed characters reach the application as one list with the next frame. Depends on gpu, GLFW
 // and ImGui; knows nothing of the game.
 #pragma once
 
@@ -23,6 +24,7 @@
 #include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"
 #include "ui/imgui_renderer.hpp"
+#include "ui/key_event.hpp"
 #include "ui/window.hpp"
 
 struct ImGuiContext;
@@ -64,10 +66,10 @@ std::string_view to_string(Cursor cursor);
 struct Frame {
     // The frame clock: when this frame began.
     std::chrono::steady_clock::time_point now;
-    // GLFW key codes pressed since the previous frame, in order (repeats not
-    // included), and the modifier bits held at each press.
-    std::vector<int> key_presses;
-    std::vector<int> key_modifiers;
+    // Key presses (with the system's repeats of held keys) and typed
+    // characters since the previous frame, in order, each press with the
+    // modifiers held at it.
+    std::vector<KeyEvent> key_events;
     // Pointer events since the previous frame, in order, and where the
     // pointer is now (none while it is outside the window).
     std::vector<MouseEvent> mouse_events;
@@ -90,6 +92,15 @@ struct Frame {
     // Set to close the window once this frame is presented.
     bool close = false;
 
+    // Set while building the frame to build it once more before it is drawn
+    // (the state changed in ways the widgets built so far do not show). The
+    // second build is `pass` 1; it gets no key or pointer events, which the
+    // first one had, and a fresh encoder: GPU work recorded in the first
+    // pass is dropped.
+    bool build_again = false;
+    int pass = 0;
+
+    // Whether Escape went down (not a repeat) in this frame's key events.
     [[nodiscard]] bool escape_pressed() const;
 };
 
@@ -129,6 +140,11 @@ class Ui {
 
     // Records input now (the input callbacks call it).
     void note_input() { last_input_ = std::chrono::steady_clock::now(); }
+    // Queues a typed character for the next frame.
+    void note_character(char32_t code) {
+        note_input();
+        key_events_.emplace_back(CharacterTyped{code});
+    }
     // Queues a pointer event for the next frame.
     void note_mouse(MouseEvent event) {
         note_input();
@@ -145,8 +161,7 @@ class Ui {
     ImGuiContext* imgui_ = nullptr;
     bool glfw_backend_ = false;
     std::optional<ImGuiRenderer> renderer_;
-    std::vector<int> key_presses_;
-    std::vector<int> key_modifiers_;
+    std::vector<KeyEvent> key_events_;
     std::vector<MouseEvent> mouse_events_;
     // Created on first use, destroyed with the window.
     std::array<GLFWcursor*, 4> cursors_{};

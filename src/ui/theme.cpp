@@ -3,6 +3,10 @@
 
 #include <imgui.h>
 
+#include "ui/fonts.hpp"
+
+#include "ui/fonts.hpp"
+
 namespace glintvale::ui {
 
 namespace {
@@ -52,14 +56,10 @@ void apply_dark_theme(ImGuiStyle& style) {
     style.AntiAliasedFill = true;
 }
 
-ImFont* add_font(std::string_view bytes, float size_pixels) {
-    ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;  // the bytes are the caller's
+ImFont* add_font(std::string_view bytes, float em) {
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    // ImGui takes a non-const pointer but, not owning the data, never writes it.
-    ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<char*>(bytes.data()),
-                                              static_cast<int>(bytes.size()), size_pixels, &config);
-    atlas.SetTexID(nullptr);  // the renderer uploads the grown atlas
+    ImFont* font = add_face(atlas, bytes, em);
+    atlas.SetTexID(nullptr);  // the renderer builds and uploads the grown atlas
     return font;
 }
 

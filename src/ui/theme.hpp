@@ -31,10 +31,11 @@ inline constexpr Rgb k_warning{0.863F, 0.647F, 0.380F};
 // little; anti-aliased lines and fills stay on.
 void apply_dark_theme(ImGuiStyle& style);
 
-// Adds a TrueType font from `bytes`, which must outlive the ImGui context (the
-// atlas reads them but does not copy or free them). The renderer uploads the
-// grown atlas before the next frame. The bytes must be a valid font (the
-// program's embedded ones): ImGui stops on a font it cannot read.
-ImFont* add_font(std::string_view bytes, float size_pixels);
+// Adds a TrueType font from `bytes` at an em of `em` pixels (fonts.hpp), to
+// the current context's atlas; the bytes must outlive the ImGui context (the
+// atlas reads them but does not copy or free them). The renderer builds and
+// uploads the grown atlas before the next frame. The bytes must be a valid
+// font (the program's embedded ones): ImGui stops on a font it cannot read.
+ImFont* add_font(std::string_view bytes, float em);
 
 }  // namespace glintvale::ui

@@ -60,6 +60,11 @@ namespace layout {
 inline constexpr int k_left_width = 896;
 inline constexpr Rect k_level{896, 0, 1024, 1024};
 inline constexpr Rect k_status_text{896 + 10 + 60 + 4, 1034, 1024 - 74, 46};
+// The sample preview: the window's last 60 rows, over the level's by 4; the
+// level's parts beside it.
+inline constexpr Rect k_preview{896 + 10, 1020, 60, 60};
+inline constexpr Rect k_level_above_preview{896, 0, 1024, 1020};
+inline constexpr Rect k_level_right_of_preview{896 + 70, 1020, 1024 - 70, 4};
 inline constexpr Rect k_editor{0, 40, 896, 200};
 // The editor's first line of text, right of the gutter's line numbers.
 inline constexpr Rect k_editor_first_line{66, 45, 830, 30};
@@ -146,8 +151,8 @@ inline constexpr Rgb8 k_selection{53, 63, 84};
 
 // The test's X server: screenshots straight from the root window (an
 // ImageMagick `import` takes half a second, a poll wants them quicker), and
-// its keyboard set not to repeat: the game reads some keys as held, and a
-// held key must not type more than once.
+// its keyboard set not to repeat: a key held down until the screen shows its
+// effect must act once.
 class XServer {
   public:
     XServer() : display_(XOpenDisplay(nullptr)) {
@@ -392,22 +397,21 @@ class GameWindow : public ::testing::Test {
         return xdotool({"type", "--delay", "15", "--", text});
     }
 
-    // Holds `keys` (xdotool's spelling, "ctrl+a") down until `condition`
-    // holds for the screen: the game reads these keys as held, not as
-    // events, so a press and release that arrive within one busy frame would
-    // go unseen.
-    bool hold_keys_until(const std::string& keys,
-                         const std::function<bool(const Screenshot&)>& condition) const {
-        if (!xdotool({"keydown", keys})) return false;
+    // Taps `keys` (xdotool's spelling, "ctrl+a") and waits until `condition`
+    // holds for the screen. The window queues every press, so a tap that
+    // comes and goes within one busy frame still counts once.
+    bool press_keys_until(const std::string& keys,
+                          const std::function<bool(const Screenshot&)>& condition) const {
+        if (!xdotool({"key", keys})) return false;
         bool held = false;
         wait_for_screen(condition, held);
-        return xdotool({"keyup", keys}) && held;
+        return held;
     }
 
     // Clicks into the code editor and selects its whole (non-empty) text.
     void select_all_code() const {
         ASSERT_TRUE(click(layout::k_editor_x, layout::k_editor_y));
-        ASSERT_TRUE(hold_keys_until("ctrl+a", [](const Screenshot& shot) {
+        ASSERT_TRUE(press_keys_until("ctrl+a", [](const Screenshot& shot) {
             return count(shot, layout::k_editor_first_line, k_selection, 2) > 100;
         })) << "the editor never showed its text selected";
     }

@@ -48,8 +48,8 @@ TEST_F(Update, StartsOnRampWithTheWelcomeTextAndTheDefaultGraphDrawn) {
 }
 
 TEST_F(Update, TheEditorSayingHowManyLinesItShowsCompilesNothing) {
-    send(message::CodeEditorAction{ui::SetPageLines{30}});
-    EXPECT_EQ(game().code.page_lines(), 30);
+    send(message::CodeEditorAction{ui::SetViewSize{30}});
+    EXPECT_EQ(game().code.page_rows(), 30);
     EXPECT_EQ(game().compiled_text, nodes::NodeEditor().shader())
         << "the default graph's level stays";
     EXPECT_EQ(game().scene.frag_shader().version, 0U);

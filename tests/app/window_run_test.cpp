@@ -174,7 +174,12 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         // a shade apart between one resting place of the pointer and
         // another; an opened menu is drawn in full colour.
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_node_panel, 8), 0) << "a node menu opened";
-        EXPECT_EQ(differing(*shot, *stopped_, layout::k_level), 0) << "not back at the start";
+        // The level as at the start, but where the last sample's preview
+        // lies over it.
+        EXPECT_EQ(differing(*shot, *stopped_, layout::k_level_above_preview) +
+                      differing(*shot, *stopped_, layout::k_level_right_of_preview),
+                  0)
+            << "not back at the start";
         if (HasFailure()) {
             keep_shot(*stopped_, "before-any-run");
             keep_shot(*shot, "after-dismissal");

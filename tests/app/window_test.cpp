@@ -14,8 +14,7 @@
 namespace glintvale::app::testing {
 namespace {
 
-// One line each: Return is a key the window reads as held, characters are
-// queued.
+// One line each, typed as characters.
 const std::string k_magenta_shader =
     "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { "
     "return vec4<f32>(1.0, 0.0, 1.0, 1.0); }";
@@ -94,6 +93,35 @@ TEST_F(GameStart, DrawsTheDefaultGraphsLevelWithGoalsCharacterAndStatus) {
     EXPECT_TRUE(near(shot->at(layout::k_run_x, 1045), k_success));
 }
 
+// At 1920 x 1080 the 60 x 60 preview of the last sample shows whole, its
+// bottom row of cells (the ground under the character) included, under the
+// status text's row and over the level's lower edge by the 4 pixels the
+// window lacks; the level above it is drawn one pixel per level pixel.
+TEST_F(GameStart, TheWholeSamplePreviewShows) {
+    ASSERT_TRUE(click(layout::k_run_x, layout::k_run_y));
+    // The default graph's level is black or white: so is every sampled cell.
+    const auto cells_shown = [](const Screenshot& shot) {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const Rect cell{layout::k_preview.x + column * 20 + 2,
+                                layout::k_preview.y + row * 20 + 2, 16, 16};
+                if (count(shot, cell, Rgb8{0, 0, 0}, 8) != area(cell) &&
+                    count(shot, cell, Rgb8{255, 255, 255}, 8) != area(cell)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    bool held = false;
+    const auto shot = wait_for_screen(cells_shown, held);
+    ASSERT_TRUE(held) << "the preview never showed nine whole cells";
+    EXPECT_EQ(layout::k_preview.y + layout::k_preview.height, 1080);
+    // Left of the preview, the level's lower rows are the level's.
+    const auto [x, y] = level_to_screen(3, 1);
+    EXPECT_TRUE(near(shot->at(x, y), Rgb8{0, 0, 0}, 4));
+}
+
 using Editing = GameWindow;
 
 // The error takes the level's place and marks the editor's line; the closing
@@ -116,6 +144,30 @@ TEST_F(Editing, ABrokenShaderShowsItsErrorUntilItIsFixed) {
     EXPECT_TRUE(held) << "the typed shader's level never showed";
     EXPECT_EQ(count(*shot, layout::k_editor_gutter, k_danger, 30), 0) << "the error mark stayed";
     EXPECT_EQ(run_states_since(start), (std::vector<std::string>{"CompileError", "Stopped"}));
+}
+
+// A message longer than the level's 1024-pixel box wraps inside it: the
+// unresolved name (200 letters) is named in the message, which then takes
+// several rows from the box's top left instead of one running out of it.
+TEST_F(Editing, ALongErrorWrapsInsideTheLevelsBox) {
+    const std::size_t start = mark();
+    ASSERT_NO_FATAL_FAILURE(type_code(
+        "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { return "
+        "vec4<f32>(" +
+        std::string(200, 'q') + "); }"));
+    ASSERT_TRUE(wait_for_state("CompileError", start));
+    const auto wrapped = [](const Screenshot& s) {
+        if (!shows_error_text(s)) return false;
+        // Ink on rows three default-face lines (23 pixels) down, from the left.
+        const Rect text = bounds_of(s, layout::k_level, Rgb8{230, 230, 230}, 120);
+        return text.height > 2 * 23 && text.x < layout::k_level.x + 10;
+    };
+    bool held = false;
+    const auto shot = wait_for_screen(wrapped, held);
+    ASSERT_TRUE(held) << "the message never took three rows of the box";
+    const Rect text = bounds_of(*shot, layout::k_level, Rgb8{230, 230, 230}, 120);
+    EXPECT_LE(text.x + text.width, layout::k_level.x + layout::k_level.width);
+    EXPECT_LT(text.height, 8 * 23) << "one message, not the box full";
 }
 
 // Escape rebuilds the interface and nothing else: whatever the run state, the
@@ -223,7 +275,7 @@ TEST_F(Editing, BadShadersShowTheirMessageAndLoseNothing) {
         if (c.text.empty()) {
             ASSERT_NO_FATAL_FAILURE(select_all_code());
             // The placeholder shows once the text is gone.
-            ASSERT_TRUE(hold_keys_until("BackSpace", [](const Screenshot& shot) {
+            ASSERT_TRUE(press_keys_until("BackSpace", [](const Screenshot& shot) {
                 return count(shot, layout::k_editor_first_line, Rgb8{96, 94, 82}, 6) > 50;
             })) << "no placeholder";
         } else {

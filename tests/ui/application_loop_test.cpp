@@ -1,6 +1,7 @@
 // The application loop in a real window under Xvfb, reporting each presented
 // frame to a measuring callback: once per frame, in order, after the frame's
-// view was built and its messages handled.
+// view was built and its messages handled; a frame whose view reported
+// messages is built again from the changed state before it is drawn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -54,9 +55,36 @@ TEST(ApplicationLoop, ReportsEachPresentedFrameAfterItsView) {
             EXPECT_LE(frames[i - 1].presented, frames[i].began);
         }
     }
-    EXPECT_EQ(views_before, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(state_before, (std::vector<int>{1, 2, 3, 4}))
-        << "each frame's message is handled before its report";
+    EXPECT_EQ(views_before, (std::vector<int>{2, 4, 6, 8})) << "every frame is built twice";
+    EXPECT_EQ(state_before, (std::vector<int>{2, 4, 6, 8}))
+        << "each frame's messages are handled before its report";
+}
+
+TEST(ApplicationLoop, AMessageAViewReportsShowsInTheSameFrame) {
+    std::vector<int> seen;        // the state each view saw
+    std::vector<int> presented;   // the state the last view before each present saw
+    Runtime<int, Built> runtime(0, {}, [](int& state, Built) {
+        ++state;
+        return Task<Built>{};
+    });
+    const Application<int, Built> application{[&](const int& state, ViewContext<Built>& view) {
+                                                  seen.push_back(state);
+                                                  if (state == 0) view.emit(Built{});
+                                              },
+                                              [](const int&) { return Subscriptions<Built>{}; }};
+    RunOptions options;
+    options.max_frames = 2;
+    options.on_present = [&](const PresentedFrame&) { presented.push_back(seen.back()); };
+    const auto ran = run_application({.title = "Glintvale test",
+                                      .width = 640,
+                                      .height = 480,
+                                      .min_width = 640,
+                                      .min_height = 480,
+                                      .resizable = true},
+                                     runtime, application, options);
+    ASSERT_TRUE(ran) << ran.error();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 1})) << "built again only after a message";
+    EXPECT_EQ(presented, (std::vector<int>{1, 1})) << "the first frame shows the message's effect";
 }
 
 }  // namespace

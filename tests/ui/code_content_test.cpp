@@ -2,7 +2,8 @@
 // written with the cursor as '|' and the selection anchor as '^', and what
 // the text, cursor and selection are afterwards; the undo history; cleaning
 // of pasted text; a paste of a megabyte; scrolling that keeps the cursor in
-// view; and the comment depths that follow edits.
+// view; the comment depths that follow edits; and long lines wrapped into the
+// view's rows, moved through by rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,7 +142,7 @@ TEST(CodeContentTest, CursorMoves) {
 TEST(CodeContentTest, PageMovesStopAtTheEdges) {
     const char* ten = "0a\n1a\n2a\n3a\n4a\n5a\n6a\n7a\n8a\n9a";
     CodeContent content(ten);
-    content.perform(SetPageLines{4});
+    content.perform(SetViewSize{4});
     const struct {
         CodeEditorAction action;
         TextPosition cursor;
@@ -154,8 +155,8 @@ TEST(CodeContentTest, PageMovesStopAtTheEdges) {
         content.perform(step.action);
         EXPECT_EQ(content.cursor(), step.cursor)
             << "after " << content.cursor().line << ":" << content.cursor().column;
-        EXPECT_GE(content.cursor().line, content.first_line());
-        EXPECT_LT(content.cursor().line, content.first_line() + 4);
+        EXPECT_GE(content.cursor().line, content.first_row());
+        EXPECT_LT(content.cursor().line, content.first_row() + 4);
     }
     EXPECT_EQ(content.anchor(), (TextPosition{5, 2})) << "the last page move extended";
 }
@@ -277,7 +278,7 @@ TEST(CodeContentTest, History) {
         {"a join undone", "a\n|b", {DeleteBackward{}, Undo{}}, "a\n|b"},
         {"scrolling and copying keep the typing step open", "|",
          then(type("ab"),
-              {ScrollLines{1}, CopySelection{}, SetPageLines{3}, TypeText{"c"}, Undo{}}),
+              {ScrollLines{1}, CopySelection{}, SetViewSize{3}, TypeText{"c"}, Undo{}}),
          "|"},
     });
 }
@@ -391,7 +392,7 @@ TEST(CodeContentTest, ScrollingKeepsTheCursorVisible) {
         int first_line;
         TextPosition cursor;
     } steps[] = {
-        {SetPageLines{5}, 0, {0, 0}},
+        {SetViewSize{5}, 0, {0, 0}},
         {MoveCursor{Motion::text_end}, 16, {20, 0}},
         {MoveCursor{Motion::text_start}, 0, {0, 0}},
         {ScrollLines{3}, 3, {0, 0}},     // the wheel leaves the cursor
@@ -402,18 +403,132 @@ TEST(CodeContentTest, ScrollingKeepsTheCursorVisible) {
         {ClickAt{{4, 0}}, 0, {4, 0}},
         {MoveCursor{Motion::down}, 1, {5, 0}},
         {MoveCursor{Motion::down}, 2, {6, 0}},
-        {SetPageLines{10}, 2, {6, 0}},
+        {SetViewSize{10}, 2, {6, 0}},
         {MovePage{10}, 11, {16, 0}},  // the last page ends at the last line
         {InsertNewLine{}, 11, {17, 0}},
         {Undo{}, 11, {16, 0}},
-        {SetPageLines{30}, 0, {16, 0}},
+        {SetViewSize{30}, 0, {16, 0}},
     };
     for (const auto& step : steps) {
         content.perform(step.action);
-        EXPECT_EQ(content.first_line(), step.first_line)
+        EXPECT_EQ(content.first_row(), step.first_line)
             << "action " << step.action.index() << " at line " << step.cursor.line;
         EXPECT_EQ(content.cursor(), step.cursor) << "action " << step.action.index();
     }
+}
+
+TEST(WrapTest, BreaksAfterSpacesOrAtTheEdge) {
+    const struct {
+        const char* name;
+        std::u32string_view line;
+        int columns;
+        std::vector<int> breaks;
+    } cases[] = {
+        {"no wrapping", U"abc def ghi", 0, {}},
+        {"an empty line", U"", 5, {}},
+        {"fits exactly; the space hangs", U"abc def ghi", 7, {8}},
+        {"each row ends after its spaces", U"abc def ghi", 6, {4, 8}},
+        {"a word longer than a row breaks at the edge", U"abcdefghij", 4, {4, 8}},
+        {"a long word after a short one", U"ab cdefghijk", 5, {3, 8}},
+        {"indentation stays on its row", U"    let x = 1;", 8, {8}},
+        {"a tab takes four cells", U"a\tb", 3, {2}},
+        {"a row of one cell", U"abc", 1, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wrap_line(c.line, c.columns), c.breaks) << c.name;
+    }
+}
+
+// "aaaa bbbb cccc" in rows of 5 cells: [0, 5) [5, 10) [10, 14), then "xy".
+class WrappedContent : public ::testing::Test {
+  protected:
+    void SetUp() override { content.perform(SetViewSize{2, 5}); }
+    CodeContent content{"aaaa bbbb cccc\nxy"};
+};
+
+TEST_F(WrappedContent, RowsOfALongLine) {
+    ASSERT_EQ(content.row_count(), 4);
+    EXPECT_EQ(content.row(0), (VisualRow{0, 0, 5, true, false}));
+    EXPECT_EQ(content.row(1), (VisualRow{0, 5, 10, false, false}));
+    EXPECT_EQ(content.row(2), (VisualRow{0, 10, 14, false, true}));
+    EXPECT_EQ(content.row(3), (VisualRow{1, 0, 2, true, true}));
+    EXPECT_EQ(content.first_row_of(1), 3);
+    EXPECT_EQ(content.row_of({0, 5}), 1) << "a break shows at the start of the lower row";
+    EXPECT_EQ(content.row_of({0, 5}, true), 0) << "or at the end of the upper one";
+    EXPECT_EQ(content.position_in_row(0, 9.0F), (ViewPosition{{0, 5}, true}))
+        << "past a row's end";
+    EXPECT_EQ(content.position_in_row(1, 2.4F), (ViewPosition{{0, 7}, false}));
+    EXPECT_EQ(content.position_in_row(2, 9.0F), (ViewPosition{{0, 14}, false}))
+        << "past the line's end";
+    EXPECT_EQ(content.text(), "aaaa bbbb cccc\nxy") << "the text is not wrapped";
+}
+
+TEST_F(WrappedContent, MovesByRows) {
+    const struct {
+        CodeEditorAction action;
+        TextPosition cursor;
+        int row;  // the row the cursor shows on
+    } steps[] = {
+        {ClickAt{{0, 2}}, {0, 2}, 0},
+        {MoveCursor{Motion::down}, {0, 7}, 1},
+        {MoveCursor{Motion::down}, {0, 12}, 2},
+        {MoveCursor{Motion::down}, {1, 2}, 3},
+        {MoveCursor{Motion::up}, {0, 12}, 2},  // the cell aimed for is kept
+        {MoveCursor{Motion::line_end}, {0, 14}, 2},
+        {MoveCursor{Motion::up}, {0, 9}, 1},
+        {MoveCursor{Motion::line_end}, {0, 10}, 1},  // the end of the row, not the next's start
+        {MoveCursor{Motion::line_end}, {0, 10}, 1},
+        {MoveCursor{Motion::line_start}, {0, 5}, 1},  // the row's start
+        {MoveCursor{Motion::line_start}, {0, 0}, 0},  // then the line's
+        {ClickAt{{0, 5}, false, true}, {0, 5}, 0},    // past the end of the first row
+        {MoveCursor{Motion::down}, {0, 10}, 1},       // the end of the next row
+        {MoveCursor{Motion::right}, {0, 11}, 2},
+        {MovePage{-2}, {0, 1}, 0},
+        {MovePage{2}, {0, 11}, 2},
+        {MovePage{2}, {1, 1}, 3},
+        {DragTo{{0, 10}, true}, {0, 10}, 1},
+        {TypeText{"Z"}, {0, 11}, 2},  // "Zcccc" is one word: it wraps as one
+    };
+    for (const auto& step : steps) {
+        content.perform(step.action);
+        EXPECT_EQ(content.cursor(), step.cursor) << "action " << step.action.index();
+        EXPECT_EQ(content.cursor_row(), step.row) << "action " << step.action.index();
+        EXPECT_GE(content.cursor_row(), content.first_row());
+        EXPECT_LT(content.cursor_row(), content.first_row() + content.page_rows());
+    }
+}
+
+TEST(WrapTest, TypingPastTheEdgeKeepsTheCursorInView) {
+    CodeContent content;
+    content.perform(SetViewSize{1, 8});
+    const std::string line = "let sum = first + second * third;";
+    for (const char c : line) {
+        content.perform(TypeText{std::string(1, c)});
+        ASSERT_EQ(content.cursor_row(), content.first_row()) << "after '" << c << "'";
+    }
+    EXPECT_EQ(content.text(), line);
+    EXPECT_EQ(content.row_count(), 4) << "[let sum ][= first ][+ second ][* third;]";
+    // A wider view rewraps; the cursor stays in view.
+    content.perform(SetViewSize{1, 20});
+    EXPECT_EQ(content.cursor_row(), content.first_row());
+    EXPECT_EQ(content.row_count(), 2);
+    content.perform(Undo{});
+    EXPECT_EQ(content.cursor_row(), content.first_row());
+}
+
+TEST(WrapTest, EditsRewrapTheLinesTheyTouch) {
+    CodeContent content("one\ntwo");
+    content.perform(SetViewSize{10, 4});
+    EXPECT_EQ(content.row_count(), 2);
+    content.perform(MoveCursor{Motion::line_end});
+    content.perform(PasteText{" three four\nfive six seven"});
+    // [one ][thre][e ][four], [five ][six ][seve][n], [two]
+    EXPECT_EQ(content.row_count(), 9);
+    EXPECT_EQ(content.row(2), (VisualRow{0, 8, 10, false, false}));
+    EXPECT_EQ(content.row(7), (VisualRow{1, 13, 14, false, true}));
+    content.perform(Undo{});
+    EXPECT_EQ(content.row_count(), 2);
+    EXPECT_EQ(content.row(1), (VisualRow{1, 0, 3, true, true}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The code editor in a real window under Xvfb: the placeholder on an empty
 // text, keys and characters reaching the editor only while it holds the
 // keyboard, Escape let through, typed text drawn in its colours in place of
-// the placeholder, and the marked error line. Input goes in through the GLFW
+// the placeholder, the marked error line, and a burst of real X key taps
+// from xdotool between two frames, each applied once and in order. Input goes in through the GLFW
 // callbacks ImGui's backend installed; pixels are checked by regions in X
 // screenshots.
 #define GLFW_INCLUDE_NONE
@@ -10,15 +11,18 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gpu/context.hpp"
+#include "key_burst.hpp"
 #include "ui/code_editor.hpp"
 #include "ui/runner.hpp"
 #include "ui/screenshot.hpp"
@@ -97,7 +101,7 @@ class CodeEditorWindowTest : public ::testing::Test {
                 ImGui::Begin("Root", nullptr, ImGuiWindowFlags_NoDecoration);
                 ImGui::SetCursorPos(k_editor_at);
                 if (focus) focus_next_code_editor();
-                actions = code_editor("code", content, k_editor_size, style);
+                actions = code_editor("code", content, k_editor_size, f.key_events, style);
                 ImGui::End();
             });
             if (drawn) break;
@@ -109,7 +113,7 @@ class CodeEditorWindowTest : public ::testing::Test {
     // Actions other than the page size the editor reports when it changes.
     static Actions input_actions(Actions actions) {
         std::erase_if(actions, [](const CodeEditorAction& a) {
-            return std::holds_alternative<SetPageLines>(a);
+            return std::holds_alternative<SetViewSize>(a);
         });
         return actions;
     }
@@ -127,7 +131,7 @@ class CodeEditorWindowTest : public ::testing::Test {
     // columns, in window pixels.
     Box text_box(int row, int from_column, int columns) const {
         const float digit = style.font->GetCharAdvance('0');
-        const float line = std::round(k_font_size * style.line_height);
+        const float line = style.font->FontSize;
         const float left = k_editor_at.x + style.padding + 5.0F * digit;  // 4 digits and a gap
         const float top = k_editor_at.y + style.padding + static_cast<float>(row) * line;
         return {static_cast<int>(left + digit * static_cast<float>(from_column)),
@@ -173,7 +177,7 @@ TEST_F(CodeEditorWindowTest, TypedTextReplacesThePlaceholder) {
     type("x");
     const auto [unfocused, _] = frame();
     EXPECT_EQ(input_actions(unfocused), Actions{});
-    EXPECT_EQ(content.page_lines(), 9) << "(300 - 2 * 5) / 31 whole lines";
+    EXPECT_EQ(content.page_rows(), 9) << "(300 - 2 * 5) / 31 whole lines";
     auto screen = shot("editor_placeholder");
     ASSERT_TRUE(screen);
     const int placeholder_columns = 17;
@@ -208,6 +212,95 @@ TEST_F(CodeEditorWindowTest, TypedTextReplacesThePlaceholder) {
     })) << "`fn` is drawn in the keyword colour";
     EXPECT_EQ(differing(pixels(*screen, text_box(0, 3, placeholder_columns - 3))), 0)
         << "the placeholder is gone";
+}
+
+TEST_F(CodeEditorWindowTest, ABurstOfTapsBetweenTwoFramesIsAppliedOnceEachInOrder) {
+    content = CodeContent(testing::k_burst_text);
+    ASSERT_NO_FATAL_FAILURE(frame(true));
+    const int page = content.page_rows();
+    const auto burst = testing::key_burst(page);
+    std::string command = "xdotool key --delay 0";
+    Actions expected;
+    for (const auto& tap : burst) {
+        command += std::string(" ") + tap.xdotool;
+        expected.push_back(tap.action);
+    }
+    // No frame is drawn while xdotool runs: every press and release of the
+    // burst reaches the window between two frames.
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Actions seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (seen.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        const Actions more = input_actions(frame().first);
+        seen.insert(seen.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(seen, expected);
+    const CodeContent wanted = testing::after_burst(burst, page);
+    EXPECT_EQ(content.text(), wanted.text());
+    EXPECT_EQ(content.cursor(), wanted.cursor());
+    EXPECT_EQ(content.anchor(), wanted.anchor());
+}
+
+// Where the cursor's bar is in `box` of `screen`: the top of the first column
+// of cursor-coloured pixels a row high (glyphs are never that tall).
+std::optional<std::pair<int, int>> find_cursor(const std::vector<Rgb8>& area, Box box, Rgb8 colour,
+                                               int height) {
+    const int width = box.right - box.left;
+    for (int x = 0; x < width; ++x) {
+        int run = 0;
+        for (int y = 0; y < box.bottom - box.top; ++y) {
+            run = near(area[static_cast<std::size_t>(y * width + x)], colour, 24) ? run + 1 : 0;
+            if (run >= height) return std::pair{box.left + x, box.top + y - run + 1};
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(CodeEditorWindowTest, ALongLineWrapsAndTheCursorStaysInViewWhileTyping) {
+    ASSERT_NO_FATAL_FAILURE(frame(true));
+    std::string line;
+    while (line.size() < 120) line += "sum = sum + 1.0; ";
+    line.resize(120);
+    const int line_height = static_cast<int>(style.font->FontSize);
+    const Box editor{static_cast<int>(k_editor_at.x), static_cast<int>(k_editor_at.y),
+                     static_cast<int>(k_editor_at.x + k_editor_size.x),
+                     static_cast<int>(k_editor_at.y + k_editor_size.y)};
+    for (std::size_t typed = 0; typed < line.size(); typed += 24) {
+        const std::string chunk = line.substr(typed, 24);
+        ASSERT_EQ(std::system(("xdotool type --delay 0 -- '" + chunk + "'").c_str()), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (content.line(0).size() < typed + chunk.size() &&
+               std::chrono::steady_clock::now() < deadline) {
+            ASSERT_NO_FATAL_FAILURE(frame());
+        }
+        ASSERT_EQ(content.line(0), line.substr(0, typed + chunk.size()));
+        ASSERT_NO_FATAL_FAILURE(frame());  // draws what the last one performed
+        const auto screen = shot("editor_typing_long_line");
+        ASSERT_TRUE(screen);
+        const auto at = find_cursor(pixels(*screen, editor), editor, to_rgb8(style.cursor),
+                                    line_height - 4);
+        ASSERT_TRUE(at) << "no cursor in the editor after " << typed + chunk.size() << " characters";
+        const int row = content.cursor_row() - content.first_row();
+        EXPECT_NEAR(at->second, text_box(row, 0, 1).top, 2) << "the cursor on its row";
+        EXPECT_LE(at->first, editor.right - 5);
+    }
+    EXPECT_EQ(content.text(), line) << "the text itself is not wrapped";
+    EXPECT_GE(content.row_count(), 3);
+
+    const auto screen = shot("editor_long_line");
+    ASSERT_TRUE(screen);
+    const Rgb8 background = to_rgb8(style.background);
+    auto inked = [&](Box box) {
+        const auto area = pixels(*screen, box);
+        return std::count_if(area.begin(), area.end(), [&](Rgb8 p) { return !near(p, background, 40); });
+    };
+    const Box gutter_row0{45, text_box(0, 0, 1).top, text_box(0, 0, 1).left - 4,
+                          text_box(0, 0, 1).bottom};
+    const Box gutter_row1{45, text_box(1, 0, 1).top, text_box(1, 0, 1).left - 4,
+                          text_box(1, 0, 1).bottom};
+    EXPECT_GT(inked(gutter_row0), 10) << "the line number on the line's first row";
+    EXPECT_EQ(inked(gutter_row1), 0) << "no number on the rows it wraps onto";
+    EXPECT_GT(inked(text_box(1, 0, 30)), 100) << "the line goes on on the next row";
 }
 
 TEST_F(CodeEditorWindowTest, MarksTheErrorLine) {

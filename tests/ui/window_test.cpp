@@ -203,13 +203,16 @@ TEST_F(WindowTest, EscapeReachesTheNextFrameOnce) {
     installed(window, GLFW_KEY_ESCAPE, 0, GLFW_RELEASE, 0);
     installed(window, GLFW_KEY_A, 0, GLFW_PRESS, 0);
 
-    std::vector<std::vector<int>> seen;
+    std::vector<std::vector<KeyEvent>> seen;
     std::vector<bool> escape;
     ASSERT_NO_FATAL_FAILURE(frames(2, [&](Frame& frame) {
-        seen.push_back(frame.key_presses);
+        seen.push_back(frame.key_events);
         escape.push_back(frame.escape_pressed());
     }));
-    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{GLFW_KEY_ESCAPE, GLFW_KEY_A}, {}}));
+    EXPECT_EQ(seen, (std::vector<std::vector<KeyEvent>>{{KeyPress{GLFW_KEY_ESCAPE, 0, false},
+                                                         KeyPress{GLFW_KEY_ESCAPE, 0, true},
+                                                         KeyPress{GLFW_KEY_A, 0, false}},
+                                                        {}}));
     EXPECT_EQ(escape, (std::vector<bool>{true, false}));
 }
 
