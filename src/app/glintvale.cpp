@@ -524,7 +524,8 @@ Task handle(Glintvale& state, Message message) {
                 return Task::done(message::Compile{});
             },
             [&](message::ResetGraph&) {
-                state.node_editor = nodes::NodeEditor();
+                // The graph before the reset stays one undo away.
+                state.node_editor.reset();
                 state.code.replace(state.node_editor.shader());
                 return Task::done(message::Compile{});
             },

@@ -1,6 +1,8 @@
 // Pointer events to editor actions, and the pointer shape per state.
 #include "app/node_widget.hpp"
 
+#include <GLFW/glfw3.h>
+
 #include <variant>
 
 #include "base/overloaded.hpp"
@@ -27,7 +29,9 @@ std::vector<nodes::EditorAction> editor_actions(std::span<const ui::MouseEvent> 
                        [&](const ui::ButtonPressed& pressed) {
                            if (!mouse_in_bounds) return;
                            if (pressed.button == ui::MouseButton::Left) {
-                               actions.emplace_back(nodes::LeftPressed{});
+                               const int extend = GLFW_MOD_SHIFT | GLFW_MOD_CONTROL;
+                               actions.emplace_back(
+                                   nodes::LeftPressed{(pressed.modifiers & extend) != 0});
                            } else if (pressed.button == ui::MouseButton::Middle) {
                                actions.emplace_back(nodes::MiddlePressed{});
                            } else if (pressed.button == ui::MouseButton::Right) {
@@ -47,6 +51,42 @@ std::vector<nodes::EditorAction> editor_actions(std::span<const ui::MouseEvent> 
                        },
                    },
                    event);
+    }
+    return actions;
+}
+
+std::vector<nodes::EditorAction> editor_key_actions(std::span<const int> keys,
+                                                    std::span<const int> modifiers,
+                                                    float height_over_width) {
+    std::vector<nodes::EditorAction> actions;
+    for (std::size_t i = 0; i < keys.size() && i < modifiers.size(); ++i) {
+        const int held = modifiers[i] & (GLFW_MOD_CONTROL | GLFW_MOD_SHIFT | GLFW_MOD_ALT |
+                                         GLFW_MOD_SUPER);
+        const bool ctrl = held == GLFW_MOD_CONTROL;
+        const bool ctrl_shift = held == (GLFW_MOD_CONTROL | GLFW_MOD_SHIFT);
+        switch (keys[i]) {
+            case GLFW_KEY_Z:
+                if (ctrl) actions.emplace_back(nodes::Undo{});
+                if (ctrl_shift) actions.emplace_back(nodes::Redo{});
+                break;
+            case GLFW_KEY_Y:
+                if (ctrl) actions.emplace_back(nodes::Redo{});
+                break;
+            case GLFW_KEY_C:
+                if (ctrl) actions.emplace_back(nodes::CopySelection{});
+                break;
+            case GLFW_KEY_V:
+                if (ctrl) actions.emplace_back(nodes::Paste{height_over_width});
+                break;
+            case GLFW_KEY_D:
+                if (ctrl) actions.emplace_back(nodes::Duplicate{});
+                break;
+            case GLFW_KEY_DELETE:
+                if (held == 0) actions.emplace_back(nodes::DeleteSelection{});
+                break;
+            default:
+                break;
+        }
     }
     return actions;
 }

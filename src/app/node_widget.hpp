@@ -23,9 +23,19 @@ bool inside(const Rect& bounds, float x, float y);
 // before the first event; each move updates it as the editor will, so a move
 // into the widget followed by a press in the same frame sends the press.
 // Presses and wheel turns go out only while in bounds, left and middle
-// releases always, right releases and other buttons never.
+// releases always, right releases and other buttons never; a left press with
+// Shift or Ctrl held extends the selection.
 std::vector<nodes::EditorAction> editor_actions(std::span<const ui::MouseEvent> events,
                                                 const Rect& bounds, bool mouse_in_bounds);
+
+// The editor actions for this frame's key presses (GLFW key and modifier
+// codes, in order): Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+C copy,
+// Ctrl+V paste, Ctrl+D duplicate, Delete deletes. The caller sends them only
+// while the pointer is over the widget and the code editor does not hold the
+// keyboard.
+std::vector<nodes::EditorAction> editor_key_actions(std::span<const int> keys,
+                                                    std::span<const int> modifiers,
+                                                    float height_over_width);
 
 // The pointer shape for the editor's state with the pointer at `pointer`
 // (none when it is not over the window); none leaves the window's own.

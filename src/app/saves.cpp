@@ -167,7 +167,7 @@ Task load_saved_shader(Glintvale& state) {
     const save::SavedLevel& work = level_work(state.saves, state.level_name);
     if (!work.text) return {};
     if (work.graph && work.graph->shader() == *work.text) {
-        state.node_editor = nodes::NodeEditor(*work.graph);
+        state.node_editor.replace_graph(*work.graph);  // one undo brings the old one back
     }
     state.code.replace(*work.text);
     return Task::done(message::Compile{});

@@ -38,6 +38,7 @@ constexpr float k_card_spacing = 20.0F;
 // Between the level picker and the saved work's label and button beside it.
 constexpr float k_row_gap = 12.0F;
 const ImVec4 k_backdrop{0.0F, 0.0F, 0.0F, 0.8F};
+constexpr const char* k_code_editor_id = "##code";
 
 constexpr ImGuiWindowFlags k_plain =
     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -143,7 +144,7 @@ void code_editor(const Glintvale& state, View& view, float height) {
     if (state.error_line) style.error_line = static_cast<int>(*state.error_line);
     const ImVec2 size{ImGui::GetContentRegionAvail().x, std::max(height, 0.0F)};
     for (auto& action :
-         ui::code_editor("##code", state.code, size, view.frame().key_events, style)) {
+         ui::code_editor(k_code_editor_id, state.code, size, view.frame().key_events, style)) {
         view.emit(message::CodeEditorAction{std::move(action)});
     }
 }
@@ -189,6 +190,15 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
     for (const nodes::EditorAction& action :
          editor_actions(events, bounds, editor.mouse_in_bounds())) {
         view.emit(message::NodeEditorAction{action});
+    }
+    // The editor's keys act while the pointer is over it, and never while the
+    // code editor holds the keyboard: there they edit the text.
+    const bool pointer_over = frame.pointer && inside(bounds, frame.pointer->x, frame.pointer->y);
+    if (!covered && pointer_over && !ui::code_editor_focused(k_code_editor_id)) {
+        for (const nodes::EditorAction& action : editor_key_actions(
+                 frame.key_presses, frame.key_modifiers, k_node_editor_height / width)) {
+            view.emit(message::NodeEditorAction{action});
+        }
     }
     // A covered editor leaves the pointer's shape to what lies on top.
     if (!covered) {

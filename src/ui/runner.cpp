@@ -159,8 +159,8 @@ void Ui::install_activity_callbacks() {
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
         queue_mouse(w, PointerMoved{static_cast<float>(x), static_cast<float>(y)});
     });
-    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
-        if (action == GLFW_PRESS) queue_mouse(w, ButtonPressed{mouse_button(button)});
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int mods) {
+        if (action == GLFW_PRESS) queue_mouse(w, ButtonPressed{mouse_button(button), mods});
         if (action == GLFW_RELEASE) queue_mouse(w, ButtonReleased{mouse_button(button)});
     });
     glfwSetScrollCallback(window, [](GLFWwindow* w, double dx, double dy) {

@@ -43,6 +43,7 @@ struct PointerMoved {
 };
 struct ButtonPressed {
     MouseButton button = MouseButton::Left;
+    int modifiers = 0;  // GLFW modifier bits held at the press
     bool operator==(const ButtonPressed&) const = default;
 };
 struct ButtonReleased {

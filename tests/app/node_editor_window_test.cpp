@@ -3,7 +3,9 @@
 // link re-wired from the X input into the Step node (the level on the right
 // changes with the new shader), a node added from the radial menu, a slider
 // dragged (the code editor gets a new literal) and a card dragged with the
-// closed hand. Positions are aimed through the panel bounds the game logs and
+// closed hand; the Step node chosen with a click, deleted with Delete and
+// brought back with Ctrl+Z, the level and the code editor following each
+// time. Positions are aimed through the panel bounds the game logs and
 // the editor's starting camera; pixels are read from X screenshots.
 #include <gtest/gtest.h>
 
@@ -297,6 +299,39 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
         auto now = take_screenshot(shot_);
         return now && purple(mean(*now, {0.3f, 2.5f})) && !purple(mean(*now, {0.3f, -0.8f}));
     })) << "the Step card did not move";
+}
+
+// The starting level is solid below the middle; without the Step node the
+// output's literal, black, makes it solid everywhere.
+TEST_F(NodeEditorWindow, ADeletedNodeComesBackWithCtrlZ) {
+    const auto start = take_screenshot(shot_);
+    ASSERT_TRUE(start);
+    const std::string replaced = "code text replaced by the graph's shader";
+
+    // A click on the Step card's grab strip chooses it (and takes the
+    // keyboard from the code editor); Delete takes it away.
+    ASSERT_NO_FATAL_FAILURE(move({1.0f, 0.8f}));
+    ASSERT_NO_FATAL_FAILURE(xdotool("click 1"));
+    ASSERT_NO_FATAL_FAILURE(xdotool("key Delete"));
+    ASSERT_TRUE(wait_for([&] { return count(replaced) == 1; })) << log();
+    EXPECT_EQ(count("step(0.50,node_1)"), 0u) << "the shader without the Step node\n" << log();
+    EXPECT_TRUE(wait_for([&] {
+        auto now = take_screenshot(shot_);
+        return now && !purple(mean(*now, {0.3f, -0.8f})) && level_changes(*start, *now) > 300;
+    })) << "the Step card or the level above the middle stayed";
+
+    // Ctrl+Z, with the pointer still over the editor: the card, the text and
+    // the level as they were.
+    ASSERT_NO_FATAL_FAILURE(xdotool("key ctrl+z"));
+    ASSERT_TRUE(wait_for([&] { return count(replaced) == 2; })) << log();
+    const std::string text = log();
+    EXPECT_NE(text.find("step(0.50,node_1)", text.rfind(replaced)), std::string::npos)
+        << "the code editor has the starting graph's shader again\n"
+        << text;
+    EXPECT_TRUE(wait_for([&] {
+        auto now = take_screenshot(shot_);
+        return now && purple(mean(*now, {0.3f, -0.8f})) && level_changes(*start, *now) == 0;
+    })) << "the Step card or the starting level did not come back";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // become which editor actions (presses and wheel turns only while in bounds,
 // releases of the left and middle buttons always, right releases never), the
 // half-height units and height over width, the half-open bounds, and the
-// pointer shape asked for in each editor state.
+// pointer shape asked for in each editor state; which keys become which
+// editor actions.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,6 +40,12 @@ bool same(const EditorAction& a, const EditorAction& b) {
     if (const auto* r = std::get_if<nodes::RightPressed>(&a)) {
         return r->height_over_width == std::get<nodes::RightPressed>(b).height_over_width;
     }
+    if (const auto* p = std::get_if<nodes::LeftPressed>(&a)) {
+        return p->extend == std::get<nodes::LeftPressed>(b).extend;
+    }
+    if (const auto* p = std::get_if<nodes::Paste>(&a)) {
+        return p->height_over_width == std::get<nodes::Paste>(b).height_over_width;
+    }
     if (const auto* s = std::get_if<nodes::Scrolled>(&a)) {
         const auto& t = std::get<nodes::Scrolled>(b);
         return s->lines == t.lines && s->dx == t.dx && s->dy == t.dy;
@@ -69,6 +77,16 @@ TEST(NodeWidgetEvents, EachEventFollowsTheTable) {
          {nodes::MouseMoved{false, 2.0f, -2.0f, 0.5f}}},
         {"left press inside", true, {ButtonPressed{MouseButton::Left}}, {nodes::LeftPressed{}}},
         {"left press outside", false, {ButtonPressed{MouseButton::Left}}, {}},
+        {"shift-press extends the selection",
+         true,
+         {ButtonPressed{MouseButton::Left, GLFW_MOD_SHIFT}},
+         {nodes::LeftPressed{true}}},
+        {"ctrl-press extends the selection",
+         true,
+         {ButtonPressed{MouseButton::Left, GLFW_MOD_CONTROL}},
+         {nodes::LeftPressed{true}}},
+        {"alt-press does not", true, {ButtonPressed{MouseButton::Left, GLFW_MOD_ALT}},
+         {nodes::LeftPressed{false}}},
         {"left release outside",
          false,
          {ButtonReleased{MouseButton::Left}},
@@ -118,6 +136,50 @@ TEST(NodeWidgetEvents, EachEventFollowsTheTable) {
             EXPECT_TRUE(same(actions[i], c.expected[i])) << c.name << ", action " << i;
         }
     }
+}
+
+TEST(NodeWidgetKeys, EachShortcutBecomesItsActionAndNoOtherKeyDoes) {
+    constexpr int ctrl = GLFW_MOD_CONTROL;
+    constexpr int shift = GLFW_MOD_SHIFT;
+    struct Case {
+        const char* name;
+        int key;
+        int modifiers;
+        std::optional<EditorAction> expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z", GLFW_KEY_Z, ctrl, nodes::Undo{}},
+        {"Ctrl+Shift+Z", GLFW_KEY_Z, ctrl | shift, nodes::Redo{}},
+        {"Ctrl+Y", GLFW_KEY_Y, ctrl, nodes::Redo{}},
+        {"Ctrl+C", GLFW_KEY_C, ctrl, nodes::CopySelection{}},
+        {"Ctrl+V, with the widget's height over width", GLFW_KEY_V, ctrl, nodes::Paste{0.5f}},
+        {"Ctrl+D", GLFW_KEY_D, ctrl, nodes::Duplicate{}},
+        {"Delete", GLFW_KEY_DELETE, 0, nodes::DeleteSelection{}},
+        {"Ctrl+Z with Caps Lock on", GLFW_KEY_Z, ctrl | GLFW_MOD_CAPS_LOCK, nodes::Undo{}},
+        {"Z alone", GLFW_KEY_Z, 0, std::nullopt},
+        {"Ctrl+Alt+Z", GLFW_KEY_Z, ctrl | GLFW_MOD_ALT, std::nullopt},
+        {"Ctrl+Shift+Y", GLFW_KEY_Y, ctrl | shift, std::nullopt},
+        {"Shift+Delete", GLFW_KEY_DELETE, shift, std::nullopt},
+        {"Ctrl+A", GLFW_KEY_A, ctrl, std::nullopt},
+        {"Escape", GLFW_KEY_ESCAPE, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const int key[] = {c.key};
+        const int modifiers[] = {c.modifiers};
+        const auto actions = editor_key_actions(key, modifiers, 0.5f);
+        ASSERT_EQ(actions.size(), c.expected ? 1u : 0u) << c.name;
+        if (c.expected) {
+            EXPECT_TRUE(same(actions[0], *c.expected)) << c.name;
+        }
+    }
+    // Several presses of one frame come out in order.
+    const int keys[] = {GLFW_KEY_C, GLFW_KEY_Q, GLFW_KEY_V, GLFW_KEY_Z};
+    const int modifiers[] = {ctrl, ctrl, ctrl, ctrl};
+    const auto actions = editor_key_actions(keys, modifiers, 0.5f);
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<nodes::CopySelection>(actions[0]));
+    EXPECT_TRUE(std::holds_alternative<nodes::Paste>(actions[1]));
+    EXPECT_TRUE(std::holds_alternative<nodes::Undo>(actions[2]));
 }
 
 TEST(NodeWidgetCursor, ShapeFollowsTheEditorState) {

@@ -700,6 +700,65 @@ TEST_F(Saving, ARefusedLinkChangesNothing) {
     EXPECT_FALSE(has_file(save::shader_file(LevelName::Ramp))) << "nothing compiled, nothing kept";
 }
 
+// Undo and redo in the node editor reach the code editor and the level as
+// any graph edit does, and the code editor's own undo still has each text.
+TEST_F(Saving, UndoInTheNodeEditorPutsTheGraphsShaderInTheCodeEditorAndCompilesIt) {
+    const std::string start = nodes::NodeEditor().shader();
+    const std::string linked = graph_with_time().shader();
+    ASSERT_NO_FATAL_FAILURE(link_time_into_step());
+    ASSERT_EQ(game().compiled_text, linked);
+    const auto version = game().scene.frag_shader().version;
+
+    send(message::NodeEditorAction{nodes::Undo{}});
+    EXPECT_EQ(game().node_editor.shader(), start);
+    EXPECT_EQ(game().code.text(), start);
+    EXPECT_EQ(game().compiled_text, start) << "the undone graph's shader is compiled";
+    EXPECT_GT(game().scene.frag_shader().version, version) << "and the level follows";
+    EXPECT_TRUE(stopped());
+
+    send(message::NodeEditorAction{nodes::Redo{}});
+    EXPECT_EQ(game().code.text(), linked);
+    EXPECT_EQ(game().compiled_text, linked);
+
+    send(message::CodeEditorAction{ui::Undo{}});
+    EXPECT_EQ(game().code.text(), start) << "the code editor's undo walks the same texts";
+    EXPECT_EQ(game().compiled_text, start);
+    EXPECT_EQ(game().node_editor.shader(), linked) << "and leaves the graph alone";
+}
+
+// Reset puts the starting graph in place as one step: the player's graph is
+// one undo away, and its text comes back with it.
+TEST_F(Saving, AResetGraphIsOneUndoAway) {
+    const std::string linked = graph_with_time().shader();
+    ASSERT_NO_FATAL_FAILURE(link_time_into_step());
+    send(message::ResetGraph{});
+    ASSERT_EQ(game().code.text(), nodes::NodeEditor().shader());
+    send(message::NodeEditorAction{nodes::Undo{}});
+    EXPECT_EQ(save::graph_text(game().node_editor.graph()),
+              save::graph_text(graph_with_time()));
+    EXPECT_EQ(game().code.text(), linked);
+    EXPECT_EQ(game().compiled_text, linked);
+}
+
+// The step node, chosen by a click on its grab strip and deleted, leaves the
+// output's literal as the level; Ctrl+Z brings the node and the level back.
+TEST_F(Saving, ADeletedNodeComesBackWithItsLevel) {
+    const std::string start = nodes::NodeEditor().shader();
+    ASSERT_NO_FATAL_FAILURE(drag_in_node_editor({1.0F, 0.8F}, {1.0F, 0.8F}));
+    ASSERT_EQ(game().node_editor.selection(), (std::vector<nodes::graph::NodeIndex>{4}));
+    send(message::NodeEditorAction{nodes::DeleteSelection{}});
+    ASSERT_EQ(game().node_editor.graph().node_count(), 4U);
+    const std::string without_step = game().node_editor.shader();
+    EXPECT_NE(without_step, start);
+    EXPECT_EQ(game().code.text(), without_step);
+    EXPECT_EQ(game().compiled_text, without_step);
+
+    send(message::NodeEditorAction{nodes::Undo{}});
+    EXPECT_EQ(game().node_editor.graph(), nodes::NodeEditor().graph());
+    EXPECT_EQ(game().code.text(), start);
+    EXPECT_EQ(game().compiled_text, start);
+}
+
 TEST_F(Saving, TheFewestStepsAreKeptAndBeatingThemIsANewBest) {
     fs::create_directories(folder_);
     {

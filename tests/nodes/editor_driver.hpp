@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 
 #include "nodes/editor.hpp"
 
@@ -25,7 +26,9 @@ class EditorDriver {
     std::optional<EditorEvent> move_to(graph::Vec2f world, bool in_bounds = true) {
         return move_mouse(mouse_for(world), in_bounds);
     }
-    std::optional<EditorEvent> press_left() { return editor.handle_action(LeftPressed{}); }
+    std::optional<EditorEvent> press_left(bool extend = false) {
+        return editor.handle_action(LeftPressed{extend});
+    }
     std::optional<EditorEvent> release_left() { return editor.handle_action(LeftReleased{hw}); }
     std::optional<EditorEvent> press_right() { return editor.handle_action(RightPressed{hw}); }
     std::optional<EditorEvent> drag(graph::Vec2f from, graph::Vec2f to) {
@@ -33,6 +36,26 @@ class EditorDriver {
         press_left();
         move_to(to);
         return release_left();
+    }
+    // A press and release at the world point; `extend` as with Shift held.
+    std::optional<EditorEvent> click(graph::Vec2f world, bool extend = false) {
+        move_to(world);
+        press_left(extend);
+        return release_left();
+    }
+    // A node of `kind` (Add, Mult or Step) from the radial menu at the world point.
+    std::optional<EditorEvent> add_from_menu(graph::Vec2f at, graph::NodeKind kind) {
+        move_to(at);
+        press_right();
+        const graph::Vec2f entry = std::holds_alternative<graph::Step>(kind)   ? graph::Vec2f{-1, 0}
+                                   : std::holds_alternative<graph::Mult>(kind) ? graph::Vec2f{0, 1}
+                                                                               : graph::Vec2f{1, 0};
+        move_to(at + entry);
+        press_left();
+        return release_left();
+    }
+    std::optional<EditorEvent> act(const EditorAction& action) {
+        return editor.handle_action(action);
     }
 
     NodeEditor editor;

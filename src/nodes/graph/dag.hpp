@@ -1,7 +1,8 @@
-// A small directed acyclic graph with stable slot indices: nodes are only ever
-// added, so node indices stay valid; a removed link frees its slot for a later
-// link. Every added link goes through a cycle check. Each node keeps its
-// incoming links, most recently added first.
+// A small directed acyclic graph with slot indices: a node index stays valid
+// until a node is removed, which takes its links with it and moves every
+// later node down by one (like erasing from a vector); a removed link frees
+// its slot for a later link. Every added link goes through a cycle check.
+// Each node keeps its incoming links, most recently added first.
 // Depends on nothing but the standard library.
 #pragma once
 
@@ -22,6 +23,7 @@ class StableDag {
         NodeIndex source = 0;
         NodeIndex target = 0;
         E weight{};
+        bool operator==(const LinkSlot&) const = default;
     };
 
     NodeIndex add_node(N weight) {
@@ -83,6 +85,22 @@ class StableDag {
         }
         for (const LinkSlot& link : links) insert_link(link);
         return std::nullopt;
+    }
+
+    // Removes the node and every link into or out of it; the nodes after it
+    // move down one slot, and the links keep their slots. False when there is
+    // no such node.
+    bool remove_node(NodeIndex node) {
+        if (!contains_node(node)) return false;
+        while (!nodes_[node].incoming.empty()) remove_link(nodes_[node].incoming.back());
+        while (!nodes_[node].outgoing.empty()) remove_link(nodes_[node].outgoing.back());
+        nodes_.erase(nodes_.begin() + node);
+        for (auto& slot : links_) {
+            if (!slot) continue;
+            if (slot->source > node) --slot->source;
+            if (slot->target > node) --slot->target;
+        }
+        return true;
     }
 
     // Removes the link if that slot holds one.
@@ -159,6 +177,9 @@ class StableDag {
     // Precondition: the node exists.
     Incoming incoming(NodeIndex node) const { return Incoming{this, nodes_[node].incoming}; }
 
+    // Equal nodes, links, slots and orders: the one graph, index for index.
+    bool operator==(const StableDag&) const = default;
+
   private:
     LinkIndex insert_link(LinkSlot slot) {
         const LinkIndex link = take_link_slot();
@@ -210,6 +231,7 @@ class StableDag {
         N weight;
         std::vector<LinkIndex> incoming;  // in the order added
         std::vector<LinkIndex> outgoing;
+        bool operator==(const NodeSlot&) const = default;
     };
 
     LinkIndex take_link_slot() {

@@ -65,6 +65,12 @@ void ShaderNodeGraph::remove_link(LinkIndex link) {
     dag_.remove_link(link);
 }
 
+bool ShaderNodeGraph::remove_node(NodeIndex node) {
+    if (node == output_ || !dag_.remove_node(node)) return false;
+    if (output_ > node) --output_;
+    return true;
+}
+
 Status<SetLiteralError> ShaderNodeGraph::move_node(NodeIndex node, float x, float y) {
     Node* moved = dag_.node(node);
     if (moved == nullptr) return SetLiteralError::NodeDoesNotExistError;

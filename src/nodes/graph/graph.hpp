@@ -97,6 +97,10 @@ class ShaderNodeGraph {
     Status<RefusedLink> add_links(std::span<const NewLink> links);
     // Removes the link if that slot holds one.
     void remove_link(LinkIndex link);
+    // Removes a node other than the output, with every link into or out of
+    // it; every later node moves down one index. False (and nothing changes)
+    // for the output or a missing node.
+    bool remove_node(NodeIndex node);
     Status<SetLiteralError> move_node(NodeIndex node, float x, float y);
     Status<SetLiteralError> set_literal(NodeIndex node, FieldIndex field, const Literal& literal);
 
@@ -116,6 +120,9 @@ class ShaderNodeGraph {
     // order of the path-by-path traversal, then the `return` of the output's
     // colour. Lines are joined by LF, with no final LF.
     std::string shader() const;
+
+    // The same nodes and links in the same slots and orders.
+    bool operator==(const ShaderNodeGraph&) const = default;
 
     // --- Geometry --------------------------------------------------------
 

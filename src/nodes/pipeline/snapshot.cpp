@@ -17,9 +17,11 @@ float flag(bool on) {
     return on ? 1.0f : 0.0f;
 }
 
-// Whether the editor highlights the whole node: its grab strip is hovered,
-// or it is being moved.
-bool node_selected(const EditorState& state, graph::NodeIndex node) {
+// Whether the editor highlights the whole node: it is selected, its grab
+// strip is hovered, or it is being moved.
+bool node_selected(const NodeEditor& editor, graph::NodeIndex node) {
+    if (editor.selected(node)) return true;
+    const EditorState& state = editor.state();
     if (const auto* hovering = std::get_if<Hovering>(&state)) {
         return hovering->node == node && std::holds_alternative<graph::Grab>(hovering->target);
     }
@@ -66,7 +68,7 @@ NodeVariants node_instances(const NodeEditor& editor, bool& over_capacity) {
         const graph::Node* node = graph.node(index);
         if (node == nullptr) continue;
         const GrabbableInstance instance{node->position,
-                                         flag(node_selected(editor.state(), index))};
+                                         flag(node_selected(editor, index))};
         if (!append_within(member_for(nodes, node->kind), k_node_capacity, instance)) {
             over_capacity = true;
         }

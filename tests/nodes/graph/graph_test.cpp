@@ -139,6 +139,46 @@ TEST_F(SmallGraph, RemovedLinkLeavesItsInputUnfed) {
     EXPECT_TRUE(links_of(graph).empty());
 }
 
+// x (1) -> add (3) input 0, add -> mult (4) input 1, y (2) -> mult input 0,
+// mult -> output: removing add takes its two links, moves mult down to 3
+// and renumbers every link's ends; the other links keep their slots and the
+// incoming order.
+TEST_F(SmallGraph, RemovingANodeTakesItsLinksAndMovesTheLaterNodesDown) {
+    const LinkIndex into_add = graph.add_link(x, add, 0).value();
+    const LinkIndex add_mult = graph.add_link(add, mult, 1).value();
+    const LinkIndex y_mult = graph.add_link(y, mult, 0).value();
+    const LinkIndex mult_out = graph.add_link(mult, graph.output(), 0).value();
+    const Vec2f mult_position = graph.node(mult)->position;
+    ASSERT_TRUE(graph.remove_node(add));
+    EXPECT_EQ(graph.node_count(), 4u);
+    EXPECT_EQ(graph.node(3)->kind, NodeKind{Mult{}});
+    EXPECT_EQ(graph.node(3)->position, mult_position);
+    EXPECT_EQ(links_of(graph), (std::vector<LinkRow>{{y_mult, y, 3, 0}, {mult_out, 3, 0, 0}}));
+    EXPECT_EQ(graph.dag().link(into_add), nullptr);
+    EXPECT_EQ(graph.dag().link(add_mult), nullptr);
+    EXPECT_EQ(graph.incoming_link(3, 0), (IncomingLink{y_mult, y}));
+    EXPECT_EQ(graph.incoming_link(3, 1), std::nullopt);
+    EXPECT_EQ(graph.shader(), [] {
+        ShaderNodeGraph same{ValueType::Float};
+        same.insert_node(Node::create(0, 0, ValueType::Float, Input{"in.xy.x"}));
+        const NodeIndex in_y =
+            same.insert_node(Node::create(0, 3, ValueType::Float, Input{"in.xy.y"}));
+        const NodeIndex product = same.add_node(2, 3, Mult{});
+        EXPECT_TRUE(same.add_link(in_y, product, 0));
+        EXPECT_TRUE(same.add_link(product, same.output(), 0));
+        return same.shader();
+    }());
+}
+
+TEST_F(SmallGraph, TheOutputAndMissingNodesAreNotRemoved) {
+    ASSERT_TRUE(graph.add_link(add, graph.output(), 0));
+    const ShaderNodeGraph before = graph;
+    EXPECT_FALSE(graph.remove_node(graph.output()));
+    EXPECT_FALSE(graph.remove_node(graph.node_count()));
+    EXPECT_EQ(graph, before);
+    EXPECT_EQ(graph.output(), 0u);
+}
+
 struct LiteralCase {
     const char* name;
     ValueType node_type;

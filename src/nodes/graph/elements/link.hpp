@@ -6,7 +6,8 @@
 
 namespace glintvale::nodes::graph {
 
-// Slot number of a node; valid for the life of its graph.
+// Slot number of a node; valid until a node before it or the node itself is
+// removed.
 using NodeIndex = std::uint32_t;
 // Slot number of a link; a removed link's slot may be reused by a later link.
 using LinkIndex = std::uint32_t;

@@ -105,6 +105,8 @@ struct Node {
     // Appends the node's WGSL expression, given one argument text per field
     // in field order. Precondition: arguments.size() == fields.size().
     void extend_with_expression(std::span<const std::string> arguments, std::string& text) const;
+
+    bool operator==(const Node&) const = default;
 };
 
 }  // namespace glintvale::nodes::graph
