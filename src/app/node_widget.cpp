@@ -55,16 +55,17 @@ std::vector<nodes::EditorAction> editor_actions(std::span<const ui::MouseEvent> 
     return actions;
 }
 
-std::vector<nodes::EditorAction> editor_key_actions(std::span<const int> keys,
-                                                    std::span<const int> modifiers,
+std::vector<nodes::EditorAction> editor_key_actions(std::span<const ui::KeyEvent> keys,
                                                     float height_over_width) {
     std::vector<nodes::EditorAction> actions;
-    for (std::size_t i = 0; i < keys.size() && i < modifiers.size(); ++i) {
-        const int held = modifiers[i] & (GLFW_MOD_CONTROL | GLFW_MOD_SHIFT | GLFW_MOD_ALT |
-                                         GLFW_MOD_SUPER);
+    for (const ui::KeyEvent& event : keys) {
+        const auto* press = std::get_if<ui::KeyPress>(&event);
+        if (press == nullptr) continue;
+        const int held = press->modifiers & (GLFW_MOD_CONTROL | GLFW_MOD_SHIFT | GLFW_MOD_ALT |
+                                             GLFW_MOD_SUPER);
         const bool ctrl = held == GLFW_MOD_CONTROL;
         const bool ctrl_shift = held == (GLFW_MOD_CONTROL | GLFW_MOD_SHIFT);
-        switch (keys[i]) {
+        switch (press->key) {
             case GLFW_KEY_Z:
                 if (ctrl) actions.emplace_back(nodes::Undo{});
                 if (ctrl_shift) actions.emplace_back(nodes::Redo{});

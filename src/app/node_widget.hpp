@@ -29,12 +29,12 @@ std::vector<nodes::EditorAction> editor_actions(std::span<const ui::MouseEvent> 
                                                 const Rect& bounds, bool mouse_in_bounds);
 
 // The editor actions for this frame's key presses (GLFW key and modifier
-// codes, in order): Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+C copy,
+// codes, each press with its own modifiers, in order; typed characters
+// ignored): Ctrl+Z undo, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+C copy,
 // Ctrl+V paste, Ctrl+D duplicate, Delete deletes. The caller sends them only
 // while the pointer is over the widget and the code editor does not hold the
 // keyboard.
-std::vector<nodes::EditorAction> editor_key_actions(std::span<const int> keys,
-                                                    std::span<const int> modifiers,
+std::vector<nodes::EditorAction> editor_key_actions(std::span<const ui::KeyEvent> keys,
                                                     float height_over_width);
 
 // The pointer shape for the editor's state with the pointer at `pointer`

@@ -195,8 +195,8 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
     // code editor holds the keyboard: there they edit the text.
     const bool pointer_over = frame.pointer && inside(bounds, frame.pointer->x, frame.pointer->y);
     if (!covered && pointer_over && !ui::code_editor_focused(k_code_editor_id)) {
-        for (const nodes::EditorAction& action : editor_key_actions(
-                 frame.key_presses, frame.key_modifiers, k_node_editor_height / width)) {
+        for (const nodes::EditorAction& action :
+             editor_key_actions(frame.key_events, k_node_editor_height / width)) {
             view.emit(message::NodeEditorAction{action});
         }
     }

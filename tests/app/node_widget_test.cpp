@@ -164,18 +164,21 @@ TEST(NodeWidgetKeys, EachShortcutBecomesItsActionAndNoOtherKeyDoes) {
         {"Escape", GLFW_KEY_ESCAPE, 0, std::nullopt},
     };
     for (const Case& c : cases) {
-        const int key[] = {c.key};
-        const int modifiers[] = {c.modifiers};
-        const auto actions = editor_key_actions(key, modifiers, 0.5f);
+        const ui::KeyEvent key[] = {ui::KeyPress{c.key, c.modifiers, false}};
+        const auto actions = editor_key_actions(key, 0.5f);
         ASSERT_EQ(actions.size(), c.expected ? 1u : 0u) << c.name;
         if (c.expected) {
             EXPECT_TRUE(same(actions[0], *c.expected)) << c.name;
         }
     }
-    // Several presses of one frame come out in order.
-    const int keys[] = {GLFW_KEY_C, GLFW_KEY_Q, GLFW_KEY_V, GLFW_KEY_Z};
-    const int modifiers[] = {ctrl, ctrl, ctrl, ctrl};
-    const auto actions = editor_key_actions(keys, modifiers, 0.5f);
+    // Several presses of one frame come out in order, each with its own
+    // modifiers; typed characters are not the editor's.
+    const ui::KeyEvent keys[] = {ui::KeyPress{GLFW_KEY_C, ctrl, false},
+                                 ui::KeyPress{GLFW_KEY_Q, ctrl, false}, ui::CharacterTyped{U'z'},
+                                 ui::KeyPress{GLFW_KEY_V, ctrl, false},
+                                 ui::KeyPress{GLFW_KEY_Z, 0, false},
+                                 ui::KeyPress{GLFW_KEY_Z, ctrl, false}};
+    const auto actions = editor_key_actions(keys, 0.5f);
     ASSERT_EQ(actions.size(), 3u);
     EXPECT_TRUE(std::holds_alternative<nodes::CopySelection>(actions[0]));
     EXPECT_TRUE(std::holds_alternative<nodes::Paste>(actions[1]));
