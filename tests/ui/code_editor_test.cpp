@@ -140,9 +140,19 @@ class CodeEditorWindowTest : public ::testing::Test {
                 static_cast<int>(top + line) - 1};
     }
 
+    // The screen once it shows the window's frames: the editor's background
+    // inside its bottom right corner (a frame just presented may not be on
+    // the X screen yet; frames are drawn again until it is).
     std::optional<testing::Screenshot> shot(const char* name) {
-        return testing::take_screenshot(std::string(GLINTVALE_SCREENSHOT_DIR) + "/" + name +
-                                        ".ppm");
+        const std::string path = std::string(GLINTVALE_SCREENSHOT_DIR) + "/" + name + ".ppm";
+        const Rgb8 background = to_rgb8(style.background);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (true) {
+            auto screen = testing::take_screenshot(path);
+            if (!screen || std::chrono::steady_clock::now() > deadline) return screen;
+            if (pixels(*screen, {625, 325, 626, 326}).front() == background) return screen;
+            frame();
+        }
     }
 
     // The pixels of `box` (window coordinates) in `screen`.
@@ -219,7 +229,9 @@ TEST_F(CodeEditorWindowTest, ABurstOfTapsBetweenTwoFramesIsAppliedOnceEachInOrde
     ASSERT_NO_FATAL_FAILURE(frame(true));
     const int page = content.page_rows();
     const auto burst = testing::key_burst(page);
-    std::string command = "xdotool key --delay 0";
+    // Taps 3 ms apart: GLFW drops a press of the key pressed last when both
+    // carry the same X time stamp (whole milliseconds), which no hand does.
+    std::string command = "xdotool key --delay 3";
     Actions expected;
     for (const auto& tap : burst) {
         command += std::string(" ") + tap.xdotool;
