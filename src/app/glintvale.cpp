@@ -13,6 +13,7 @@
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
 #include "base/overloaded.hpp"
+#include "base/text_limit.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "sampler/automaton_link.hpp"
@@ -94,6 +95,11 @@ std::optional<std::uint32_t> error_line(const std::string& text) {
 // Compiles `text` in this process: the scene first, then a copy for the
 // sampler, so that the sampled level is the level drawn.
 void compile_here(Glintvale& state, const std::string& text) {
+    // The gate refuses such a text itself; without it, so does this.
+    if (text.size() > k_max_shader_bytes) {
+        compile_failed(state, probe::too_long_text(k_max_shader_bytes), std::nullopt);
+        return;
+    }
     if (auto error = state.scene.recompile(text)) {
         compile_failed(state, std::move(*error), error_line(text));
         return;

@@ -55,26 +55,33 @@ struct WindowOptions {
     ui::RunOptions run;
 };
 
-std::optional<WindowOptions> parse_window_options(const std::vector<std::string>& arguments) {
+// The window's options, or what is wrong with them.
+Result<WindowOptions> parse_window_options(const std::vector<std::string>& arguments) {
     WindowOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         const bool has_value = i + 1 < arguments.size();
-        if (arguments[i] == "--screenshot" && has_value) {
+        if ((argument == "--screenshot" || argument == "--frames") && !has_value) {
+            return Error{argument + " needs a value"};
+        }
+        if (argument == "--screenshot") {
             options.run.screenshot = arguments[++i];
-        } else if (arguments[i] == "--frames" && has_value) {
+        } else if (argument == "--frames") {
             const std::string& text = arguments[++i];
             std::uint64_t frames = 0;
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), frames);
             if (error != std::errc{} || end != text.data() + text.size() || frames == 0) {
-                return std::nullopt;
+                return Error{"--frames needs a whole number above 0, not '" + text + "'"};
             }
             options.run.max_frames = frames;
         } else {
-            return std::nullopt;
+            return Error{"unknown argument '" + argument + "'"};
         }
     }
-    if (options.run.max_frames && !options.run.screenshot) return std::nullopt;
+    if (options.run.max_frames && !options.run.screenshot) {
+        return Error{"--frames goes with --screenshot"};
+    }
     if (options.run.screenshot && !options.run.max_frames) options.run.max_frames = 3;
     return options;
 }
@@ -126,8 +133,8 @@ int main(int argc, char** argv) {
 
     const auto options = parse_window_options(arguments);
     if (!options) {
-        std::cerr << k_usage;
+        std::cerr << "glintvale: " << options.error() << "\n" << k_usage;
         return app::k_exit_usage;
     }
-    return play(*options, gate);
+    return play(options.value(), gate);
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <utility>
 
+#include "base/text_limit.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "rules/automaton/stepping_rule.hpp"
@@ -36,18 +37,18 @@ Result<std::uint32_t> parse_steps(std::string_view text) {
     return value;
 }
 
-// The shader file's text: a regular file within the limit of a saved
-// shader, read without blocking on anything else.
+// The shader file's text: a regular file within the one limit on a shader
+// text, read without blocking on anything else.
 Result<std::string> read_shader_file(const std::string& path) {
     const std::string named = "the shader file '" + path + "' ";
-    save::FileRead read = save::read_regular_file(path, save::k_max_file_bytes);
+    save::FileRead read = save::read_regular_file(path, k_max_shader_bytes);
     if (std::holds_alternative<save::Missing>(read)) return Error{named + "does not exist"};
     if (const auto* unreadable = std::get_if<save::Unreadable>(&read)) {
         return Error{named + unreadable->reason};
     }
     if (std::holds_alternative<save::TooLarge>(read)) {
-        return Error{named + "is larger than " + std::to_string(save::k_max_file_bytes) +
-                     " bytes, the most a saved shader holds"};
+        return Error{named + "is larger than " + byte_size_text(k_max_shader_bytes) +
+                     ", the longest text the game checks"};
     }
     return std::get<std::string>(std::move(read));
 }

@@ -15,6 +15,8 @@
 #include <deque>
 #include <thread>
 
+#include "base/text_limit.hpp"
+
 extern char** environ;  // NOLINT: the process environment, handed on to the helper
 
 namespace glintvale::probe {
@@ -163,8 +165,11 @@ void ShaderGate::remember(std::string_view body, const Verdict& verdict) {
 // One request
 
 Verdict ShaderGate::ask(std::string_view body) {
-    if (body.size() > k_max_body) {
-        return Verdict{Verdict::Kind::CompileError, too_long_text(k_max_body), std::nullopt};
+    // The one limit on a shader text, which the gate's requests carry.
+    static_assert(k_max_shader_bytes <= k_max_body);
+    if (body.size() > k_max_shader_bytes) {
+        return Verdict{Verdict::Kind::CompileError, too_long_text(k_max_shader_bytes),
+                       std::nullopt};
     }
     if (helper_.pid == 0) {
         if (auto why = start()) return unavailable(std::move(*why));

@@ -1,6 +1,8 @@
 // Names of verdict kinds and the player's texts for refused costs.
 #include "probe/verdict.hpp"
 
+#include "base/text_limit.hpp"
+
 namespace glintvale::probe {
 
 namespace {
@@ -58,8 +60,8 @@ std::string broke_checker_text(std::string_view how) {
 }
 
 std::string too_long_text(std::size_t limit_bytes) {
-    return std::string(k_too_long_before) + std::to_string(limit_bytes / (1024 * 1024)) +
-           " MB of text" + std::string(k_keeps);
+    return std::string(k_too_long_before) + byte_size_text(limit_bytes) + " of text" +
+           std::string(k_keeps);
 }
 
 }  // namespace glintvale::probe

@@ -11,8 +11,6 @@ namespace glintvale::save {
 namespace {
 
 constexpr std::string_view k_magic = "glintvale ";
-// Header lines are short; a longer one is not ours.
-constexpr std::size_t k_max_header_line = 64;
 
 // The text up to the next line feed, which is consumed; none without one
 // within `limit` bytes.
@@ -123,6 +121,7 @@ Result<std::string> unwrap(FileKind kind, std::string_view bytes) {
     const auto expected = parse_number<std::uint64_t>(*hash, 16);
     if (!size.has_value() || !expected.has_value()) return Error{"corrupt (header)"};
     const std::uint64_t payload_size = size.value();
+    if (payload_size > k_max_payload_bytes) return Error{"too large to be a saved file"};
     if (rest.size() < payload_size) return Error{"truncated"};
     if (rest.size() > payload_size) return Error{"corrupt (bytes after the end)"};
     if (fnv1a64(rest) != expected.value()) return Error{"corrupt (checksum mismatch)"};

@@ -19,14 +19,20 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "base/text_limit.hpp"
 #include "rules/level/level_name.hpp"
 
 namespace glintvale::save {
 
 // The newest format version this program writes and reads.
 inline constexpr int k_format_version = 1;
+// The longest payload: the one limit on a shader text, which the text of a
+// graph of the most nodes stays within as well.
+inline constexpr std::size_t k_max_payload_bytes = k_max_shader_bytes;
+// Header lines are short; a longer one is not ours.
+inline constexpr std::size_t k_max_header_line = 64;
 // No saved file may be larger: a larger one is not ours.
-inline constexpr std::size_t k_max_file_bytes = 4 * 1024 * 1024;
+inline constexpr std::size_t k_max_file_bytes = k_max_payload_bytes + 3 * (k_max_header_line + 1);
 
 enum class FileKind : std::uint8_t { Shader, Graph, BestTimes };
 

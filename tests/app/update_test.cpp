@@ -16,6 +16,7 @@
 
 #include "app/glintvale.hpp"
 #include "app/update_fixture.hpp"
+#include "base/text_limit.hpp"
 #include "nodes/editor_driver.hpp"
 #include "probe/gate.hpp"
 #include "quadpipeline/level_check.hpp"
@@ -635,6 +636,18 @@ TEST_F(Saving, ThePlayersTextIsKeptAndWrittenAMomentAfterItCompiles) {
     type_text(k_broken);
     ASSERT_TRUE(failed());
     EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor) << "a text that fails is not kept";
+}
+
+// One limit: a text longer than the game checks (a long comment before a
+// body that compiles) is refused with the limit named and never kept, so
+// nothing is saved that the next start would refuse to read.
+TEST_F(Saving, ATextOverTheLimitIsRefusedAndNeverKept) {
+    type_text(k_floor);
+    type_text("// " + std::string(k_max_shader_bytes, 'x') + "\n" + k_floor);
+    ASSERT_TRUE(failed());
+    EXPECT_EQ(game().compile_error, probe::too_long_text(k_max_shader_bytes));
+    EXPECT_EQ(saved_text(game()), k_floor);
+    EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor);
 }
 
 TEST_F(Saving, TextsTheGameProvidesAreNeverKept) {

@@ -37,9 +37,9 @@ struct Outcome {
 };
 
 // `environment` ("NAME=value ") goes before the program on the shell's line.
-Outcome run_verify(const std::string& arguments, const std::string& environment = "") {
+Outcome run_program(const std::string& arguments, const std::string& environment = "") {
     const std::string command =
-        environment + std::string(GLINTVALE_PROGRAM) + " verify " + arguments + " 2>&1";
+        environment + std::string(GLINTVALE_PROGRAM) + " " + arguments + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
@@ -49,6 +49,10 @@ Outcome run_verify(const std::string& arguments, const std::string& environment 
     const int status = pclose(pipe);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+Outcome run_verify(const std::string& arguments, const std::string& environment = "") {
+    return run_program("verify " + arguments, environment);
 }
 
 std::string shader_file(const std::string& name, const std::string& text) {
@@ -144,7 +148,7 @@ TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
     fs::create_symlink(folder / "fifo", folder / "link-to-fifo");
     {
         std::ofstream large(folder / "large.wgsl");
-        large << std::string(glintvale::save::k_max_file_bytes + 1, ' ');
+        large << std::string(glintvale::k_max_shader_bytes + 1, ' ');
     }
     const std::vector<std::pair<fs::path, std::string>> cases{
         {folder / "fifo", "is not a regular file"},
@@ -172,6 +176,23 @@ TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
     EXPECT_EQ(saved.status, 64) << saved.output;
     EXPECT_NE(saved.output.find("is not a regular file"), std::string::npos) << saved.output;
     fs::remove_all(folder);
+}
+
+// The window's command line too: what is wrong, then the usage, before any
+// window opens.
+TEST(CommandLine, WindowMistakesSayWhatIsWrong) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"--window", "glintvale: unknown argument '--window'"},
+        {"--screenshot", "glintvale: --screenshot needs a value"},
+        {"--screenshot shot.png --frames 0",
+         "glintvale: --frames needs a whole number above 0, not '0'"},
+        {"--frames 3", "glintvale: --frames goes with --screenshot"},
+    };
+    for (const auto& [arguments, says] : cases) {
+        const Outcome outcome = run_program(arguments, "DISPLAY= ");
+        EXPECT_EQ(outcome.status, 64) << arguments << "\n" << outcome.output;
+        EXPECT_TRUE(outcome.output.starts_with(says + "\nusage: glintvale")) << outcome.output;
+    }
 }
 
 TEST(Verify, UsageMistakesEndWithStatus64) {

@@ -146,5 +146,22 @@ TEST(PlayerTexts, NameTheBudgetInPlainUnits) {
     EXPECT_NE(too_slow_to_compile_text(1050ms).find("over 1.05 s)"), std::string::npos);
 }
 
+// The length limit is told exactly: a size not a whole number of MB is
+// not rounded down to one.
+TEST(PlayerTexts, NameTheLengthLimitExactly) {
+    EXPECT_EQ(too_long_text(4 * 1024 * 1024),
+              "This shader is too long to check (over 4 MB of text), so the level keeps the "
+              "last shader that worked.");
+    const std::vector<std::pair<std::size_t, std::string>> sizes{
+        {16 * 1024 * 1024 - 64, "16777152 bytes"},
+        {12 * 1024, "12 KB"},
+        {1, "1 byte"},
+    };
+    for (const auto& [bytes, words] : sizes) {
+        EXPECT_NE(too_long_text(bytes).find("(over " + words + " of text)"), std::string::npos)
+            << too_long_text(bytes);
+    }
+}
+
 }  // namespace
 }  // namespace glintvale::probe

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/welcome.hpp"
+#include "base/text_limit.hpp"
 #include "probe/shaders.hpp"
 #include "quadpipeline/level_check.hpp"
 
@@ -237,9 +238,9 @@ TEST(Gate, AnswersTheSameTextAgainFromItsCache) {
 
 TEST(Gate, ABodyTooLongToCarryIsRefusedWithoutAHelper) {
     ShaderGate gate(k_helper, {});
-    const auto verdict = gate.check(std::string(k_max_body + 1, ' '));
+    const auto verdict = gate.check(std::string(k_max_shader_bytes + 1, ' '));
     EXPECT_EQ(verdict.kind, Kind::CompileError);
-    EXPECT_EQ(verdict.text, too_long_text(k_max_body));
+    EXPECT_EQ(verdict.text, too_long_text(k_max_shader_bytes));
     EXPECT_EQ(gate.stats().helpers_started, 0u);
 }
 

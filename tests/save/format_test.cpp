@@ -23,6 +23,17 @@ TEST(Envelope, EveryPayloadReadsBackExactly) {
     }
 }
 
+// The longest text the game keeps fits a saved file; one byte more does not.
+TEST(Envelope, APayloadAtTheLimitFitsAndOneByteMoreIsTooLarge) {
+    const std::string longest(k_max_payload_bytes, 'x');
+    const std::string file = wrap(FileKind::Shader, longest);
+    EXPECT_LE(file.size(), k_max_file_bytes);
+    EXPECT_EQ(unwrap(FileKind::Shader, file).value(), longest);
+    const auto over = unwrap(FileKind::Shader, wrap(FileKind::Shader, longest + 'x'));
+    ASSERT_FALSE(over.has_value());
+    EXPECT_EQ(over.error(), "too large to be a saved file");
+}
+
 TEST(Envelope, StartsWithTheKindAndVersion) {
     const std::string file = wrap(FileKind::BestTimes, "ramp 5\n");
     EXPECT_TRUE(file.starts_with("glintvale best-times 1\nlength 7\nfnv1a64 ")) << file;
