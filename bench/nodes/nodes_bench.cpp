@@ -1,5 +1,6 @@
-// Shader generation and the hover hit test on 64-node graphs, and generation
-// of the 20-node triple-fed Add chain (3^20 paths to the output).
+// Shader generation and the hover hit test on 64-node graphs, generation of
+// the 20-node triple-fed Add chain (3^20 paths to the output), and the undo
+// history's costs there: a node deleted and brought back, a node dragged.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -97,6 +98,51 @@ void BM_GraphHitMiss64Nodes(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(g.hit(-50.0f, 50.0f));
 }
 BENCHMARK(BM_GraphHitMiss64Nodes);
+
+// Presses and releases the left button over the world point.
+void click(NodeEditor& editor, graph::Vec2f world, float hw) {
+    const graph::Vec2f mouse{(world.x / editor.zoom() + 1.0f - editor.pan().x) / hw,
+                             world.y / (editor.zoom() * hw) - 1.0f + editor.pan().y};
+    (void)editor.handle_action(MouseMoved{true, mouse.x, mouse.y, hw});
+    (void)editor.handle_action(LeftPressed{});
+    (void)editor.handle_action(LeftReleased{hw});
+}
+
+// Delete of one node that feeds the output along many paths, then Ctrl+Z:
+// two copies of the graph into the history and four shader texts (each
+// action reports the text when it changed).
+void BM_DeleteAndUndo64Nodes(benchmark::State& state) {
+    NodeEditor editor{dense_graph()};
+    constexpr float hw = 0.5f;
+    click(editor, grid_position(40) + graph::Vec2f{0.0f, 0.8f}, hw);
+    if (editor.selection() != std::vector<NodeIndex>{40}) state.SkipWithError("missed the node");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(editor.handle_action(DeleteSelection{}));
+        benchmark::DoNotOptimize(editor.handle_action(Undo{}));
+    }
+    if (editor.graph() != dense_graph()) state.SkipWithError("undo lost the graph");
+}
+BENCHMARK(BM_DeleteAndUndo64Nodes);
+
+// A node drag of one step: press, one move, release; the history keeps the
+// graph from before the press. The node goes back and forth.
+void BM_NodeDragStep64Nodes(benchmark::State& state) {
+    NodeEditor editor{dense_graph()};
+    constexpr float hw = 0.5f;
+    const graph::Vec2f grab = grid_position(40) + graph::Vec2f{0.0f, 0.8f};
+    const graph::Vec2f mouse{(grab.x / editor.zoom() + 1.0f) / hw,
+                             grab.y / (editor.zoom() * hw) - 1.0f};
+    float direction = 0.01f;
+    for (auto _ : state) {
+        (void)editor.handle_action(MouseMoved{true, mouse.x, mouse.y, hw});
+        (void)editor.handle_action(LeftPressed{});
+        (void)editor.handle_action(MouseMoved{true, mouse.x + direction, mouse.y, hw});
+        benchmark::DoNotOptimize(editor.handle_action(LeftReleased{hw}));
+        direction = -direction;
+    }
+    if (editor.undo_depth() == 0) state.SkipWithError("no drag was recorded");
+}
+BENCHMARK(BM_NodeDragStep64Nodes);
 
 }  // namespace
 
