@@ -151,6 +151,17 @@ class NodeEditorWindow : public ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // The screen now; `import` fails now and then on a busy machine, so it
+    // is asked again until it answers.
+    std::optional<Screenshot> screen() const {
+        std::optional<Screenshot> shot;
+        wait_for([&] {
+            shot = take_screenshot(shot_);
+            return shot.has_value();
+        });
+        return shot;
+    }
+
     // Moves the pointer over a world point and waits for the frame that saw
     // the move: each step of a gesture gets a frame of its own, as a hand's
     // would. The cards' light follows the pointer, so that frame changes the
@@ -158,7 +169,7 @@ class NodeEditorWindow : public ::testing::Test {
     void move(World w) {
         const auto [x, y] = pixel(w);
         if (pointer_ == std::pair{x, y}) return;
-        const auto before = take_screenshot(shot_);
+        const auto before = screen();
         ASSERT_TRUE(before);
         ASSERT_NO_FATAL_FAILURE(
             xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
@@ -230,7 +241,7 @@ class NodeEditorWindow : public ::testing::Test {
 TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     // The starting graph: the three input cards (green), the Step card
     // (purple), the output card (pale), the grid between them.
-    auto start = take_screenshot(shot_);
+    auto start = screen();
     ASSERT_TRUE(start);
     for (const World input : {World{-2.7f, 2.3f}, World{-2.7f, 0.3f}, World{-2.7f, -1.7f}}) {
         const Mean m = mean(*start, input);
@@ -249,7 +260,7 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
 
     // Hovering the grab strip lights the card and asks for the open hand.
     ASSERT_NO_FATAL_FAILURE(move({1.0f, 1.6f}));
-    const auto unlit = take_screenshot(shot_);
+    const auto unlit = screen();
     ASSERT_TRUE(unlit);
     ASSERT_NO_FATAL_FAILURE(move({1.0f, 0.8f}));
     ASSERT_TRUE(wait_for([&] { return count("cursor: grab\n") > 0; })) << log();
@@ -260,7 +271,7 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     })) << "the hovered card was not lit";
 
     // X's output into the Step node's threshold: a new shader, a new level.
-    const auto level_before = take_screenshot(shot_);
+    const auto level_before = screen();
     ASSERT_TRUE(level_before);
     ASSERT_NO_FATAL_FAILURE(drag({-0.9f, 2.3f}, {-0.1f, 0.2f}));
     ASSERT_TRUE(wait_for([&] { return count("= in.xy.x;") > 0; })) << log();
@@ -271,7 +282,7 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
 
     // A right press opens the menu; the entry to the right is Add.
     const World menu{0.5f, -3.0f};
-    const auto before_add = take_screenshot(shot_);
+    const auto before_add = screen();
     ASSERT_TRUE(before_add);
     EXPECT_FALSE(orange_red(mean(*before_add, {1.2f, -2.5f})));
     ASSERT_NO_FATAL_FAILURE(move(menu));
@@ -304,7 +315,7 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
 // The starting level is solid below the middle; without the Step node the
 // output's literal, black, makes it solid everywhere.
 TEST_F(NodeEditorWindow, ADeletedNodeComesBackWithCtrlZ) {
-    const auto start = take_screenshot(shot_);
+    const auto start = screen();
     ASSERT_TRUE(start);
     const std::string replaced = "code text replaced by the graph's shader";
 
