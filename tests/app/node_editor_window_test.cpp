@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -48,15 +49,20 @@ struct Mean {
 class NodeEditorWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        log_ = std::string(::testing::TempDir()) + "node_editor_window.log";
-        shot_ = std::string(::testing::TempDir()) + "node_editor_window.ppm";
-        std::remove(log_.c_str());
+        // A folder of this process's own: a run of the same test from another
+        // build may be going on beside this one.
+        folder_ = std::filesystem::path(::testing::TempDir()) /
+                  ("glintvale-node-editor-window-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        log_ = (folder_ / "game.log").string();
+        shot_ = (folder_ / "screen.ppm").string();
         game_ = ::fork();
         ASSERT_GE(game_, 0);
         if (game_ == 0) {
             ::setenv("SPDLOG_LEVEL", "debug", 1);
             // What the game saves stays in the test's own folder.
-            const std::string data = std::string(::testing::TempDir()) + "node_editor_window-data";
+            const std::string data = (folder_ / "data").string();
             ::setenv("XDG_DATA_HOME", data.c_str(), 1);
             const std::string command =
                 std::string("exec '") + GLINTVALE_PROGRAM + "' > '" + log_ + "' 2>&1";
@@ -86,6 +92,8 @@ class NodeEditorWindow : public ::testing::Test {
             int status = 0;
             ::waitpid(game_, &status, 0);
         }
+        // Kept after a failure, for its log and its last screenshot.
+        if (!HasFailure()) std::filesystem::remove_all(folder_);
     }
 
     static bool wait_for(const std::function<bool()>& condition) {
@@ -231,6 +239,7 @@ class NodeEditorWindow : public ::testing::Test {
         return changed;
     }
 
+    std::filesystem::path folder_;
     std::string log_;
     std::string shot_;
     pid_t game_ = -1;
