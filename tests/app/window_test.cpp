@@ -285,6 +285,12 @@ TEST_F(Editing, BadShadersShowTheirMessageAndLoseNothing) {
             ASSERT_TRUE(wait_for_input_handled());
         }
         ASSERT_TRUE(wait_for_state("CompileError", start));
+        // The final text's verdict: until it comes, what shows may be an
+        // intermediate text's.
+        const std::string verdict = std::string("shader verdict: ") + c.verdict + "\n";
+        EXPECT_TRUE(poll_until([&] { return log().find(verdict, start) != std::string::npos; },
+                               k_timeout))
+            << log().substr(start);
         // The final text's message: typing's intermediate texts are syntax
         // errors, which mark their line.
         auto shot = wait_for_screen(
@@ -293,8 +299,6 @@ TEST_F(Editing, BadShadersShowTheirMessageAndLoseNothing) {
             },
             held);
         ASSERT_TRUE(held) << "no message without a marked line";
-        const std::string verdict = std::string("shader verdict: ") + c.verdict + "\n";
-        EXPECT_NE(log().find(verdict, start), std::string::npos) << log().substr(start);
         for (const auto& [message, other] : messages) {
             if (std::string_view(message) == c.same_message_as) {
                 EXPECT_EQ(differing(*shot, other, layout::k_level), 0) << "unlike " << message;
