@@ -30,6 +30,14 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255UL / maximum);
 }
 
+// True when the image holds 32-bit pixels in the server's usual order
+// (blue, green, red, unused from the lowest byte): read those bytes directly.
+bool is_xrgb8888(const XImage& image) {
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst &&
+           image.red_mask == 0xff0000UL && image.green_mask == 0xff00UL &&
+           image.blue_mask == 0xffUL;
+}
+
 }  // namespace
 
 std::optional<std::string> save_window_png(const Window& window, const std::string& path) {
@@ -50,15 +58,30 @@ std::optional<std::string> save_window_png(const Window& window, const std::stri
     const int width = image->width;
     const int height = image->height;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    const bool direct = is_xrgb8888(*image);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(image->data) +
+                          static_cast<std::size_t>(y) * image->bytes_per_line;
+        std::uint8_t* out = &rgb[static_cast<std::size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x, out += 3) {
+            if (direct) {
+                const std::uint8_t* bgrx = row + static_cast<std::size_t>(x) * 4;
+                out[0] = bgrx[2];
+                out[1] = bgrx[1];
+                out[2] = bgrx[0];
+                continue;
+            }
             const unsigned long pixel = XGetPixel(image.get(), x, y);
-            std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
             out[0] = channel(pixel, image->red_mask);
             out[1] = channel(pixel, image->green_mask);
             out[2] = channel(pixel, image->blue_mask);
         }
     }
+    // The window is mostly flat colour: rows compress as well unfiltered, and
+    // trying every filter on every row, at a higher level, takes three times
+    // as long (some 250 ms against 90 at 1920 x 1080).
+    stbi_write_png_compression_level = 5;
+    stbi_write_force_png_filter = 0;
     if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
         return "cannot write '" + path + "'";
     }
