@@ -86,20 +86,28 @@ inline void report(benchmark::State& state, const std::string& name,
 
 // --- /proc -------------------------------------------------------------------
 
-// User plus system CPU time of `pid`, in milliseconds.
-inline std::optional<double> cpu_milliseconds(pid_t pid) {
+// Numeric field `number` (1-based, as proc(5) counts them; 3 or later) of
+// /proc/<pid>/stat.
+inline std::optional<double> stat_field(pid_t pid, int number) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(file)), {});
+    // The name (field 2) may hold spaces; the fields after it do not.
     const auto after_name = text.rfind(')');
     if (after_name == std::string::npos) return std::nullopt;
     std::istringstream fields(text.substr(after_name + 2));
     std::string field;
-    // Fields 3 to 13, then utime (14) and stime (15).
-    for (int i = 3; i <= 13; ++i) fields >> field;
-    double user = 0.0;
-    double system = 0.0;
-    if (!(fields >> user >> system)) return std::nullopt;
-    return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (int i = 3; i < number; ++i) fields >> field;
+    double value = 0.0;
+    if (!(fields >> value)) return std::nullopt;
+    return value;
+}
+
+// User plus system CPU time of `pid`, in milliseconds: utime (14) and stime (15).
+inline std::optional<double> cpu_milliseconds(pid_t pid) {
+    const auto user = stat_field(pid, 14);
+    const auto system = stat_field(pid, 15);
+    if (!user || !system) return std::nullopt;
+    return (*user + *system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // A field of /proc/<pid>/status in kilobytes ("VmHWM", "VmRSS").

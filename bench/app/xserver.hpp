@@ -28,20 +28,8 @@ inline constexpr const char* k_screen = "1920x1080x24";
 // What the benchmarks' labels say about the server they ran on.
 inline constexpr const char* k_server_label = "fresh Xvfb 1920x1080x24";
 
-// Minor page faults of `pid` so far.
-inline std::optional<double> minor_faults(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), {});
-    const auto after_name = text.rfind(')');
-    if (after_name == std::string::npos) return std::nullopt;
-    std::istringstream fields(text.substr(after_name + 2));
-    std::string field;
-    // Fields 3 to 9, then minflt (10).
-    for (int i = 3; i <= 9; ++i) fields >> field;
-    double faults = 0.0;
-    if (!(fields >> faults)) return std::nullopt;
-    return faults;
-}
+// Minor page faults of `pid` so far: minflt (10).
+inline std::optional<double> minor_faults(pid_t pid) { return stat_field(pid, 10); }
 
 // The CPU time and minor page faults a process has spent so far.
 struct Spent {
