@@ -84,7 +84,8 @@ Saves load_saves(const GameSetup& setup) {
     saves.levels = std::move(loaded.levels);
     saves.best = loaded.best;
     saves.notices = std::move(loaded.notices);
-    saves.writer = std::make_shared<save::Writer>(*setup.data_folder);
+    saves.writer =
+        std::make_shared<save::Writer>(*setup.data_folder, std::move(loaded.left_alone));
     saves.alarm = std::make_shared<save::Alarm>();
     saves.delay = setup.save_delay;
     return saves;

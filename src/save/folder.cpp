@@ -150,7 +150,13 @@ std::vector<WriteOutcome> Writer::write(std::vector<FileWrite> files) {
         const auto written = written_.find(file.name);
         if (written == written_.end() || written->second < file.revision) {
             const fs::path path = folder_ / file.name;
-            if (auto status = write_atomically(path, file.bytes); !status) {
+            if (auto kept = keep_left_alone(file.name); !kept) {
+                spdlog::warn("did not write {}: the file there could not be kept aside: {}",
+                             path.string(), kept.error());
+                outcome.error = "Could not save " + file.what +
+                                ": the file already there could not be moved aside (" +
+                                kept.error() + ")";
+            } else if (auto status = write_atomically(path, file.bytes); !status) {
                 spdlog::warn("could not write {}: {}", path.string(), status.error());
                 outcome.error = "Could not save " + file.what + ": " + status.error();
             } else {
@@ -161,6 +167,22 @@ std::vector<WriteOutcome> Writer::write(std::vector<FileWrite> files) {
         outcomes.push_back(std::move(outcome));
     }
     return outcomes;
+}
+
+Status<> Writer::keep_left_alone(const fs::path& name) {
+    const auto found = std::find(left_alone_.begin(), left_alone_.end(), name);
+    if (found == left_alone_.end()) return Ok{};
+    const fs::path path = folder_ / name;
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(path, ignored))) {
+        auto kept = keep_aside(path);
+        if (!kept) return Error{kept.error()};
+        spdlog::warn("{} was left as it was when the game started; kept as {} before saving over "
+                     "its name",
+                     path.string(), kept.value().string());
+    }
+    left_alone_.erase(found);
+    return Ok{};
 }
 
 // --- Reading -----------------------------------------------------------------
@@ -239,8 +261,12 @@ ReadResult read_saved(const fs::path& path, FileKind kind) {
     return std::move(payload).value();
 }
 
-Result<fs::path> set_aside(const fs::path& path) {
-    const std::string base = path.string() + ".corrupt-" + utc_stamp();
+namespace {
+
+// Renames `path` to "<path><suffix><UTC time>" beside it, numbered after the
+// first within one second.
+Result<fs::path> rename_aside(const fs::path& path, std::string_view suffix) {
+    const std::string base = path.string() + std::string(suffix) + utc_stamp();
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const fs::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         std::error_code exists;
@@ -250,6 +276,12 @@ Result<fs::path> set_aside(const fs::path& path) {
     }
     return Error{"too many files set aside already"};
 }
+
+}  // namespace
+
+Result<fs::path> set_aside(const fs::path& path) { return rename_aside(path, ".corrupt-"); }
+
+Result<fs::path> keep_aside(const fs::path& path) { return rename_aside(path, ".kept-"); }
 
 // --- Loading -----------------------------------------------------------------
 
@@ -270,11 +302,13 @@ void put_aside(const fs::path& path, const std::string& what, const std::string&
     }
 }
 
-// Says what keeps a file from being read; the file stays as it is.
+// Says what keeps a file from being read; the file stays as it is until the
+// game first writes its name.
 void leave_alone(const fs::path& path, const std::string& what, const std::string& reason,
                  Loaded& loaded) {
     spdlog::warn("{} ({}) {}: left as it is", what, path.string(), reason);
     loaded.notices.push_back(what + " " + reason + ": left as it is.");
+    loaded.left_alone.push_back(path.filename());
 }
 
 std::optional<std::string> load_payload(const fs::path& path, FileKind kind,

@@ -9,8 +9,11 @@
 // (truncated, corrupt, foreign) is renamed aside with a ".corrupt-<time>"
 // suffix, logged, and reported as a short notice; one that cannot be read
 // (permissions, too many open files, not a regular file, a newer version)
-// is left as it is, with a notice too; the rest loads as if it were missing. Depends on the file
-// formats, spdlog and the standard library; no GPU, no GUI.
+// is left as it is, with a notice too, until the game first writes that file:
+// then it is renamed aside with a ".kept-<time>" suffix, so that nothing the
+// player had is ever written over. The rest loads as if it were missing.
+// Depends on the file formats, spdlog and the standard library; no GPU, no
+// GUI.
 #pragma once
 
 #include <array>
@@ -80,6 +83,10 @@ ReadResult read_saved(const std::filesystem::path& path, FileKind kind);
 // Renames a damaged file to "<name>.corrupt-<UTC time>" beside it; the new
 // path, or why it could not be moved.
 Result<std::filesystem::path> set_aside(const std::filesystem::path& path);
+// Renames a file that was left alone to "<name>.kept-<UTC time>" beside it,
+// before a new file takes its name; the new path, or why it could not be
+// moved.
+Result<std::filesystem::path> keep_aside(const std::filesystem::path& path);
 
 // One level's saved work.
 struct SavedLevel {
@@ -92,8 +99,12 @@ struct SavedLevel {
 struct Loaded {
     std::array<SavedLevel, level::k_level_names.size()> levels;
     BestTimes best;
-    // One short line per file that was set aside, for the screen.
+    // One short line per file that was set aside or left alone, for the
+    // screen.
     std::vector<std::string> notices;
+    // The names of the files left alone: the Writer keeps each aside before
+    // it first writes that name.
+    std::vector<std::filesystem::path> left_alone;
 };
 
 // Everything saved in `folder`; damaged files are set aside.
@@ -116,17 +127,25 @@ struct WriteOutcome {
 
 // Writes files into one folder from any thread, one batch at a time. A file
 // is skipped (and reported written) when a newer revision of it is on disk
-// already, so a late batch never undoes a newer one.
+// already, so a late batch never undoes a newer one. A name in `left_alone`
+// (what load() could not read) has its file kept aside first; while that
+// cannot be done, the name is not written.
 class Writer {
   public:
-    explicit Writer(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit Writer(std::filesystem::path folder,
+                    std::vector<std::filesystem::path> left_alone = {})
+        : folder_(std::move(folder)), left_alone_(std::move(left_alone)) {}
     const std::filesystem::path& folder() const { return folder_; }
     std::vector<WriteOutcome> write(std::vector<FileWrite> files);
 
   private:
+    // Keeps the file left alone at `name` aside, if any; why not on failure.
+    Status<> keep_left_alone(const std::filesystem::path& name);
+
     std::filesystem::path folder_;
     std::mutex mutex_;
     std::map<std::filesystem::path, std::uint64_t> written_;
+    std::vector<std::filesystem::path> left_alone_;
 };
 
 // A wait that can be cut short from another thread, for delayed work that

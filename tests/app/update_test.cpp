@@ -905,5 +905,31 @@ TEST_F(Saving, ADamagedFileIsSetAsideAndTheGameStartsAsEver) {
     EXPECT_EQ(save_notice(game()), "");
 }
 
+// A file left alone at start (here one from a newer version of the game)
+// is never written over: the first save under its name keeps it aside.
+TEST_F(Saving, AFileLeftAloneAtStartIsKeptAsideBeforeTheFirstSave) {
+    fs::create_directories(folder_);
+    std::string newer = save::wrap(save::FileKind::Shader, "from a later game");
+    newer.replace(newer.find(" 1\n"), 3, " 2\n");
+    { std::ofstream(folder_ / save::shader_file(LevelName::Ramp)) << newer; }
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(save_notice(game()),
+              "The saved Ramp shader is from a newer version of the game: left as it is.");
+
+    type_text(k_floor);
+    EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor);
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        if (entry.path().filename().string().rfind("ramp.shader.kept-", 0) == 0) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1U);
+    std::ifstream file(kept[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, newer);
+}
+
 }  // namespace
 }  // namespace glintvale::app

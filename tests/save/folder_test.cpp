@@ -266,7 +266,7 @@ struct LeftAlone {
     const char* notice;
 };
 
-TEST_F(Folder, FilesThatCannotBeReadAreLeftAsTheyAreWithANotice) {
+TEST_F(Folder, FilesThatCannotBeReadAreLeftWithANoticeAndKeptAsideBeforeTheFirstSave) {
     std::string newer = wrap(FileKind::Shader, "from a later game");
     newer.replace(newer.find(" 1\n"), 3, " 2\n");
     const auto fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
@@ -297,12 +297,37 @@ TEST_F(Folder, FilesThatCannotBeReadAreLeftAsTheyAreWithANotice) {
         ASSERT_NO_FATAL_FAILURE(c.make(folder_ / c.file));
         const auto before = names();
 
-        const Loaded loaded =
-            load_without_hanging(folder_, {folder_ / c.file, folder_ / "elsewhere"});
+        Loaded loaded = load_without_hanging(folder_, {folder_ / c.file, folder_ / "elsewhere"});
         EXPECT_EQ(loaded.notices, std::vector<std::string>{c.notice});
         EXPECT_FALSE(loaded.levels[0].text);
         EXPECT_EQ(loaded.levels[1].text, "cliff text");
         EXPECT_EQ(names(), before);
+
+        // The game's first save under that name keeps what was there aside,
+        // whatever it was, and writes its own file; later saves just write.
+        const auto kept_type = fs::symlink_status(folder_ / c.file).type();
+        const std::string kept_bytes =
+            kept_type == fs::file_type::regular ? contents(folder_ / c.file) : "";
+        Writer writer(folder_, std::move(loaded.left_alone));
+        for (std::uint64_t revision = 1; revision <= 2; ++revision) {
+            const auto outcomes = writer.write({{c.file, revision, "new " + std::to_string(revision),
+                                                 "the file"}});
+            ASSERT_EQ(outcomes.size(), 1U);
+            EXPECT_EQ(outcomes[0].error, std::nullopt);
+        }
+        EXPECT_EQ(contents(folder_ / c.file), "new 2");
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename().string().rfind(c.file.string() + ".kept-", 0) == 0) {
+                kept.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(kept.size(), 1U);
+        EXPECT_EQ(fs::symlink_status(kept[0]).type(), kept_type);
+        if (kept_type == fs::file_type::regular) {
+            EXPECT_EQ(contents(kept[0]), kept_bytes);
+        }
+        EXPECT_EQ(names().size(), before.size() + 1);
     }
 }
 
