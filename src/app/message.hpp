@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "nodes/editor.hpp"
-#include "probe/verdict.hpp"
 #include "rules/level/level.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
+#include "shader_gate/verdict.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
 
@@ -24,7 +24,7 @@ namespace glintvale::app {
 // The verdict on a text that `Compile` sent off to be judged.
 struct JudgedText {
     std::string text;
-    probe::Verdict verdict;
+    shader_gate::Verdict verdict;
 };
 
 namespace message {
