@@ -22,8 +22,8 @@
 #include "app/verify.hpp"
 #include "app/view.hpp"
 #include "gpu/logging.hpp"
-#include "probe/gate.hpp"
-#include "probe/serve.hpp"
+#include "shader_gate/gate.hpp"
+#include "shader_gate/helper/serve.hpp"
 #include "save/folder.hpp"
 #include "ui/application_loop.hpp"
 
@@ -44,7 +44,7 @@ std::filesystem::path own_executable(const char* argv0) {
 }
 
 // The gate, shared by the tasks that ask it; the game's `GameSetup`.
-app::GameSetup game_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
+app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     setup.data_folder = save::data_folder_from_environment();
@@ -86,7 +86,7 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
     return options;
 }
 
-int play(const WindowOptions& options, const std::shared_ptr<probe::ShaderGate>& gate) {
+int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate) {
     app::GameSetup setup = game_setup(gate);
     if (!setup.data_folder) {
         spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
@@ -112,10 +112,10 @@ int play(const WindowOptions& options, const std::shared_ptr<probe::ShaderGate>&
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!arguments.empty() && arguments[0] == k_gate_argument) {
-        return probe::serve_standard_streams();
+        return shader_gate::serve_standard_streams();
     }
     gpu::init_logging();
-    auto gate = std::make_shared<probe::ShaderGate>(
+    auto gate = std::make_shared<shader_gate::Gate>(
         own_executable(argv[0]), std::vector<std::string>{std::string(k_gate_argument)});
 
     if (!arguments.empty() && arguments[0] == "verify") {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 struct Verdict {
     enum class Kind : std::uint8_t { Accepted, CompileError, TooSlow, Superseded, Unavailable };
@@ -38,4 +38,4 @@ std::string broke_checker_text(std::string_view how);
 // exactly ("over 4 MB of text").
 std::string too_long_text(std::size_t limit_bytes);
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

@@ -1,9 +1,9 @@
 // Names of verdict kinds and the player's texts for refused costs.
-#include "probe/verdict.hpp"
+#include "shader_gate/verdict.hpp"
 
 #include "base/text_limit.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::string too_long_text(std::size_t limit_bytes) {
            std::string(k_keeps);
 }
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate
