@@ -4,10 +4,12 @@
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
 //   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
+//                    [--record FILE.gif [--record-size PIXELS]]
 //
 // The shader gate runs this same program as its helper process, with an
 // argument of its own.
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -35,7 +37,8 @@ constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
     "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
-    " [--max-steps N]\n";
+    " [--max-steps N]\n"
+    "                        [--record FILE.gif [--record-size PIXELS]]\n";
 
 std::filesystem::path own_executable(const char* argv0) {
     std::error_code error;
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
                       << app::verify_usage() << "\n";
             return app::k_exit_usage;
         }
+        // The recording's progress line only on a terminal.
+        options.value().show_progress = ::isatty(STDERR_FILENO) == 1;
         const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
         gate->stop();
         return status;
