@@ -32,8 +32,8 @@
 #include "app/verify.hpp"
 #include "gpu/logging.hpp"
 #include "measure.hpp"
-#include "probe/gate.hpp"
-#include "probe/serve.hpp"
+#include "shader_gate/gate.hpp"
+#include "shader_gate/helper/serve.hpp"
 #include "sampler/automaton_link.hpp"
 #include "ui/application.hpp"
 
@@ -41,7 +41,6 @@ namespace {
 
 using namespace glintvale;
 using bench::Clock;
-using bench::k_gate_argument;
 using bench::milliseconds;
 using bench::own_executable;
 using Runtime = ui::Runtime<app::Glintvale, app::Message>;
@@ -49,7 +48,7 @@ using Runtime = ui::Runtime<app::Glintvale, app::Message>;
 constexpr std::string_view k_session_argument = "--verify-session";
 
 // The game's set-up for verify, as main.cpp and verify() make it.
-app::GameSetup verify_setup(const std::shared_ptr<probe::ShaderGate>& gate,
+app::GameSetup verify_setup(const std::shared_ptr<shader_gate::Gate>& gate,
                             bool read_static_levels_once = false) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
@@ -58,9 +57,8 @@ app::GameSetup verify_setup(const std::shared_ptr<probe::ShaderGate>& gate,
     return setup;
 }
 
-std::shared_ptr<probe::ShaderGate> make_gate() {
-    return std::make_shared<probe::ShaderGate>(
-        own_executable(), std::vector<std::string>{std::string(k_gate_argument)});
+std::shared_ptr<shader_gate::Gate> make_gate() {
+    return std::make_shared<shader_gate::Gate>(bench::gate_launcher());
 }
 
 // verify.cpp's settle: messages until the sampler is in and no task runs.
@@ -73,7 +71,7 @@ void settle(Runtime& runtime) {
 
 // The runtime with the Ramp solution compiled and the sampler in; none when
 // the solution did not compile.
-std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<probe::ShaderGate>& gate,
+std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<shader_gate::Gate>& gate,
                                     bool read_static_levels_once = false) {
     auto [state, startup] = app::new_game(verify_setup(gate, read_static_levels_once));
     auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update);
@@ -311,7 +309,7 @@ BENCHMARK(BM_VerifyProgram)->Unit(benchmark::kSecond)->Iterations(1)->Repetition
 
 int main(int argc, char** argv) {
     const auto entered = Clock::now();
-    if (argc > 1 && argv[1] == k_gate_argument) return probe::serve_standard_streams();
+    bench::start_gate_zygote();
     if (argc > 1 && argv[1] == k_session_argument) return verify_session(entered);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -58,8 +58,8 @@
 #include "app/view.hpp"
 #include "gpu/logging.hpp"
 #include "measure.hpp"
-#include "probe/gate.hpp"
-#include "probe/serve.hpp"
+#include "shader_gate/gate.hpp"
+#include "shader_gate/helper/serve.hpp"
 #include "ui/application_loop.hpp"
 #include "ui/fonts.hpp"
 #include "xserver.hpp"
@@ -68,19 +68,17 @@ namespace {
 
 using namespace glintvale;
 using bench::Clock;
-using bench::k_gate_argument;
 using bench::milliseconds;
 using bench::own_executable;
 using GameRuntime = ui::Runtime<app::Glintvale, app::Message>;
 
 constexpr std::string_view k_session_argument = "--game-session";
 
-std::shared_ptr<probe::ShaderGate> make_gate() {
-    return std::make_shared<probe::ShaderGate>(
-        own_executable(), std::vector<std::string>{std::string(k_gate_argument)});
+std::shared_ptr<shader_gate::Gate> make_gate() {
+    return std::make_shared<shader_gate::Gate>(bench::gate_launcher());
 }
 
-app::GameSetup game_setup(const std::shared_ptr<probe::ShaderGate>& gate) {
+app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     return setup;
@@ -845,7 +843,7 @@ BENCHMARK(BM_RunningMemory)->Unit(benchmark::kSecond)->Iterations(1)->Repetition
 
 int main(int argc, char** argv) {
     const auto entered = Clock::now();
-    if (argc > 1 && argv[1] == k_gate_argument) return probe::serve_standard_streams();
+    bench::start_gate_zygote();
     if (argc > 2 && argv[1] == k_session_argument) return game_session(argv[2], entered);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -97,7 +97,7 @@ std::optional<std::uint32_t> error_line(const std::string& text) {
 void compile_here(Glintvale& state, const std::string& text) {
     // The gate refuses such a text itself; without it, so does this.
     if (text.size() > k_max_shader_bytes) {
-        compile_failed(state, probe::too_long_text(k_max_shader_bytes), std::nullopt);
+        compile_failed(state, shader_gate::too_long_text(k_max_shader_bytes), std::nullopt);
         return;
     }
     if (auto error = state.scene.recompile(text)) {
@@ -158,7 +158,7 @@ Task compile(Glintvale& state, message::Compile message) {
         }
         await_verdict(state);
         return Task::perform([judge = state.setup.judge, text = std::move(text)]() -> Message {
-            probe::Verdict verdict = judge(text);
+            shader_gate::Verdict verdict = judge(text);
             return message::Compile{JudgedText{text, std::move(verdict)}};
         });
     }
@@ -166,20 +166,21 @@ Task compile(Glintvale& state, message::Compile message) {
     JudgedText& judged = *message.judged;
     // The player has typed on since: that text's own verdict is on its way.
     if (judged.text != state.code.text()) return {};
-    spdlog::debug("shader verdict: {}", probe::display_name(judged.verdict.kind));
-    using Kind = probe::Verdict::Kind;
+    spdlog::debug("shader verdict: {}", shader_gate::display_name(judged.verdict.kind));
+    using Kind = shader_gate::Verdict::Kind;
     switch (judged.verdict.kind) {
         case Kind::Superseded:
             return {};
+        case Kind::Unavailable:
+            // Without the gate no text of the player's runs here: the level
+            // keeps the last shader that worked, and the player reads why.
+            spdlog::warn("The shader gate is unavailable: {}", judged.verdict.text);
+            judged.verdict.text = shader_gate::unchecked_text(judged.verdict.text);
+            [[fallthrough]];
         case Kind::CompileError:
         case Kind::TooSlow:
             compile_failed(state, std::move(judged.verdict.text), judged.verdict.line);
             state.awaited_verdict.reset();
-            return {};
-        case Kind::Unavailable:
-            spdlog::warn("Shaders are compiled without the gate: {}", judged.verdict.text);
-            compile_here(state, judged.text);
-            verdict_settled(state);
             return {};
         case Kind::Accepted:
             if (judged.text == state.compiled_text) {

@@ -41,7 +41,7 @@ struct SamplePreview {
 // Judges a new shader text off the GUI thread before the scene and the
 // sampler take it (the shader gate's helper process); empty to compile in
 // the game's own process.
-using ShaderJudge = std::function<probe::Verdict(std::string_view body)>;
+using ShaderJudge = std::function<shader_gate::Verdict(std::string_view body)>;
 
 // How the game is put together: what differs between the window, headless
 // runs and tests.

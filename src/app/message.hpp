@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "nodes/editor.hpp"
-#include "probe/verdict.hpp"
+#include "shader_gate/verdict.hpp"
 #include "rules/level/level_name.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
@@ -24,7 +24,7 @@ namespace glintvale::app {
 // The verdict on a text that `Compile` sent off to be judged.
 struct JudgedText {
     std::string text;
-    probe::Verdict verdict;
+    shader_gate::Verdict verdict;
 };
 
 namespace message {

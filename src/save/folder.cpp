@@ -13,6 +13,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "base/posix.hpp"
 #include "save/graph_text.hpp"
 
 namespace glintvale::save {
@@ -20,43 +21,6 @@ namespace glintvale::save {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string errno_text(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
-// Closes a descriptor once.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now; the error of close, 0 when none.
-    int close() {
-        const int result = ::close(std::exchange(fd_, -1));
-        return result == 0 ? 0 : errno;
-    }
-
-  private:
-    int fd_;
-};
-
-// Writes every byte; 0 or the errno of the failure.
-int write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return 0;
-}
 
 fs::path temporary_beside(const fs::path& path) {
     static std::atomic<std::uint64_t> counter{0};
@@ -66,7 +30,8 @@ fs::path temporary_beside(const fs::path& path) {
 
 // Flushes the folder's entry list, so the rename itself is on disk.
 void flush_folder(const fs::path& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto dir =
+        FileDescriptor::adopt(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) (void)::fsync(dir.get());
 }
 
@@ -127,12 +92,14 @@ Status<> write_atomically(const fs::path& path, std::string_view bytes) {
     if (created) return Error{created.message()};
 
     const fs::path temporary = temporary_beside(path);
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                           S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
-    if (file.get() < 0) return Error{errno_text(errno)};
-    int error = write_all(file.get(), bytes);
+    auto file = FileDescriptor::adopt(::open(temporary.c_str(),
+                                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                             S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
+    if (!file) return Error{errno_text(errno)};
+    const auto wrote = write_all(file.get(), bytes);
+    int error = wrote ? 0 : wrote.error().number;
     if (error == 0 && ::fsync(file.get()) != 0) error = errno;
-    if (const int closed = file.close(); error == 0) error = closed;
+    if (const auto closed = file.close(); error == 0 && !closed) error = closed.error().number;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
@@ -226,7 +193,8 @@ FileRead read_regular_file(const fs::path& path, std::size_t limit) {
     if (!S_ISREG(named.st_mode)) return k_not_regular;
     // Without blocking, should it have been swapped for a FIFO meanwhile;
     // the descriptor's own type decides.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const auto file =
+        FileDescriptor::adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Missing{};
         return cannot_read(errno);

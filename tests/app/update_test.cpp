@@ -18,7 +18,7 @@
 #include "app/update_fixture.hpp"
 #include "base/text_limit.hpp"
 #include "nodes/editor_driver.hpp"
-#include "probe/gate.hpp"
+#include "shader_gate/gate.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
@@ -255,9 +255,9 @@ class Judged : public Update {
         setup.judge = [this](std::string_view body) {
             judged_.emplace_back(body);
             if (body.find("loop") != std::string_view::npos) {
-                return probe::Verdict{probe::Verdict::Kind::TooSlow, "too slow to draw", {}};
+                return shader_gate::Verdict{shader_gate::Verdict::Kind::TooSlow, "too slow to draw", {}};
             }
-            return probe::Verdict{probe::Verdict::Kind::Accepted, {}, {}};
+            return shader_gate::Verdict{shader_gate::Verdict::Kind::Accepted, {}, {}};
         };
         ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
     }
@@ -278,10 +278,10 @@ TEST_F(Judged, AVerdictOnATextThePlayerHasSinceChangedIsIgnored) {
     ASSERT_TRUE(stopped());
     const auto version = game().scene.frag_shader().version;
     send(message::Compile{
-        JudgedText{"an older text", {probe::Verdict::Kind::CompileError, "x", 1}}});
+        JudgedText{"an older text", {shader_gate::Verdict::Kind::CompileError, "x", 1}}});
     EXPECT_TRUE(stopped());
     send(message::Compile{
-        JudgedText{game().code.text(), {probe::Verdict::Kind::Superseded, {}, {}}}});
+        JudgedText{game().code.text(), {shader_gate::Verdict::Kind::Superseded, {}, {}}}});
     EXPECT_TRUE(stopped());
     EXPECT_EQ(game().scene.frag_shader().version, version);
 }
@@ -313,9 +313,9 @@ class LateVerdicts : public Update {
             std::unique_lock lock(latch->mutex);
             latch->opened.wait(lock, [&] { return latch->open; });
             if (body.find("broken") != std::string_view::npos) {
-                return probe::Verdict{probe::Verdict::Kind::CompileError, "broken on purpose", 1};
+                return shader_gate::Verdict{shader_gate::Verdict::Kind::CompileError, "broken on purpose", 1};
             }
-            return probe::Verdict{probe::Verdict::Kind::Accepted, {}, {}};
+            return shader_gate::Verdict{shader_gate::Verdict::Kind::Accepted, {}, {}};
         };
         ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
         type_text(k_floor);
@@ -454,10 +454,10 @@ class Gated : public Update {
         // get its compiler's message here and the floor text must be
         // accepted, and the deadlines themselves are the gate's own tests'
         // business. A billion steps per pixel still misses the draw's.
-        probe::Limits limits;
+        shader_gate::Limits limits;
         limits.compile_budget = std::chrono::seconds(60);
         limits.draw_budget = std::chrono::seconds(3);
-        gate_ = std::make_shared<probe::ShaderGate>(GLINTVALE_SHADER_GATE_HELPER,
+        gate_ = std::make_shared<shader_gate::Gate>(GLINTVALE_SHADER_GATE_HELPER,
                                                     std::vector<std::string>{}, limits);
         GameSetup setup;
         setup.judge = [gate = gate_](std::string_view body) { return gate->check(body); };
@@ -471,7 +471,7 @@ class Gated : public Update {
         runtime_.reset();
     }
 
-    std::shared_ptr<probe::ShaderGate> gate_;
+    std::shared_ptr<shader_gate::Gate> gate_;
     std::uint32_t good_version_ = 0;
 };
 
@@ -645,7 +645,7 @@ TEST_F(Saving, ATextOverTheLimitIsRefusedAndNeverKept) {
     type_text(k_floor);
     type_text("// " + std::string(k_max_shader_bytes, 'x') + "\n" + k_floor);
     ASSERT_TRUE(failed());
-    EXPECT_EQ(game().compile_error, probe::too_long_text(k_max_shader_bytes));
+    EXPECT_EQ(game().compile_error, shader_gate::too_long_text(k_max_shader_bytes));
     EXPECT_EQ(saved_text(game()), k_floor);
     EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor);
 }

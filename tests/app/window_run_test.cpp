@@ -172,8 +172,9 @@ TEST_F(Running, TheCardWaitsForItsDismissalAndTakesTheClickThatDismissesIt) {
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_editor), 0);
         // The node cards are lit from the pointer's last place in the editor,
         // a shade apart between one resting place of the pointer and
-        // another; an opened menu is drawn in full colour.
-        EXPECT_EQ(differing(*shot, *stopped_, layout::k_node_panel, 8), 0) << "a node menu opened";
+        // another, and a few highlight pixels on the cards' rims more; an
+        // opened menu is drawn in full colour over thousands of pixels.
+        EXPECT_LT(differing(*shot, *stopped_, layout::k_node_panel, 8), 200) << "a node menu opened";
         // The level as at the start, but where the last sample's preview
         // lies over it.
         EXPECT_EQ(differing(*shot, *stopped_, layout::k_level_above_preview) +

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace glintvale::probe::test_shaders {
+namespace glintvale::shader_gate::test_shaders {
 
 inline std::string solid(std::string_view colour) {
     return "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
@@ -39,4 +39,4 @@ inline std::string call_chain(int depth) {
     return body;
 }
 
-}  // namespace glintvale::probe::test_shaders
+}  // namespace glintvale::shader_gate::test_shaders

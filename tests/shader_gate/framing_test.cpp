@@ -1,6 +1,6 @@
 // The bytes between the gate and its helper: frames carry any payload whole,
 // whatever pieces it arrives in, and every message survives its encoding.
-#include "probe/framing.hpp"
+#include "shader_gate/framing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 namespace {
 
 using namespace std::chrono_literals;
@@ -164,4 +164,4 @@ TEST(PlayerTexts, NameTheLengthLimitExactly) {
 }
 
 }  // namespace
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

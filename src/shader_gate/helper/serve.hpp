@@ -1,11 +1,12 @@
 // The helper's side of the shader gate: a process that compiles and draws
 // the player's shaders on its own devices and reports what each costs, so
 // that work stuck inside the compiler or the software driver can be ended by
-// killing the process. framing.hpp describes the bytes. Knows the shader
-// layer and the quad pipeline; nothing of the game's rules or GUI.
+// killing the process. ../framing.hpp describes the bytes, ../gate.hpp is
+// the client that starts and kills it. Knows the shader layer and the quad
+// pipeline; nothing of the game's rules or GUI.
 #pragma once
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 // Exit codes of serve.
 inline constexpr int k_served = 0;         // the requests ended cleanly
@@ -32,4 +33,4 @@ int serve(int in, int out);
 // draw.
 int serve_standard_streams();
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

@@ -1,5 +1,5 @@
 // Frames, requests and the helper's messages as bytes.
-#include "probe/framing.hpp"
+#include "shader_gate/framing.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include "base/overloaded.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 namespace {
 
@@ -114,4 +114,4 @@ Result<HelperMessage> decode_message(std::string_view payload) {
                  ", " + std::to_string(payload.size()) + " bytes)"};
 }
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

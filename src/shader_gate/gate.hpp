@@ -6,8 +6,9 @@
 // the shader compiler or the software driver cannot be stopped in-process,
 // but a process can always be killed.
 //
-// Knows the verdicts and the framing; nothing of the GPU, the game's rules
-// or its GUI. POSIX only (posix_spawn, poll, kill).
+// The client half of the gate (the helper half is helper/serve.hpp): knows
+// the verdicts and the framing; nothing of the GPU, the game's rules or its
+// GUI. base and POSIX only (fork, posix_spawn, poll, kill).
 #pragma once
 
 #include <sys/types.h>
@@ -25,10 +26,13 @@
 #include <utility>
 #include <vector>
 
-#include "probe/framing.hpp"
-#include "probe/verdict.hpp"
+#include "base/posix.hpp"
+#include "base/result.hpp"
+#include "shader_gate/framing.hpp"
+#include "shader_gate/launch.hpp"
+#include "shader_gate/verdict.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 struct Limits {
     // Validation and the level pipeline's trial. Nothing the player writes by
@@ -56,20 +60,21 @@ struct GateStats {
     std::uint64_t waiting = 0;          // checks now waiting for their turn
 };
 
-class ShaderGate {
+class Gate {
   public:
-    // The helper is `executable arguments...`, started without a shell on the
-    // first check and again after each kill. The game passes its own path
-    // and the argument that makes it call serve_standard_streams().
-    explicit ShaderGate(std::filesystem::path executable, std::vector<std::string> arguments,
-                        Limits limits = {});
+    // The helper comes from `launch` (launch.hpp), on the first check and
+    // again after each kill: the game's from its zygote.
+    explicit Gate(Launcher launch, Limits limits = {});
+    // The helper is `executable arguments...`, spawned without a shell.
+    Gate(std::filesystem::path executable, std::vector<std::string> arguments,
+         Limits limits = {});
     // Closes the helper's connection, which makes it leave at once, kills it
     // if it has not left within a fifth of a second, and reaps it. No check
     // may be running (stop() ends a running one).
-    ~ShaderGate();
+    ~Gate();
 
-    ShaderGate(const ShaderGate&) = delete;
-    ShaderGate& operator=(const ShaderGate&) = delete;
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
 
     // The verdict on `body` (the player's text, without the header). Blocks;
     // safe from any number of threads. One text at a time goes to the helper;
@@ -97,28 +102,33 @@ class ShaderGate {
     // The running helper: its process and our end of its stdin and stdout.
     struct Helper {
         pid_t pid = 0;
-        int socket = -1;
+        FileDescriptor socket;
         FrameReader reader;
+    };
+    // Why no message came: the deadline passed, the helper's output ended
+    // (it stopped), or it spoke nonsense; `why` in words for the last two.
+    struct Silence {
+        enum class Kind { Deadline, Closed, Broken };
+        Kind kind;
+        std::string why;
     };
 
     // The request itself, by the one check whose turn it is.
     Verdict ask(std::string_view body);
     // Spawns the helper and waits for its greeting; why not on failure.
-    std::optional<std::string> start();
-    // Waits for the helper's next message until `deadline`: Message with
-    // `message` set, Deadline, Closed when the helper's output ended (it
-    // stopped), or Broken with `why` set when it spoke nonsense.
-    enum class Wait { Message, Deadline, Closed, Broken };
-    Wait receive(HelperMessage& message, std::string& why,
-                 std::chrono::steady_clock::time_point deadline);
+    Status<> start();
+    // The helper's next message, or why none came before `deadline`.
+    Result<HelperMessage, Silence> receive(std::chrono::steady_clock::time_point deadline);
+    // Sends all of `bytes` before `deadline`: Deadline when it passed first,
+    // Closed when the helper stopped reading.
+    Status<Silence> send(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
     // Closes the connection, kills the helper at once when asked (otherwise
     // after a short grace to leave by itself), reaps it and says how it ended.
     std::string end_helper(bool kill_first);
     const Verdict* cached(std::string_view body);
     void remember(std::string_view body, const Verdict& verdict);
 
-    const std::filesystem::path executable_;
-    const std::vector<std::string> arguments_;
+    const Launcher launch_;
     const Limits limits_;
 
     mutable std::mutex mutex_;
@@ -133,4 +143,4 @@ class ShaderGate {
     Helper helper_;
 };
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "assets/welcome.hpp"
-#include "probe/gate.hpp"
+#include "shader_gate/gate.hpp"
 
 namespace {
 
 using namespace glintvale;
 
 void BM_CheckUnseenWelcomeSizeText(benchmark::State& state) {
-    probe::ShaderGate gate(GLINTVALE_SHADER_GATE_HELPER, {});
+    shader_gate::Gate gate(GLINTVALE_SHADER_GATE_HELPER, {});
     // The helper's start is paid once per game, not per text.
-    if (gate.check(assets::welcome_wgsl).kind != probe::Verdict::Kind::Accepted) {
+    if (gate.check(assets::welcome_wgsl).kind != shader_gate::Verdict::Kind::Accepted) {
         state.SkipWithError("the welcome text was not accepted");
         return;
     }
@@ -33,7 +33,7 @@ void BM_CheckUnseenWelcomeSizeText(benchmark::State& state) {
         std::string body = welcome;
         body.replace(alpha, 3, "fract(" + std::to_string(++edit) + ".0 / 7919.0)");
         const auto verdict = gate.check(body);
-        if (verdict.kind != probe::Verdict::Kind::Accepted)
+        if (verdict.kind != shader_gate::Verdict::Kind::Accepted)
             state.SkipWithError(verdict.text.c_str());
         benchmark::DoNotOptimize(verdict);
     }

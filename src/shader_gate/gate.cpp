@@ -1,25 +1,22 @@
 // The gate's turns, its helper process and the deadlines of one request.
-#include "probe/gate.hpp"
+#include "shader_gate/gate.hpp"
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <thread>
 
 #include "base/text_limit.hpp"
 
-extern char** environ;  // NOLINT: the process environment, handed on to the helper
-
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 namespace {
 
@@ -39,10 +36,6 @@ Verdict superseded() {
     return Verdict{Verdict::Kind::Superseded, {}, std::nullopt};
 }
 
-std::string error_words(int error) {
-    return std::strerror(error);  // NOLINT(concurrency-mt-unsafe): glibc's is thread-safe
-}
-
 // "it exited with status 1", "it was killed by signal 11 (Segmentation fault)".
 std::string ending_words(const siginfo_t& info) {
     if (info.si_code == CLD_EXITED) {
@@ -60,39 +53,14 @@ int milliseconds_until(Clock::time_point deadline) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-// Writes all of `bytes` to `socket` before `deadline`: false at the deadline
-// or when the other end is gone (`gone` says which).
-bool send_all(int socket, std::string_view bytes, Clock::time_point deadline, bool& gone) {
-    gone = false;
-    while (!bytes.empty()) {
-        const ssize_t sent =
-            ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-            continue;
-        }
-        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            gone = true;
-            return false;
-        }
-        const int wait = milliseconds_until(deadline);
-        if (wait == 0) return false;
-        pollfd writable{socket, POLLOUT, 0};
-        if (::poll(&writable, 1, wait) < 0 && errno != EINTR) {
-            gone = true;
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
-ShaderGate::ShaderGate(std::filesystem::path executable, std::vector<std::string> arguments,
-                       Limits limits)
-    : executable_(std::move(executable)), arguments_(std::move(arguments)), limits_(limits) {}
+Gate::Gate(Launcher launch, Limits limits) : launch_(std::move(launch)), limits_(limits) {}
 
-ShaderGate::~ShaderGate() {
+Gate::Gate(std::filesystem::path executable, std::vector<std::string> arguments, Limits limits)
+    : Gate(spawn_launcher(std::move(executable), std::move(arguments)), limits) {}
+
+Gate::~Gate() {
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
@@ -103,7 +71,7 @@ ShaderGate::~ShaderGate() {
 // ---------------------------------------------------------------------------
 // Turns
 
-Verdict ShaderGate::check(std::string_view body) {
+Verdict Gate::check(std::string_view body) {
     std::unique_lock lock(mutex_);
     if (stopped_) return unavailable(std::string(k_stopped));
     if (const Verdict* hit = cached(body)) return *hit;
@@ -132,7 +100,7 @@ Verdict ShaderGate::check(std::string_view body) {
     return verdict;
 }
 
-void ShaderGate::stop() {
+void Gate::stop() {
     std::lock_guard lock(mutex_);
     stopped_ = true;
     // The busy check sees its connection close, reaps the helper and returns.
@@ -140,12 +108,12 @@ void ShaderGate::stop() {
     turn_.notify_all();
 }
 
-GateStats ShaderGate::stats() const {
+GateStats Gate::stats() const {
     std::lock_guard lock(mutex_);
     return stats_;
 }
 
-const Verdict* ShaderGate::cached(std::string_view body) {
+const Verdict* Gate::cached(std::string_view body) {
     const auto found = std::find_if(cache_.begin(), cache_.end(),
                                     [&](const auto& entry) { return entry.first == body; });
     if (found == cache_.end()) return nullptr;
@@ -154,7 +122,7 @@ const Verdict* ShaderGate::cached(std::string_view body) {
     return &cache_.front().second;
 }
 
-void ShaderGate::remember(std::string_view body, const Verdict& verdict) {
+void Gate::remember(std::string_view body, const Verdict& verdict) {
     if (limits_.cached_verdicts == 0) return;
     std::erase_if(cache_, [&](const auto& entry) { return entry.first == body; });
     cache_.emplace_front(std::string(body), verdict);
@@ -164,7 +132,7 @@ void ShaderGate::remember(std::string_view body, const Verdict& verdict) {
 // ---------------------------------------------------------------------------
 // One request
 
-Verdict ShaderGate::ask(std::string_view body) {
+Verdict Gate::ask(std::string_view body) {
     // The one limit on a shader text, which the gate's requests carry.
     static_assert(k_max_shader_bytes <= k_max_body);
     if (body.size() > k_max_shader_bytes) {
@@ -172,7 +140,7 @@ Verdict ShaderGate::ask(std::string_view body) {
                        std::nullopt};
     }
     if (helper_.pid == 0) {
-        if (auto why = start()) return unavailable(std::move(*why));
+        if (auto started = start(); !started) return unavailable(started.error());
     }
     {
         std::lock_guard lock(mutex_);
@@ -190,29 +158,30 @@ Verdict ShaderGate::ask(std::string_view body) {
     auto deadline = Clock::now() + limits_.compile_budget;
     bool compiling = true;
     const Request request{limits_.draw_budget, std::string(body)};
-    bool gone = false;
-    if (!send_all(helper_.socket, frame(encode_request(request)), deadline, gone)) {
-        if (gone) return stopped("it stopped reading");
+    if (auto sent = send(frame(encode_request(request)), deadline); !sent) {
+        if (sent.error().kind == Silence::Kind::Closed) return stopped("it stopped reading");
         return too_slow(too_slow_to_compile_text(limits_.compile_budget));
     }
     while (true) {
-        HelperMessage message;
-        std::string why;
-        switch (receive(message, why, deadline)) {
-            case Wait::Deadline:
-                return too_slow(compiling ? too_slow_to_compile_text(limits_.compile_budget)
-                                          : too_slow_to_draw_text(limits_.draw_budget));
-            case Wait::Closed: {
-                const std::string ending = end_helper(false);
-                if (std::lock_guard lock(mutex_); stopped_) return superseded();
-                // It died on this text: the game would crash on it too.
-                return Verdict{Verdict::Kind::TooSlow, broke_checker_text(ending), std::nullopt};
+        auto received = receive(deadline);
+        if (!received) {
+            const Silence& silence = received.error();
+            switch (silence.kind) {
+                case Silence::Kind::Deadline:
+                    return too_slow(compiling ? too_slow_to_compile_text(limits_.compile_budget)
+                                              : too_slow_to_draw_text(limits_.draw_budget));
+                case Silence::Kind::Closed: {
+                    const std::string ending = end_helper(false);
+                    if (std::lock_guard lock(mutex_); stopped_) return superseded();
+                    // It died on this text: the game would crash on it too.
+                    return Verdict{Verdict::Kind::TooSlow, broke_checker_text(ending),
+                                   std::nullopt};
+                }
+                case Silence::Kind::Broken:
+                    return stopped(silence.why);
             }
-            case Wait::Broken:
-                return stopped(why);
-            case Wait::Message:
-                break;
         }
+        HelperMessage& message = received.value();
         if (std::holds_alternative<Compiled>(message) && compiling) {
             // The driver compiles the pipeline at its first draw: that gets
             // a budget of its own; then two draws and a margin of one.
@@ -229,123 +198,91 @@ Verdict ShaderGate::ask(std::string_view body) {
     }
 }
 
-std::optional<std::string> ShaderGate::start() {
-    std::array<int, 2> sockets{};
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) {
-        return "The shader checker could not be started: " + error_words(errno);
-    }
-    // The helper's end becomes its stdin and stdout; every other descriptor
-    // of ours stays behind.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    // A thread of the game may block signals; the helper starts with none
-    // blocked.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-    const std::string path = executable_.string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));  // NOLINT: posix_spawn's signature
-    for (const auto& argument : arguments_) {
-        argv.push_back(const_cast<char*>(argument.c_str()));  // NOLINT: as above
-    }
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(sockets[1]);
-    if (spawned != 0) {
-        ::close(sockets[0]);
-        return "The shader checker could not be started: " + path + ": " + error_words(spawned);
-    }
+Status<> Gate::start() {
+    auto launched = launch_();
+    if (!launched) return Error{launched.error()};
     {
         std::lock_guard lock(mutex_);
-        helper_.pid = pid;
+        helper_.pid = launched.value().pid;
         ++stats_.helpers_started;
     }
-    helper_.socket = sockets[0];
+    helper_.socket = std::move(launched.value().socket);
     helper_.reader = FrameReader();
 
-    HelperMessage greeting;
-    std::string why;
-    switch (receive(greeting, why, Clock::now() + limits_.start_budget)) {
-        case Wait::Deadline:
+    auto greeting = receive(Clock::now() + limits_.start_budget);
+    if (!greeting) {
+        if (greeting.error().kind == Silence::Kind::Deadline) {
             (void)end_helper(true);
-            return "The shader checker did not get ready within " +
-                   std::to_string(limits_.start_budget.count()) + " ms";
-        case Wait::Closed:
-        case Wait::Broken:
-            return "The shader checker stopped before it was ready: " + why + " (" +
-                   end_helper(false) + ")";
-        case Wait::Message:
-            break;
+            return Error{"The shader checker did not get ready within " +
+                         std::to_string(limits_.start_budget.count()) + " ms"};
+        }
+        return Error{"The shader checker stopped before it was ready: " + greeting.error().why +
+                     " (" + end_helper(false) + ")"};
     }
-    if (std::holds_alternative<Ready>(greeting)) return std::nullopt;
-    if (const auto* refused = std::get_if<Refused>(&greeting)) {
+    if (std::holds_alternative<Ready>(greeting.value())) return Ok{};
+    if (const auto* refused = std::get_if<Refused>(&greeting.value())) {
         const std::string reason = refused->reason;
         (void)end_helper(false);
-        return "The shader checker cannot check shaders here: " + reason;
+        return Error{"The shader checker cannot check shaders here: " + reason};
     }
     (void)end_helper(true);
-    return std::string("The shader checker greeted with a message out of turn");
+    return Error{"The shader checker greeted with a message out of turn"};
 }
 
-ShaderGate::Wait ShaderGate::receive(HelperMessage& message, std::string& why,
-                                     Clock::time_point deadline) {
+Result<HelperMessage, Gate::Silence> Gate::receive(Clock::time_point deadline) {
     std::array<char, 16 * 1024> chunk{};
     while (true) {
         auto payload = helper_.reader.next();
-        if (!payload) {
-            why = payload.error();
-            return Wait::Broken;
-        }
+        if (!payload) return Silence{Silence::Kind::Broken, payload.error()};
         if (payload.value()) {
             auto decoded = decode_message(*payload.value());
-            if (!decoded) {
-                why = decoded.error();
-                return Wait::Broken;
-            }
-            message = std::move(decoded).value();
-            return Wait::Message;
+            if (!decoded) return Silence{Silence::Kind::Broken, decoded.error()};
+            return std::move(decoded).value();
         }
         const int wait = milliseconds_until(deadline);
-        if (wait == 0) return Wait::Deadline;
-        pollfd readable{helper_.socket, POLLIN, 0};
+        if (wait == 0) return Silence{Silence::Kind::Deadline, {}};
+        pollfd readable{helper_.socket.get(), POLLIN, 0};
         const int ready = ::poll(&readable, 1, wait);
         if (ready < 0 && errno != EINTR) {
-            why = "waiting for it failed: " + error_words(errno);
-            return Wait::Broken;
+            return Silence{Silence::Kind::Broken, "waiting for it failed: " + errno_text(errno)};
         }
         if (ready <= 0) continue;
-        const ssize_t got = ::recv(helper_.socket, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        const ssize_t got =
+            ::recv(helper_.socket.get(), chunk.data(), chunk.size(), MSG_DONTWAIT);
         if (got > 0) {
             helper_.reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
         } else if (got == 0 || errno == ECONNRESET) {
             // A process that dies with requests unread resets the connection.
-            why = "it closed its output";
-            return Wait::Closed;
+            return Silence{Silence::Kind::Closed, "it closed its output"};
         } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            why = "reading from it failed: " + error_words(errno);
-            return Wait::Broken;
+            return Silence{Silence::Kind::Broken, "reading from it failed: " + errno_text(errno)};
         }
     }
 }
 
-std::string ShaderGate::end_helper(bool kill_first) {
-    if (helper_.socket >= 0) {
-        ::close(helper_.socket);
-        helper_.socket = -1;
+Status<Gate::Silence> Gate::send(std::string_view bytes, Clock::time_point deadline) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(helper_.socket.get(), bytes.data(), bytes.size(),
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return Silence{Silence::Kind::Closed, errno_text(errno)};
+        }
+        const int wait = milliseconds_until(deadline);
+        if (wait == 0) return Silence{Silence::Kind::Deadline, {}};
+        pollfd writable{helper_.socket.get(), POLLOUT, 0};
+        if (::poll(&writable, 1, wait) < 0 && errno != EINTR) {
+            return Silence{Silence::Kind::Closed, errno_text(errno)};
+        }
     }
+    return Ok{};
+}
+
+std::string Gate::end_helper(bool kill_first) {
+    helper_.socket.reset();
     pid_t pid = 0;
     {
         std::lock_guard lock(mutex_);
@@ -385,4 +322,4 @@ std::string ShaderGate::end_helper(bool kill_first) {
     return ending_words(info);
 }
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

@@ -27,9 +27,9 @@
 #include <variant>
 
 #include "base/result.hpp"
-#include "probe/verdict.hpp"
+#include "shader_gate/verdict.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 // The longest payload either side accepts; a longer length is taken for a
 // broken stream. Bodies leave room for the request's own fields.
@@ -81,4 +81,4 @@ using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict>;
 std::string encode_message(const HelperMessage& message);
 Result<HelperMessage> decode_message(std::string_view payload);
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

@@ -1,5 +1,5 @@
 // The helper's request loop and the timed draws of the level.
-#include "probe/serve.hpp"
+#include "shader_gate/helper/serve.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,18 +17,19 @@
 #include <thread>
 #include <utility>
 
+#include "base/posix.hpp"
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
-#include "probe/framing.hpp"
+#include "shader_gate/framing.hpp"
 #include "rules/level/level.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
 #include "shader/shader.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 namespace {
 
@@ -47,9 +48,9 @@ constexpr quadpipeline::Uniforms k_uniforms{
 
 // The device the level is drawn on, its target, and the level pipeline built
 // from the latest body that compiled.
-class Judge {
+class HelperDevice {
   public:
-    static Result<Judge> create() {
+    static Result<HelperDevice> create() {
         // The validation device is made on its first use; making it now keeps
         // that cost out of the first request's compile.
         if (auto validation = shader::validation_device(); !validation) {
@@ -60,7 +61,7 @@ class Judge {
         auto vertex =
             shader::validate_shader(shader::join_with_header(shader::bodies::level_vertex()));
         if (!vertex) return Error{"The level's vertex shader is invalid: " + vertex.error()};
-        return Judge(std::move(context).value(), std::move(vertex).value());
+        return HelperDevice(std::move(context).value(), std::move(vertex).value());
     }
 
     // The verdict on `request`; `compiled` is called once the body has
@@ -94,7 +95,7 @@ class Judge {
     }
 
   private:
-    Judge(gpu::Context context, shader::ValidatedShader vertex)
+    HelperDevice(gpu::Context context, shader::ValidatedShader vertex)
         : context_(std::move(context)), vertex_(std::move(vertex)) {
         target_ = gpu::create_texture(context_.device.get(), "Gate level target",
                                       {level::k_side, level::k_side, 1}, k_format,
@@ -160,18 +161,8 @@ class Judge {
     std::uint32_t version_ = 0;
 };
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 bool send(int fd, const HelperMessage& message) {
-    return write_all(fd, frame(encode_message(message)));
+    return write_all(fd, frame(encode_message(message))).has_value();
 }
 
 // The next request from `in`: nothing at a clean end of the stream, an error
@@ -200,9 +191,9 @@ Result<std::optional<Request>> read_request(int in, FrameReader& reader) {
 }  // namespace
 
 int serve(int in, int out) {
-    auto judge = Judge::create();
-    if (!judge) {
-        (void)send(out, Refused{judge.error()});
+    auto device = HelperDevice::create();
+    if (!device) {
+        (void)send(out, Refused{device.error()});
         return k_refused;
     }
     if (!send(out, Ready{})) return k_broken_stream;
@@ -213,7 +204,7 @@ int serve(int in, int out) {
         if (!request.value()) return k_served;
         bool written = true;
         auto verdict =
-            judge.value().judge(*request.value(), [&] { written = send(out, Compiled{}); });
+            device.value().judge(*request.value(), [&] { written = send(out, Compiled{}); });
         if (!written) return k_broken_stream;
         if (!verdict) {
             (void)send(out, Verdict{Verdict::Kind::Unavailable,
@@ -246,4 +237,4 @@ int serve_standard_streams() {
     return serve(in, out);
 }
 
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

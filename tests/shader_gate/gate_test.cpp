@@ -2,7 +2,7 @@
 // (compiles) and lavapipe (draws): verdicts, deadlines that kill a stuck
 // helper, the newest check winning, the cache, and helpers that cannot serve.
 // Timeouts here only catch a hang; they measure nothing.
-#include "probe/gate.hpp"
+#include "shader_gate/gate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@
 
 #include "assets/welcome.hpp"
 #include "base/text_limit.hpp"
-#include "probe/shaders.hpp"
+#include "shader_gate/shaders.hpp"
 #include "quadpipeline/level_check.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 
 // Found by argument-dependent lookup when a check of a kind fails.
 std::ostream& operator<<(std::ostream& out, Verdict::Kind kind) {
@@ -51,7 +51,7 @@ std::optional<Verdict> within_hang_limit(std::future<Verdict>& pending) {
     return pending.get();
 }
 
-std::future<Verdict> check_async(ShaderGate& gate, std::string body) {
+std::future<Verdict> check_async(Gate& gate, std::string body) {
     return std::async(std::launch::async,
                       [&gate, body = std::move(body)] { return gate.check(body); });
 }
@@ -104,7 +104,7 @@ std::vector<Judged> judged_bodies() {
 class GateVerdicts : public ::testing::TestWithParam<Judged> {
   protected:
     static void SetUpTestSuite() {
-        gate = new ShaderGate(k_helper, {},
+        gate = new Gate(k_helper, {},
                               Limits{.compile_budget = std::chrono::seconds(10),
                                      .draw_budget = std::chrono::seconds(2)});
     }
@@ -112,9 +112,9 @@ class GateVerdicts : public ::testing::TestWithParam<Judged> {
         delete gate;
         gate = nullptr;
     }
-    static ShaderGate* gate;
+    static Gate* gate;
 };
-ShaderGate* GateVerdicts::gate = nullptr;
+Gate* GateVerdicts::gate = nullptr;
 
 TEST_P(GateVerdicts, MatchTheGame) {
     const auto& judged = GetParam();
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GateVerdicts, ::testing::ValuesIn(judged_bodies(
 TEST(Gate, KillsAHelperStuckInADrawAndStartsAFreshOne) {
     // A compile budget no busy machine misses: the fresh helper's first text
     // must be judged on its draw alone.
-    ShaderGate gate(k_helper, {}, Limits{.compile_budget = std::chrono::seconds(10)});
+    Gate gate(k_helper, {}, Limits{.compile_budget = std::chrono::seconds(10)});
     auto slow = check_async(gate, std::string(test_shaders::k_billion_loop));
     const auto verdict = within_hang_limit(slow);
     ASSERT_TRUE(verdict) << "no verdict within " << k_hang.count() << " s";
@@ -155,7 +155,7 @@ TEST(Gate, KillsAHelperStuckInTheCompiler) {
     // The chain takes the compiler several seconds; the budget is one, still
     // ample for the fresh helper's plain text after it on a busy machine, and
     // the draw budget is wide for the same reason.
-    ShaderGate gate(k_helper, {},
+    Gate gate(k_helper, {},
                     Limits{.compile_budget = 1000ms, .draw_budget = std::chrono::seconds(2)});
     auto chain = check_async(gate, test_shaders::call_chain(8000));
     const auto verdict = within_hang_limit(chain);
@@ -172,7 +172,7 @@ TEST(Gate, KillsAHelperStuckInTheCompiler) {
 TEST(Gate, ADrawOverBudgetIsTooSlowWithoutAKill) {
     // No draw of the whole level fits in a microsecond: the helper times the
     // draw itself, and carries on.
-    ShaderGate gate(k_helper, {},
+    Gate gate(k_helper, {},
                     Limits{.compile_budget = std::chrono::seconds(10), .draw_budget = 0ms});
     auto first = check_async(gate, test_shaders::solid("1.0"));
     const auto verdict = within_hang_limit(first);
@@ -188,7 +188,7 @@ TEST(Gate, ADrawOverBudgetIsTooSlowWithoutAKill) {
 TEST(Gate, AHelperThatDiesOnATextRefusesThatText) {
     // Greets as a helper does, then crashes on the request: as the real one
     // does when the driver overflows its stack on a deep call chain.
-    ShaderGate gate("/bin/sh",
+    Gate gate("/bin/sh",
                     {"-c", "printf '\\001\\000\\000\\000R'; head -c 4 >/dev/null; kill -SEGV $$"});
     auto pending = check_async(gate, test_shaders::solid("1.0"));
     const auto verdict = within_hang_limit(pending);
@@ -198,7 +198,7 @@ TEST(Gate, AHelperThatDiesOnATextRefusesThatText) {
 }
 
 TEST(Gate, TheNewestWaitingCheckWins) {
-    ShaderGate gate(k_helper, {});
+    Gate gate(k_helper, {});
     auto slow = check_async(gate, std::string(test_shaders::k_billion_loop));
     ASSERT_TRUE(eventually([&] { return gate.stats().requests_sent == 1; }));
     auto middle = check_async(gate, test_shaders::solid("1.0, 0.0, 0.0, 1.0"));
@@ -216,7 +216,7 @@ TEST(Gate, TheNewestWaitingCheckWins) {
 }
 
 TEST(Gate, AnswersTheSameTextAgainFromItsCache) {
-    ShaderGate gate(k_helper, {}, Limits{.cached_verdicts = 2});
+    Gate gate(k_helper, {}, Limits{.cached_verdicts = 2});
     const std::string broken = test_shaders::solid("colour");
     const std::string red = test_shaders::solid("1.0, 0.0, 0.0, 1.0");
     const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");
@@ -237,7 +237,7 @@ TEST(Gate, AnswersTheSameTextAgainFromItsCache) {
 }
 
 TEST(Gate, ABodyTooLongToCarryIsRefusedWithoutAHelper) {
-    ShaderGate gate(k_helper, {});
+    Gate gate(k_helper, {});
     const auto verdict = gate.check(std::string(k_max_shader_bytes + 1, ' '));
     EXPECT_EQ(verdict.kind, Kind::CompileError);
     EXPECT_EQ(verdict.text, too_long_text(k_max_shader_bytes));
@@ -245,7 +245,7 @@ TEST(Gate, ABodyTooLongToCarryIsRefusedWithoutAHelper) {
 }
 
 TEST(Gate, StopEndsTheCheckInTheHelperAndRefusesLaterOnes) {
-    ShaderGate gate(k_helper, {});
+    Gate gate(k_helper, {});
     auto slow = check_async(gate, std::string(test_shaders::k_billion_loop));
     ASSERT_TRUE(eventually([&] { return gate.stats().requests_sent == 1; }));
     gate.stop();
@@ -271,7 +271,7 @@ class BadHelpers : public ::testing::TestWithParam<BadHelper> {};
 
 TEST_P(BadHelpers, AreUnavailableWithAReason) {
     const auto& helper = GetParam();
-    ShaderGate gate(helper.executable, helper.arguments, Limits{.start_budget = 1s});
+    Gate gate(helper.executable, helper.arguments, Limits{.start_budget = 1s});
     auto pending = check_async(gate, test_shaders::solid("1.0"));
     const auto verdict = within_hang_limit(pending);
     ASSERT_TRUE(verdict);
@@ -296,4 +296,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate

@@ -1,7 +1,7 @@
 // The shader gate's helper on its own, for tests and benchmarks: the game
 // serves the same requests from its own program.
-#include "probe/serve.hpp"
+#include "shader_gate/helper/serve.hpp"
 
 int main() {
-    return glintvale::probe::serve_standard_streams();
+    return glintvale::shader_gate::serve_standard_streams();
 }

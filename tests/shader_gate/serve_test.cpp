@@ -1,6 +1,6 @@
 // The helper's side in-process, over a socket pair: the order of its
 // messages, and how it ends.
-#include "probe/serve.hpp"
+#include "shader_gate/helper/serve.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "probe/framing.hpp"
-#include "probe/shaders.hpp"
+#include "shader_gate/framing.hpp"
+#include "shader_gate/shaders.hpp"
 
-namespace glintvale::probe {
+namespace glintvale::shader_gate {
 namespace {
 
 using namespace std::chrono_literals;
@@ -110,4 +110,4 @@ TEST_F(Served, AStreamEndingInsideAFrameIsBroken) {
 }
 
 }  // namespace
-}  // namespace glintvale::probe
+}  // namespace glintvale::shader_gate
