@@ -94,13 +94,6 @@ void compile_failed(Glintvale& state, std::string text, std::optional<std::uint3
     state.run_state = automaton::CompileError{};
 }
 
-// Where the compiler places the first error of `text`; compiled once more,
-// only for a text that failed.
-std::optional<std::uint32_t> error_line(const std::string& text) {
-    auto compiled = quadpipeline::compile_fragment_with_line(text);
-    return compiled ? std::nullopt : compiled.error().line;
-}
-
 // Compiles `text` in this process: the scene first, then a copy for the
 // sampler, so that the sampled level is the level drawn; what
 // compile_succeeded returns.
@@ -110,8 +103,8 @@ Task compile_here(Glintvale& state, const std::string& text) {
         compile_failed(state, shader_gate::too_long_text(k_max_shader_bytes), std::nullopt);
         return {};
     }
-    if (auto error = state.scene.recompile(text)) {
-        compile_failed(state, std::move(*error), error_line(text));
+    if (auto compiled = state.scene.recompile(text); !compiled) {
+        compile_failed(state, compiled.error().text, compiled.error().line);
         return {};
     }
     state.compiled_text = text;
@@ -121,8 +114,8 @@ Task compile_here(Glintvale& state, const std::string& text) {
         state.static_version = state.scene.frag_shader().version;
     }
     if (state.sampler) {
-        if (auto refused = state.sampler->update_shader(state.scene.frag_shader())) {
-            spdlog::error("The sampler refused a shader the scene took: {}", *refused);
+        if (auto taken = state.sampler->update_shader(state.scene.frag_shader()); !taken) {
+            spdlog::error("The sampler refused a shader the scene took: {}", taken.error());
         }
     }
     return compile_succeeded(state);
@@ -206,8 +199,8 @@ Task compile(Glintvale& state, message::Compile message) {
 
 void adopt_sampler(Glintvale& state, std::optional<sampler::Sampler> created) {
     if (!created) fatal(k_no_sampler);
-    if (auto refused = created->update_shader(state.scene.frag_shader())) {
-        spdlog::error("The sampler refused the level's shader: {}", *refused);
+    if (auto taken = created->update_shader(state.scene.frag_shader()); !taken) {
+        spdlog::error("The sampler refused the level's shader: {}", taken.error());
     }
     state.sampler = std::move(created);
     state.level_image.reset();
