@@ -3,7 +3,8 @@
 //
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
-//   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
+//   glintvale verify (--level NAME | --level-file FILE) (--solution | --shader FILE | --saved)
+//                    [--max-steps N]
 //
 // The shader gate runs this same program as its helper process, with an
 // argument of its own.
@@ -22,9 +23,9 @@
 #include "app/verify.hpp"
 #include "app/view.hpp"
 #include "gpu/logging.hpp"
+#include "save/folder.hpp"
 #include "shader_gate/gate.hpp"
 #include "shader_gate/helper/serve.hpp"
-#include "save/folder.hpp"
 #include "ui/application_loop.hpp"
 
 namespace {
@@ -34,8 +35,8 @@ using namespace glintvale;
 constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
-    "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
-    " [--max-steps N]\n";
+    "       glintvale verify (--level NAME | --level-file FILE)"
+    " (--solution | --shader FILE | --saved) [--max-steps N]\n";
 
 std::filesystem::path own_executable(const char* argv0) {
     std::error_code error;
@@ -43,11 +44,16 @@ std::filesystem::path own_executable(const char* argv0) {
     return error ? std::filesystem::path(argv0) : path;
 }
 
-// The gate, shared by the tasks that ask it; the game's `GameSetup`.
-app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
+// The gate, shared by the tasks that ask it; the game's `GameSetup`. A
+// pasted level's solution is played by this program in a child process.
+app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate,
+                          const std::filesystem::path& program) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     setup.data_folder = save::data_folder_from_environment();
+    setup.check_level = [program](const level::LevelDefinition& definition) {
+        return app::check_solution_in_child(program, definition);
+    };
     return setup;
 }
 
@@ -86,8 +92,9 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
     return options;
 }
 
-int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate) {
-    app::GameSetup setup = game_setup(gate);
+int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate,
+         const std::filesystem::path& program) {
+    app::GameSetup setup = game_setup(gate, program);
     if (!setup.data_folder) {
         spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
     }
@@ -115,8 +122,9 @@ int main(int argc, char** argv) {
         return shader_gate::serve_standard_streams();
     }
     gpu::init_logging();
+    const std::filesystem::path program = own_executable(argv[0]);
     auto gate = std::make_shared<shader_gate::Gate>(
-        own_executable(argv[0]), std::vector<std::string>{std::string(k_gate_argument)});
+        program, std::vector<std::string>{std::string(k_gate_argument)});
 
     if (!arguments.empty() && arguments[0] == "verify") {
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
@@ -126,7 +134,8 @@ int main(int argc, char** argv) {
                       << app::verify_usage() << "\n";
             return app::k_exit_usage;
         }
-        const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
+        const int status =
+            app::verify(options.value(), game_setup(gate, program), std::cout, std::cerr);
         gate->stop();
         return status;
     }
@@ -136,5 +145,5 @@ int main(int argc, char** argv) {
         std::cerr << "glintvale: " << options.error() << "\n" << k_usage;
         return app::k_exit_usage;
     }
-    return play(options.value(), gate);
+    return play(options.value(), gate, program);
 }

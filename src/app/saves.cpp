@@ -3,10 +3,13 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 #include "app/glintvale.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "save/graph_text.hpp"
+#include "save/level_text.hpp"
 
 namespace glintvale::app {
 
@@ -14,8 +17,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-save::SavedLevel& level_work(Saves& saves, level::LevelName name) {
-    return saves.levels[static_cast<std::size_t>(name)];
+// The level of the player's own with that stem in `saves` (const or not).
+template <class S>
+auto* find_own(S& saves, std::string_view stem) {
+    const auto found = std::find_if(saves.own.begin(), saves.own.end(),
+                                    [&](const save::OwnLevel& own) { return own.stem == stem; });
+    return found == saves.own.end() ? nullptr : &*found;
+}
+
+// The work kept for the level being played in `state` (const or not); null
+// for a level kept nowhere.
+template <class G>
+auto* level_work(G& state) {
+    auto* own = state.own_level ? find_own(state.saves, *state.own_level) : nullptr;
+    if (!state.own_level) return &state.saves.levels[static_cast<std::size_t>(state.level_name)];
+    return own ? &own->work : nullptr;
+}
+
+// The best steps slot of the level being played, when it has one.
+std::optional<std::uint32_t> best_of(const Glintvale& state) {
+    if (!state.own_level) return state.saves.best.of(state.level_name);
+    const auto found = state.saves.best.own.find(*state.own_level);
+    if (found == state.saves.best.own.end()) return std::nullopt;
+    return found->second;
+}
+
+std::filesystem::path shader_file_of(const Glintvale& state) {
+    return state.own_level ? save::own_shader_file(*state.own_level)
+                           : save::shader_file(state.level_name);
+}
+
+std::filesystem::path graph_file_of(const Glintvale& state) {
+    return state.own_level ? save::own_graph_file(*state.own_level)
+                           : save::graph_file(state.level_name);
 }
 
 // Texts the game puts in the editor itself: keeping one would only
@@ -42,6 +76,10 @@ std::string level_words(level::LevelName name, std::string_view what) {
     return "the " + std::string(level::display_text(name)) + " " + std::string(what);
 }
 
+std::string own_words(const save::OwnLevel& own, std::string_view what) {
+    return "the " + std::string(what) + " of your level " + own.definition.name;
+}
+
 // Every file whose newest revision is not on disk, with its bytes.
 std::vector<save::FileWrite> unwritten(const Saves& saves) {
     std::vector<save::FileWrite> files;
@@ -65,6 +103,21 @@ std::vector<save::FileWrite> unwritten(const Saves& saves) {
                 level_words(name, "graph"));
         }
     }
+    for (const save::OwnLevel& own : saves.own) {
+        const auto revision = saves.files.find(save::level_file(own.stem));
+        if (revision != saves.files.end() && revision->second.current > revision->second.written) {
+            files.push_back({save::level_file(own.stem), revision->second.current,
+                             save::level_text(own.definition), own_words(own, "file")});
+        }
+        if (own.work.text) {
+            add(save::own_shader_file(own.stem), save::FileKind::Shader, *own.work.text,
+                own_words(own, "shader"));
+        }
+        if (own.work.graph) {
+            add(save::own_graph_file(own.stem), save::FileKind::Graph,
+                save::graph_text(*own.work.graph), own_words(own, "graph"));
+        }
+    }
     add(save::best_times_file(), save::FileKind::BestTimes, save::best_times_text(saves.best),
         "the best times");
     return files;
@@ -82,10 +135,10 @@ Saves load_saves(const GameSetup& setup) {
                       std::chrono::steady_clock::now() - began)
                       .count());
     saves.levels = std::move(loaded.levels);
+    saves.own = std::move(loaded.own);
     saves.best = loaded.best;
     saves.notices = std::move(loaded.notices);
-    saves.writer =
-        std::make_shared<save::Writer>(*setup.data_folder, std::move(loaded.left_alone));
+    saves.writer = std::make_shared<save::Writer>(*setup.data_folder, std::move(loaded.left_alone));
     saves.alarm = std::make_shared<save::Alarm>();
     saves.delay = setup.save_delay;
     return saves;
@@ -94,28 +147,111 @@ Saves load_saves(const GameSetup& setup) {
 Task keep_compiled_text(Glintvale& state) {
     const std::string& text = state.compiled_text;
     if (provided_by_the_game(state, text)) return {};
-    save::SavedLevel& work = level_work(state.saves, state.level_name);
+    save::SavedLevel* work = level_work(state);
+    if (work == nullptr) return {};
     std::vector<Task> tasks;
-    if (work.text != text) {
-        work.text = text;
-        tasks.push_back(changed(state, save::shader_file(state.level_name)));
+    if (work->text != text) {
+        work->text = text;
+        tasks.push_back(changed(state, shader_file_of(state)));
     }
     // The graph goes with the text it generated.
     const nodes::graph::ShaderNodeGraph& graph = state.node_editor.graph();
     if (graph.shader() == text &&
-        (!work.graph || save::graph_text(*work.graph) != save::graph_text(graph))) {
-        work.graph = graph;
-        tasks.push_back(changed(state, save::graph_file(state.level_name)));
+        (!work->graph || save::graph_text(*work->graph) != save::graph_text(graph))) {
+        work->graph = graph;
+        tasks.push_back(changed(state, graph_file_of(state)));
     }
     return Task::batch(std::move(tasks));
 }
 
 Task keep_cleared_steps(Glintvale& state, std::uint32_t steps) {
-    std::optional<std::uint32_t>& best = state.saves.best.of(state.level_name);
+    if (state.own_level && !own_level(state.saves, *state.own_level)) return {};
+    const std::optional<std::uint32_t> best = best_of(state);
     state.saves.new_best = best && steps < *best;
     if (best && *best <= steps) return {};
-    best = steps;
+    if (state.own_level) {
+        state.saves.best.own[*state.own_level] = steps;
+    } else {
+        state.saves.best.of(state.level_name) = steps;
+    }
     return changed(state, save::best_times_file());
+}
+
+Task keep_clearing_shader(Glintvale& state) {
+    save::OwnLevel* own = state.own_level ? find_own(state.saves, *state.own_level) : nullptr;
+    if (own == nullptr || own->definition.solution) return {};
+    if (level::solution_fault(state.compiled_text)) return {};
+    own->definition.solution = state.compiled_text;
+    state.level.solution = state.compiled_text;
+    return changed(state, save::level_file(own->stem));
+}
+
+const save::OwnLevel* own_level(const Saves& saves, std::string_view stem) {
+    return find_own(saves, stem);
+}
+
+std::optional<std::string> stem_of_equal(const Saves& saves,
+                                         const level::LevelDefinition& definition) {
+    for (const save::OwnLevel& own : saves.own) {
+        if (own.definition == definition) return own.stem;
+    }
+    return std::nullopt;
+}
+
+level::LevelDefinition played_definition(const Glintvale& state) {
+    if (state.own_level) {
+        if (const save::OwnLevel* own = own_level(state.saves, *state.own_level)) {
+            return own->definition;
+        }
+    }
+    const level::Level& level = state.level;
+    level::LevelDefinition definition{std::string(level::display_text(state.level_name)),
+                                      level.start, level.character_size, level.goals, std::nullopt};
+    if (!level.solution.empty()) definition.solution = level.solution;
+    for (level::Goal& goal : definition.goals) goal.reached = false;
+    return definition;
+}
+
+Result<std::pair<std::string, Task>> keep_own_level(Glintvale& state,
+                                                    level::LevelDefinition definition,
+                                                    const std::optional<std::string>& replacing) {
+    Saves& saves = state.saves;
+    if (auto broken = level::broken_limit(definition)) {
+        return Error{"The level cannot be kept: " + *broken + "."};
+    }
+    save::OwnLevel* kept = replacing ? find_own(saves, *replacing) : nullptr;
+    std::vector<Task> writes;
+    if (kept == nullptr) {
+        if (saves.own.size() >= save::k_max_own_levels) {
+            return Error{"You have " + std::to_string(save::k_max_own_levels) +
+                         " levels already: no more can be kept."};
+        }
+        // A stem of its own: the name's, numbered after the first.
+        const std::string base = level::file_stem_of(definition.name);
+        std::string stem = base;
+        for (std::size_t n = 2; own_level(saves, stem) != nullptr; ++n) {
+            const std::string suffix = "-" + std::to_string(n);
+            stem = base.substr(0, level::k_max_name_bytes - suffix.size());
+            while (!stem.empty() && stem.back() == '-') stem.pop_back();
+            stem += suffix;
+        }
+        saves.own.push_back({stem, std::move(definition), {}});
+        kept = &saves.own.back();
+    } else {
+        // Changed goals make the old best and the old solution meaningless.
+        const level::LevelDefinition& old = kept->definition;
+        if (old.start != definition.start || old.goals != definition.goals ||
+            old.character_size != definition.character_size) {
+            definition.solution.reset();
+        }
+        if (saves.best.own.erase(kept->stem) > 0) {
+            writes.push_back(changed(state, save::best_times_file()));
+        }
+        kept->definition = std::move(definition);
+    }
+    std::string stem = kept->stem;
+    writes.push_back(changed(state, save::level_file(stem)));
+    return std::pair{std::move(stem), Task::batch(std::move(writes))};
 }
 
 Task save_due(Glintvale& state) {
@@ -165,21 +301,23 @@ void save_on_close(Glintvale& state) {
 }
 
 Task load_saved_shader(Glintvale& state) {
-    const save::SavedLevel& work = level_work(state.saves, state.level_name);
-    if (!work.text) return {};
-    if (work.graph && work.graph->shader() == *work.text) {
-        state.node_editor.replace_graph(*work.graph);  // one undo brings the old one back
+    const save::SavedLevel* work = level_work(state);
+    if (work == nullptr || !work->text) return {};
+    if (work->graph && work->graph->shader() == *work->text) {
+        state.node_editor.replace_graph(*work->graph);  // one undo brings the old one back
     }
-    state.code.replace(*work.text);
+    state.code.replace(*work->text);
     return Task::done(message::Compile{});
 }
 
 const std::optional<std::string>& saved_text(const Glintvale& state) {
-    return state.saves.levels[static_cast<std::size_t>(state.level_name)].text;
+    static const std::optional<std::string> k_none;
+    const save::SavedLevel* work = level_work(state);
+    return work != nullptr ? work->text : k_none;
 }
 
 std::string best_text(const Glintvale& state) {
-    const auto& best = state.saves.best.of(state.level_name);
+    const auto best = best_of(state);
     if (!best) return {};
     return "best " + automaton::format_duration(automaton::run_duration(*best));
 }

@@ -7,7 +7,8 @@
 // such change, the files that changed are written off the GUI thread, and
 // whatever is still unwritten when the window closes is written then. A
 // write that fails keeps everything in memory and is tried again at the
-// next one. The fewest steps that cleared each level are kept alike.
+// next one. The fewest steps that cleared each level are kept alike, and
+// the player's own levels: each in its level file, with its work beside it.
 #pragma once
 
 #include <array>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "app/message.hpp"
+#include "base/result.hpp"
+#include "rules/level/level_definition.hpp"
 #include "save/folder.hpp"
 
 namespace glintvale::app {
@@ -42,6 +45,8 @@ struct Saves {
     std::chrono::nanoseconds delay{0};
 
     std::array<save::SavedLevel, level::k_level_names.size()> levels;
+    // The player's own levels, in the picker's order after the five.
+    std::vector<save::OwnLevel> own;
     save::BestTimes best;
     std::map<std::filesystem::path, FileRevision> files;
 
@@ -67,6 +72,9 @@ Saves load_saves(const GameSetup& setup);
 Task keep_compiled_text(Glintvale& state);
 // Keeps a cleared run's steps when they beat the level's best.
 Task keep_cleared_steps(Glintvale& state, std::uint32_t steps);
+// A level of the player's own without a reference solution takes the
+// shader that cleared it from its start as one, when it fits a level.
+Task keep_clearing_shader(Glintvale& state);
 // The delay ran out: write what changed, or wait out the rest of it.
 Task save_due(Glintvale& state);
 // A write finished.
@@ -76,6 +84,20 @@ void save_on_close(Glintvale& state);
 // "My shader": the level's saved text (and its graph) replaces the editor's
 // text as one undoable step; the follow-up compile.
 Task load_saved_shader(Glintvale& state);
+
+// Keeps a level of the player's own: under `replacing` when it replaces that
+// one (whose best time then goes), else under a new stem made from its name.
+// The stem and the delayed write, or why it cannot be kept.
+Result<std::pair<std::string, Task>> keep_own_level(Glintvale& state,
+                                                    level::LevelDefinition definition,
+                                                    const std::optional<std::string>& replacing);
+// The level of the player's own with that stem; null when there is none.
+const save::OwnLevel* own_level(const Saves& saves, std::string_view stem);
+// The stem of a kept level of the player's own equal to `definition`.
+std::optional<std::string> stem_of_equal(const Saves& saves,
+                                         const level::LevelDefinition& definition);
+// The level being played, as its definition (the five included).
+level::LevelDefinition played_definition(const Glintvale& state);
 
 // The chosen level's saved text, if any.
 const std::optional<std::string>& saved_text(const Glintvale& state);

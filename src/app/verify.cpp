@@ -1,18 +1,29 @@
 // The headless run of one level.
 #include "app/verify.hpp"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <ostream>
+#include <sstream>
 #include <utility>
+#include <vector>
 
+#include "base/posix.hpp"
 #include "base/text_limit.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "rules/automaton/stepping_rule.hpp"
 #include "save/folder.hpp"
+#include "save/level_text.hpp"
 #include "ui/application.hpp"
+
+extern char** environ;
 
 namespace glintvale::app {
 
@@ -104,10 +115,11 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 }  // namespace
 
 std::string_view verify_usage() {
-    return "usage: glintvale verify --level NAME (--solution | --shader FILE | --saved) "
-           "[--max-steps N]\n"
+    return "usage: glintvale verify (--level NAME | --level-file FILE) "
+           "(--solution | --shader FILE | --saved) [--max-steps N]\n"
            "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
-           "  --saved verifies the shader the game saved for that level";
+           "  FILE after --level-file holds a level's text, as \"Copy level\" gives it\n"
+           "  --saved verifies the shader the game saved for that level (with --level)";
 }
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
@@ -130,7 +142,8 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
         } else if (argument == "--saved") {
             options.shader = SavedShader{};
             ++shaders_given;
-        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps") {
+        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps" ||
+                   argument == "--level-file") {
             if (!has_value) return Error{argument + " needs a value"};
             const std::string& value = arguments[++i];
             if (argument == "--level") {
@@ -138,6 +151,8 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
                 if (!level) return Error{"there is no level named '" + value + "'"};
                 options.level = *level;
                 level_given = true;
+            } else if (argument == "--level-file") {
+                options.level_file = value;
             } else if (argument == "--shader") {
                 options.shader = ShaderFile{value};
                 ++shaders_given;
@@ -150,42 +165,54 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             return Error{"unknown argument '" + argument + "'"};
         }
     }
-    if (!level_given) return Error{"--level is missing"};
+    if (level_given && options.level_file) {
+        return Error{"give one of --level NAME and --level-file FILE, not both"};
+    }
+    if (!level_given && !options.level_file) return Error{"--level is missing"};
     if (shaders_given != 1) {
         return Error{"give exactly one of --solution, --shader FILE and --saved"};
+    }
+    if (options.level_file && std::holds_alternative<SavedShader>(options.shader)) {
+        return Error{"--saved goes with --level: a level file's level has no saved shader"};
     }
     return options;
 }
 
-int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> file_text;
-    if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
-        auto text = read_shader_file(file->path);
-        if (!text) {
-            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
-            return k_exit_usage;
-        }
-        file_text = std::move(text).value();
-    }
-    // Verifying keeps nothing: the data folder is only read.
-    const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
-    if (std::holds_alternative<SavedShader>(options.shader)) {
-        auto text = read_saved_shader(data_folder, options.level);
-        if (!text) {
-            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
-            return k_exit_usage;
-        }
-        file_text = std::move(text).value();
-    }
+namespace {
 
-    setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
-    setup.read_static_levels_once = options.read_static_levels_once;
+// The level's text in the file, read as a level.
+Result<level::LevelDefinition> read_level_file(const std::string& path) {
+    const std::string named = "the level file '" + path + "' ";
+    save::FileRead read = save::read_regular_file(path, save::k_max_level_text_bytes);
+    if (std::holds_alternative<save::Missing>(read)) return Error{named + "does not exist"};
+    if (const auto* unreadable = std::get_if<save::Unreadable>(&read)) {
+        return Error{named + unreadable->reason};
+    }
+    if (std::holds_alternative<save::TooLarge>(read)) {
+        return Error{named + "is larger than " + byte_size_text(save::k_max_level_text_bytes) +
+                     ", the longest level text"};
+    }
+    auto definition = save::parse_level_text(std::get<std::string>(read));
+    if (!definition) return Error{named + "is not a level: " + definition.error()};
+    return std::move(definition).value();
+}
+
+// What is played: one of the five or a level of its own.
+using Played = std::variant<level::LevelName, level::LevelDefinition>;
+
+// Plays `played` with `shader` (its solution when none); the exit status.
+int play(const Played& played, const std::optional<std::string>& shader, std::uint32_t max_steps,
+         GameSetup setup, std::ostream& out) {
     auto [state, startup] = new_game(std::move(setup));
     Runtime runtime(std::move(state), std::move(startup), update);
-    runtime.dispatch(message::LevelSelected{options.level});
-    if (file_text) {
+    if (const auto* name = std::get_if<level::LevelName>(&played)) {
+        runtime.dispatch(message::LevelSelected{*name});
+    } else {
+        runtime.dispatch(message::PlayLevel{std::get<level::LevelDefinition>(played)});
+    }
+    if (shader) {
         runtime.dispatch(message::CodeEditorAction{ui::SelectAll{}});
-        runtime.dispatch(message::CodeEditorAction{ui::PasteText{std::move(*file_text)}});
+        runtime.dispatch(message::CodeEditorAction{ui::PasteText{*shader}});
     } else {
         runtime.dispatch(message::LoadSolution{});
     }
@@ -200,7 +227,7 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
     runtime.dispatch(message::Run{});
     const auto started = std::get<automaton::Running>(game.run_state).started;
     bool facing_left = false;
-    for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
+    for (std::uint32_t step = 1; step <= max_steps; ++step) {
         const std::uint64_t image_before = game.sample_preview.id;
         runtime.dispatch(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
@@ -217,8 +244,108 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
         break;  // nothing else ends a run that only ticks
     }
     report_position(game, facing_left, out);
-    out << "not cleared after " << options.max_steps << " steps\n";
+    out << "not cleared after " << max_steps << " steps\n";
     return k_exit_not_cleared;
+}
+
+}  // namespace
+
+int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
+    const auto usage_error = [&](const std::string& what) {
+        err << "glintvale verify: " << what << "\n" << verify_usage() << "\n";
+        return k_exit_usage;
+    };
+    std::optional<std::string> file_text;
+    if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
+        auto text = read_shader_file(file->path);
+        if (!text) return usage_error(text.error());
+        file_text = std::move(text).value();
+    }
+    // Verifying keeps nothing: the data folder is only read.
+    const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
+    if (std::holds_alternative<SavedShader>(options.shader)) {
+        auto text = read_saved_shader(data_folder, options.level);
+        if (!text) return usage_error(text.error());
+        file_text = std::move(text).value();
+    }
+
+    setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
+    setup.read_static_levels_once = options.read_static_levels_once;
+    setup.check_level = {};
+    if (!options.level_file) return play(options.level, file_text, options.max_steps, setup, out);
+
+    auto definition = read_level_file(*options.level_file);
+    if (!definition) return usage_error(definition.error());
+    const Played played = definition.value();
+    const bool solution = definition.value().solution.has_value();
+    if (!solution && !file_text) {
+        return usage_error("the level file '" + *options.level_file + "' has no solution");
+    }
+    // A level with a solution is played only once that solution clears it.
+    if (solution) {
+        std::ostringstream checked;
+        const int status = play(played, std::nullopt, options.max_steps, setup, checked);
+        if (status != k_exit_cleared) {
+            out << checked.str() << "refused: the level's solution does not clear it\n";
+            return k_exit_level_refused;
+        }
+        if (!file_text) {
+            out << checked.str();
+            return status;
+        }
+    }
+    return play(played, file_text, options.max_steps, setup, out);
+}
+
+std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
+                                                   const level::LevelDefinition& definition) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) return "could not be played (no folder for temporary files)";
+    std::string path_text = (folder / "glintvale-level-XXXXXX").string();
+    const int fd = ::mkstemp(path_text.data());
+    if (fd < 0) return "could not be played (" + errno_text(errno) + ")";
+    const std::string text = save::level_text(definition);
+    const bool wrote = write_all(fd, text).has_value();
+    ::close(fd);
+    const auto removed = [&] { ::unlink(path_text.c_str()); };
+    if (!wrote) {
+        removed();
+        return "could not be played (the level could not be written for it)";
+    }
+    const std::string program_text = program.string();
+    std::vector<std::string> arguments{program_text, "verify", "--level-file", path_text,
+                                       "--solution"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        removed();
+        return "could not be played (" + errno_text(spawned) + ")";
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    removed();
+    if (!WIFEXITED(status)) return "could not be played to its end";
+    switch (WEXITSTATUS(status)) {
+        case k_exit_cleared:
+            return std::nullopt;
+        case k_exit_compile_error:
+            return "does not compile";
+        case k_exit_level_refused:
+        case k_exit_not_cleared:
+            return "does not clear it within " + std::to_string(k_default_max_steps) + " steps";
+        default:
+            return "could not be played (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    }
 }
 
 }  // namespace glintvale::app
