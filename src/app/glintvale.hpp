@@ -103,7 +103,7 @@ struct AwaitedVerdict {
 
 // One level pixel as the automaton would read it there.
 struct Inspection {
-    std::array<std::uint32_t, 2> pixel{};  // x right, y up, in level pixels
+    level::PixelPosition pixel;
     automaton::Rgba rgba{};
     bool solid = false;
 };
@@ -165,6 +165,10 @@ std::string_view inconsolata_font();
 // the sampler). A scene that cannot be created stops the program with
 // "Default shader is invalid!".
 std::pair<Glintvale, Task> new_game(GameSetup setup = {});
+
+// Whose saved work the level being played has: none for a level kept
+// nowhere.
+std::optional<LevelKey> level_key(const Glintvale& state);
 
 // "Running", "Stopped", "CompileError" or "Cleared", for the log.
 std::string_view run_state_name(const automaton::RunState& run_state);

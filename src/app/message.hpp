@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "nodes/editor.hpp"
+#include "rules/level/level.hpp"
 #include "rules/level/level_definition.hpp"
 #include "rules/level/level_draft.hpp"
-#include "rules/level/level_name.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
 #include "shader_gate/verdict.hpp"
@@ -83,7 +83,7 @@ struct SetSpeed {
 // The level pixel under the pointer (x right, y up, in level pixels), or
 // none when the pointer left the level.
 struct Inspect {
-    std::optional<std::array<std::uint32_t, 2>> pixel;
+    std::optional<level::PixelPosition> pixel;
 };
 
 // "My shader": the chosen level's saved text back in the editor.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "app/glintvale.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "save/graph_text.hpp"
@@ -17,6 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The write is due once `delay` has passed (or the alarm is cancelled).
+Task wait_for_write(Saves& saves, std::chrono::nanoseconds delay) {
+    saves.write_due = true;
+    return Task::perform([alarm = saves.alarm, delay]() -> Message {
+        alarm->wait(delay);
+        return message::SaveDue{};
+    });
+}
+
 // The level of the player's own with that stem in `saves` (const or not).
 template <class S>
 auto* find_own(S& saves, std::string_view stem) {
@@ -25,51 +33,40 @@ auto* find_own(S& saves, std::string_view stem) {
     return found == saves.own.end() ? nullptr : &*found;
 }
 
-// The work kept for the level being played in `state` (const or not); null
-// for a level kept nowhere.
-template <class G>
-auto* level_work(G& state) {
-    auto* own = state.own_level ? find_own(state.saves, *state.own_level) : nullptr;
-    if (!state.own_level) return &state.saves.levels[static_cast<std::size_t>(state.level_name)];
+// The work kept for the level `key` in `saves` (const or not); null for a
+// level of the player's own that is not kept.
+template <class S>
+auto* level_work(S& saves, const LevelKey& key) {
+    if (const auto* name = std::get_if<level::LevelName>(&key)) {
+        return &saves.levels[static_cast<std::size_t>(*name)];
+    }
+    auto* own = find_own(saves, std::get<OwnStem>(key).stem);
     return own ? &own->work : nullptr;
 }
 
-// The best steps slot of the level being played, when it has one.
-std::optional<std::uint32_t> best_of(const Glintvale& state) {
-    if (!state.own_level) return state.saves.best.of(state.level_name);
-    const auto found = state.saves.best.own.find(*state.own_level);
-    if (found == state.saves.best.own.end()) return std::nullopt;
+std::filesystem::path shader_file(const LevelKey& key) {
+    if (const auto* name = std::get_if<level::LevelName>(&key)) return save::shader_file(*name);
+    return save::own_shader_file(std::get<OwnStem>(key).stem);
+}
+
+std::filesystem::path graph_file(const LevelKey& key) {
+    if (const auto* name = std::get_if<level::LevelName>(&key)) return save::graph_file(*name);
+    return save::own_graph_file(std::get<OwnStem>(key).stem);
+}
+
+std::optional<std::uint32_t> best_of(const Saves& saves, const LevelKey& key) {
+    if (const auto* name = std::get_if<level::LevelName>(&key)) return saves.best.of(*name);
+    const auto found = saves.best.own.find(std::get<OwnStem>(key).stem);
+    if (found == saves.best.own.end()) return std::nullopt;
     return found->second;
 }
 
-std::filesystem::path shader_file_of(const Glintvale& state) {
-    return state.own_level ? save::own_shader_file(*state.own_level)
-                           : save::shader_file(state.level_name);
-}
-
-std::filesystem::path graph_file_of(const Glintvale& state) {
-    return state.own_level ? save::own_graph_file(*state.own_level)
-                           : save::graph_file(state.level_name);
-}
-
-// Texts the game puts in the editor itself: keeping one would only
-// overwrite what the player wrote.
-bool provided_by_the_game(const Glintvale& state, const std::string& text) {
-    static const std::string starting_shader = nodes::NodeEditor().shader();
-    return text == welcome_text() || text == starting_shader || text == state.level.solution;
-}
-
 // The file changed in memory; the write follows after the delay.
-Task changed(Glintvale& state, const fs::path& file) {
-    Saves& saves = state.saves;
+Task changed(Saves& saves, const fs::path& file) {
     ++saves.files[file].current;
     saves.last_change = std::chrono::steady_clock::now();
     if (!saves.writer || saves.write_due || saves.alarm->cancelled()) return {};
-    saves.write_due = true;
-    return Task::perform([alarm = saves.alarm, delay = saves.delay]() -> Message {
-        alarm->wait(delay);
-        return message::SaveDue{};
-    });
+    return wait_for_write(saves, saves.delay);
 }
 
 std::string level_words(level::LevelName name, std::string_view what) {
@@ -104,6 +101,7 @@ std::vector<save::FileWrite> unwritten(const Saves& saves) {
         }
     }
     for (const save::OwnLevel& own : saves.own) {
+        // A level file is its text as it is shared, without an envelope.
         const auto revision = saves.files.find(save::level_file(own.stem));
         if (revision != saves.files.end() && revision->second.current > revision->second.written) {
             files.push_back({save::level_file(own.stem), revision->second.current,
@@ -125,12 +123,12 @@ std::vector<save::FileWrite> unwritten(const Saves& saves) {
 
 }  // namespace
 
-Saves load_saves(const GameSetup& setup) {
+Saves load_saves(const std::optional<fs::path>& data_folder, std::chrono::nanoseconds delay) {
     Saves saves;
-    if (!setup.data_folder) return saves;
+    if (!data_folder) return saves;
     const auto began = std::chrono::steady_clock::now();
-    save::Loaded loaded = save::load(*setup.data_folder);
-    spdlog::debug("saved work read from {} in {} µs", setup.data_folder->string(),
+    save::Loaded loaded = save::load(*data_folder);
+    spdlog::debug("saved work read from {} in {} µs", data_folder->string(),
                   std::chrono::duration_cast<std::chrono::microseconds>(
                       std::chrono::steady_clock::now() - began)
                       .count());
@@ -138,84 +136,51 @@ Saves load_saves(const GameSetup& setup) {
     saves.own = std::move(loaded.own);
     saves.best = loaded.best;
     saves.notices = std::move(loaded.notices);
-    saves.writer = std::make_shared<save::Writer>(*setup.data_folder, std::move(loaded.left_alone));
+    saves.writer = std::make_shared<save::Writer>(*data_folder, std::move(loaded.left_alone));
     saves.alarm = std::make_shared<save::Alarm>();
-    saves.delay = setup.save_delay;
+    saves.delay = delay;
     return saves;
 }
 
-Task keep_compiled_text(Glintvale& state) {
-    const std::string& text = state.compiled_text;
-    if (provided_by_the_game(state, text)) return {};
-    save::SavedLevel* work = level_work(state);
+const save::SavedLevel& saved_work(const Saves& saves, const LevelKey& key) {
+    static const save::SavedLevel k_nothing;
+    const save::SavedLevel* work = level_work(saves, key);
+    return work != nullptr ? *work : k_nothing;
+}
+
+Task keep_text(Saves& saves, const LevelKey& key, const std::string& text,
+               const nodes::graph::ShaderNodeGraph& graph) {
+    save::SavedLevel* work = level_work(saves, key);
     if (work == nullptr) return {};
     std::vector<Task> tasks;
     if (work->text != text) {
         work->text = text;
-        tasks.push_back(changed(state, shader_file_of(state)));
+        tasks.push_back(changed(saves, shader_file(key)));
     }
     // The graph goes with the text it generated.
-    const nodes::graph::ShaderNodeGraph& graph = state.node_editor.graph();
-    if (graph.shader() == text &&
-        (!work->graph || save::graph_text(*work->graph) != save::graph_text(graph))) {
+    if (graph.shader() == text && (!work->graph || !(*work->graph == graph))) {
         work->graph = graph;
-        tasks.push_back(changed(state, graph_file_of(state)));
+        tasks.push_back(changed(saves, graph_file(key)));
     }
     return Task::batch(std::move(tasks));
 }
 
-Task keep_cleared_steps(Glintvale& state, std::uint32_t steps) {
-    if (state.own_level && !own_level(state.saves, *state.own_level)) return {};
-    const std::optional<std::uint32_t> best = best_of(state);
-    state.saves.new_best = best && steps < *best;
+Task keep_cleared_steps(Saves& saves, const LevelKey& key, std::uint32_t steps) {
+    const auto* own = std::get_if<OwnStem>(&key);
+    if (own != nullptr && find_own(saves, own->stem) == nullptr) return {};
+    const std::optional<std::uint32_t> best = best_of(saves, key);
+    saves.new_best = best && steps < *best;
     if (best && *best <= steps) return {};
-    if (state.own_level) {
-        state.saves.best.own[*state.own_level] = steps;
+    if (own != nullptr) {
+        saves.best.own[own->stem] = steps;
     } else {
-        state.saves.best.of(state.level_name) = steps;
+        saves.best.of(std::get<level::LevelName>(key)) = steps;
     }
-    return changed(state, save::best_times_file());
+    return changed(saves, save::best_times_file());
 }
 
-Task keep_clearing_shader(Glintvale& state) {
-    save::OwnLevel* own = state.own_level ? find_own(state.saves, *state.own_level) : nullptr;
-    if (own == nullptr || own->definition.solution) return {};
-    if (level::solution_fault(state.compiled_text)) return {};
-    own->definition.solution = state.compiled_text;
-    state.level.solution = state.compiled_text;
-    return changed(state, save::level_file(own->stem));
-}
-
-const save::OwnLevel* own_level(const Saves& saves, std::string_view stem) {
-    return find_own(saves, stem);
-}
-
-std::optional<std::string> stem_of_equal(const Saves& saves,
-                                         const level::LevelDefinition& definition) {
-    for (const save::OwnLevel& own : saves.own) {
-        if (own.definition == definition) return own.stem;
-    }
-    return std::nullopt;
-}
-
-level::LevelDefinition played_definition(const Glintvale& state) {
-    if (state.own_level) {
-        if (const save::OwnLevel* own = own_level(state.saves, *state.own_level)) {
-            return own->definition;
-        }
-    }
-    const level::Level& level = state.level;
-    level::LevelDefinition definition{std::string(level::display_text(state.level_name)),
-                                      level.start, level.character_size, level.goals, std::nullopt};
-    if (!level.solution.empty()) definition.solution = level.solution;
-    for (level::Goal& goal : definition.goals) goal.reached = false;
-    return definition;
-}
-
-Result<std::pair<std::string, Task>> keep_own_level(Glintvale& state,
-                                                    level::LevelDefinition definition,
+Result<std::pair<std::string, Task>> keep_own_level(Saves& saves, level::LevelDefinition definition,
                                                     const std::optional<std::string>& replacing) {
-    Saves& saves = state.saves;
     if (auto broken = level::broken_limit(definition)) {
         return Error{"The level cannot be kept: " + *broken + "."};
     }
@@ -229,7 +194,7 @@ Result<std::pair<std::string, Task>> keep_own_level(Glintvale& state,
         // A stem of its own: the name's, numbered after the first.
         const std::string base = level::file_stem_of(definition.name);
         std::string stem = base;
-        for (std::size_t n = 2; own_level(saves, stem) != nullptr; ++n) {
+        for (std::size_t n = 2; find_own(saves, stem) != nullptr; ++n) {
             const std::string suffix = "-" + std::to_string(n);
             stem = base.substr(0, level::k_max_name_bytes - suffix.size());
             while (!stem.empty() && stem.back() == '-') stem.pop_back();
@@ -245,29 +210,41 @@ Result<std::pair<std::string, Task>> keep_own_level(Glintvale& state,
             definition.solution.reset();
         }
         if (saves.best.own.erase(kept->stem) > 0) {
-            writes.push_back(changed(state, save::best_times_file()));
+            writes.push_back(changed(saves, save::best_times_file()));
         }
         kept->definition = std::move(definition);
     }
     std::string stem = kept->stem;
-    writes.push_back(changed(state, save::level_file(stem)));
+    writes.push_back(changed(saves, save::level_file(stem)));
     return std::pair{std::move(stem), Task::batch(std::move(writes))};
 }
 
-Task save_due(Glintvale& state) {
-    Saves& saves = state.saves;
+Task keep_clearing_shader(Saves& saves, const std::string& stem, const std::string& text) {
+    save::OwnLevel* own = find_own(saves, stem);
+    if (own == nullptr || own->definition.solution || level::solution_fault(text)) return {};
+    own->definition.solution = text;
+    return changed(saves, save::level_file(stem));
+}
+
+const save::OwnLevel* own_level(const Saves& saves, std::string_view stem) {
+    return find_own(saves, stem);
+}
+
+std::optional<std::string> stem_of_equal(const Saves& saves,
+                                         const level::LevelDefinition& definition) {
+    for (const save::OwnLevel& own : saves.own) {
+        if (own.definition == definition) return own.stem;
+    }
+    return std::nullopt;
+}
+
+Task save_due(Saves& saves) {
     saves.write_due = false;
     // After the window closed, everything was written then.
     if (!saves.writer || saves.alarm->cancelled()) return {};
     // Changed again meanwhile: the delay counts from the last change.
     const auto since = std::chrono::steady_clock::now() - saves.last_change;
-    if (since < saves.delay) {
-        saves.write_due = true;
-        return Task::perform([alarm = saves.alarm, rest = saves.delay - since]() -> Message {
-            alarm->wait(rest);
-            return message::SaveDue{};
-        });
-    }
+    if (since < saves.delay) return wait_for_write(saves, saves.delay - since);
     std::vector<save::FileWrite> files = unwritten(saves);
     if (files.empty()) return {};
     return Task::perform([writer = saves.writer, files = std::move(files)]() mutable -> Message {
@@ -275,8 +252,7 @@ Task save_due(Glintvale& state) {
     });
 }
 
-void save_written(Glintvale& state, const std::vector<save::WriteOutcome>& outcomes) {
-    Saves& saves = state.saves;
+void save_written(Saves& saves, const std::vector<save::WriteOutcome>& outcomes) {
     bool failed = false;
     for (const save::WriteOutcome& outcome : outcomes) {
         FileRevision& revision = saves.files[outcome.name];
@@ -290,42 +266,25 @@ void save_written(Glintvale& state, const std::vector<save::WriteOutcome>& outco
     if (!failed && !outcomes.empty()) saves.write_failure.reset();
 }
 
-void save_on_close(Glintvale& state) {
-    Saves& saves = state.saves;
+void save_on_close(Saves& saves) {
     if (!saves.writer) return;
     saves.alarm->cancel();
     std::vector<save::FileWrite> files = unwritten(saves);
     if (files.empty()) return;
-    save_written(state, saves.writer->write(std::move(files)));
+    save_written(saves, saves.writer->write(std::move(files)));
     if (saves.write_failure) spdlog::error("{}", *saves.write_failure);
 }
 
-Task load_saved_shader(Glintvale& state) {
-    const save::SavedLevel* work = level_work(state);
-    if (work == nullptr || !work->text) return {};
-    if (work->graph && work->graph->shader() == *work->text) {
-        state.node_editor.replace_graph(*work->graph);  // one undo brings the old one back
-    }
-    state.code.replace(*work->text);
-    return Task::done(message::Compile{});
-}
-
-const std::optional<std::string>& saved_text(const Glintvale& state) {
-    static const std::optional<std::string> k_none;
-    const save::SavedLevel* work = level_work(state);
-    return work != nullptr ? work->text : k_none;
-}
-
-std::string best_text(const Glintvale& state) {
-    const auto best = best_of(state);
+std::string best_text(const Saves& saves, const LevelKey& key) {
+    const auto best = best_of(saves, key);
     if (!best) return {};
     return "best " + automaton::format_duration(automaton::run_duration(*best));
 }
 
-std::string save_notice(const Glintvale& state) {
-    if (state.saves.write_failure) return *state.saves.write_failure;
-    if (state.saves.notices.empty()) return {};
-    return state.saves.notices.back();
+std::string save_notice(const Saves& saves) {
+    if (saves.write_failure) return *saves.write_failure;
+    if (saves.notices.empty()) return {};
+    return saves.notices.back();
 }
 
 }  // namespace glintvale::app

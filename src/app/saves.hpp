@@ -7,8 +7,10 @@
 // such change, the files that changed are written off the GUI thread, and
 // whatever is still unwritten when the window closes is written then. A
 // write that fails keeps everything in memory and is tried again at the
-// next one. The fewest steps that cleared each level are kept alike, and
-// the player's own levels: each in its level file, with its work beside it.
+// next one. The fewest steps that cleared each level are kept alike, and the
+// player's own levels: each in its level file, with its work beside it.
+// Knows the saved work alone, not the game's state: the game says what to
+// keep.
 #pragma once
 
 #include <array>
@@ -21,21 +23,32 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
+#include <utility>
+#include <variant>
+
 #include "app/message.hpp"
 #include "base/result.hpp"
+#include "nodes/graph/graph.hpp"
 #include "rules/level/level_definition.hpp"
+#include "rules/level/level_name.hpp"
 #include "save/folder.hpp"
 
 namespace glintvale::app {
-
-struct Glintvale;
-struct GameSetup;
 
 // How far the files on disk are behind the state.
 struct FileRevision {
     std::uint64_t current = 0;  // grows with each change in memory
     std::uint64_t written = 0;  // the revision last written
 };
+
+// Which level's work: one of the five, or one of the player's own, by the
+// file stem it is kept under.
+struct OwnStem {
+    std::string stem;
+    bool operator==(const OwnStem&) const = default;
+};
+using LevelKey = std::variant<level::LevelName, OwnStem>;
 
 struct Saves {
     // Both none when nothing is written (headless runs, tests without a
@@ -52,8 +65,6 @@ struct Saves {
 
     bool write_due = false;  // a SaveDue is on its way
     std::chrono::steady_clock::time_point last_change;
-    // Set by a successful compile; `update` then keeps the text.
-    bool compiled = false;
     // The run just cleared beat the level's best.
     bool new_best = false;
 
@@ -63,47 +74,47 @@ struct Saves {
     std::optional<std::string> write_failure;
 };
 
-// The saved work in the setup's data folder (damaged files set aside, with
-// notices); nothing to load or write without one.
-Saves load_saves(const GameSetup& setup);
+// The saved work in `data_folder` (damaged files set aside, with notices),
+// written `delay` after the last change; nothing to load or write without a
+// folder.
+Saves load_saves(const std::optional<std::filesystem::path>& data_folder,
+                 std::chrono::nanoseconds delay);
 
-// Keeps the text just compiled for its level when the player wrote it; the
-// delayed write, if one is now due.
-Task keep_compiled_text(Glintvale& state);
+// What is kept for the level `key`; nothing for a level of the player's own
+// that is not kept.
+const save::SavedLevel& saved_work(const Saves& saves, const LevelKey& key);
+
+// Keeps `text`, which the player compiled for the level `key`, with `graph`
+// when the graph generated it; the delayed write, if one is now due.
+Task keep_text(Saves& saves, const LevelKey& key, const std::string& text,
+               const nodes::graph::ShaderNodeGraph& graph);
 // Keeps a cleared run's steps when they beat the level's best.
-Task keep_cleared_steps(Glintvale& state, std::uint32_t steps);
-// A level of the player's own without a reference solution takes the
-// shader that cleared it from its start as one, when it fits a level.
-Task keep_clearing_shader(Glintvale& state);
-// The delay ran out: write what changed, or wait out the rest of it.
-Task save_due(Glintvale& state);
-// A write finished.
-void save_written(Glintvale& state, const std::vector<save::WriteOutcome>& outcomes);
-// The window closed: writes what is unwritten now, on this thread.
-void save_on_close(Glintvale& state);
-// "My shader": the level's saved text (and its graph) replaces the editor's
-// text as one undoable step; the follow-up compile.
-Task load_saved_shader(Glintvale& state);
+Task keep_cleared_steps(Saves& saves, const LevelKey& key, std::uint32_t steps);
 
 // Keeps a level of the player's own: under `replacing` when it replaces that
-// one (whose best time then goes), else under a new stem made from its name.
-// The stem and the delayed write, or why it cannot be kept.
-Result<std::pair<std::string, Task>> keep_own_level(Glintvale& state,
-                                                    level::LevelDefinition definition,
+// one (whose best time then goes, and its solution with changed goals), else
+// under a new stem made from its name. The stem and the delayed write, or
+// why it cannot be kept.
+Result<std::pair<std::string, Task>> keep_own_level(Saves& saves, level::LevelDefinition definition,
                                                     const std::optional<std::string>& replacing);
+// The player's level `stem` without a reference solution takes `text`, the
+// shader that cleared it from its start, as one when it fits a level.
+Task keep_clearing_shader(Saves& saves, const std::string& stem, const std::string& text);
 // The level of the player's own with that stem; null when there is none.
 const save::OwnLevel* own_level(const Saves& saves, std::string_view stem);
 // The stem of a kept level of the player's own equal to `definition`.
 std::optional<std::string> stem_of_equal(const Saves& saves,
                                          const level::LevelDefinition& definition);
-// The level being played, as its definition (the five included).
-level::LevelDefinition played_definition(const Glintvale& state);
+// The delay ran out: write what changed, or wait out the rest of it.
+Task save_due(Saves& saves);
+// A write finished.
+void save_written(Saves& saves, const std::vector<save::WriteOutcome>& outcomes);
+// The window closed: writes what is unwritten now, on this thread.
+void save_on_close(Saves& saves);
 
-// The chosen level's saved text, if any.
-const std::optional<std::string>& saved_text(const Glintvale& state);
-// "best 5.042s" for the chosen level; empty when it was never cleared.
-std::string best_text(const Glintvale& state);
+// "best 5.042s" for the level `key`; empty when it was never cleared.
+std::string best_text(const Saves& saves, const LevelKey& key);
 // The line the screen shows about saving; empty when all is well.
-std::string save_notice(const Glintvale& state);
+std::string save_notice(const Saves& saves);
 
 }  // namespace glintvale::app

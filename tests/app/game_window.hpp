@@ -70,7 +70,10 @@ inline constexpr Rect k_editor{0, 40, 896, 200};
 inline constexpr Rect k_editor_first_line{66, 45, 830, 30};
 inline constexpr Rect k_editor_gutter{0, 40, 60, 200};
 inline constexpr Rect k_control_row{0, 1042, 896, 38};
-// The node editor's panel, between the editor and the control row.
+// The node editor's panel, between the editor and the control row: below the
+// level row and the 202 pixels the code editor keeps (1080 - 39 - 800 - 39).
+inline constexpr Rect k_node_editor_panel{0, 241, 896, 800};
+// Inside it, clear of its edges.
 inline constexpr Rect k_node_panel{0, 250, 896, 780};
 // Points inside widgets, for clicks.
 inline constexpr int k_load_solution_x = 820, k_load_solution_y = 20;
@@ -458,7 +461,7 @@ class GameWindow : public ::testing::Test {
         std::vector<char*> env;
         for (std::string& variable : environment) env.push_back(variable.data());
         env.push_back(nullptr);
-        std::string program = GLINTVALE_PROGRAM;
+        std::string program = program_path().string();
         char* argv[] = {program.data(), nullptr};
 
         posix_spawn_file_actions_t actions;
@@ -532,6 +535,12 @@ class GameWindow : public ::testing::Test {
 
     // Runs before the program first starts, to put files in the data home.
     virtual void before_start() {}
+
+    // The program file started; the build's own unless a test says otherwise.
+    virtual std::filesystem::path program_path() const { return GLINTVALE_PROGRAM; }
+
+    // A folder of the test's own, for its log and any files it makes.
+    const std::filesystem::path& folder() const { return folder_; }
 
   private:
     void stop() {

@@ -63,6 +63,13 @@ class OwnLevels : public testing::Update {
         return std::holds_alternative<automaton::Cleared>(game().run_state);
     }
 
+    // The best, the saved text and the notice for the level being played.
+    std::string best() const { return best_text(game().saves, *level_key(game())); }
+    std::optional<std::string> saved() const {
+        return saved_work(game().saves, *level_key(game())).text;
+    }
+    std::string notice() const { return save_notice(game().saves); }
+
     std::vector<std::string> level_files() const {
         std::vector<std::string> names;
         std::error_code error;
@@ -104,7 +111,7 @@ TEST_F(OwnLevels, ALevelMadeInTheEditModeIsKeptPlayedAndClearedWithItsOwnBest) {
 
     type_text(k_floor);
     ASSERT_TRUE(run_until_cleared());
-    EXPECT_NE(best_text(game()), "");
+    EXPECT_NE(best(), "");
     send(message::Stop{});
 
     // After a restart it is listed with its best and its shader; the shader
@@ -113,12 +120,12 @@ TEST_F(OwnLevels, ALevelMadeInTheEditModeIsKeptPlayedAndClearedWithItsOwnBest) {
     ASSERT_EQ(game().saves.own.size(), 1U);
     send(message::OwnLevelSelected{"floor-walk"});
     EXPECT_EQ(game().own_level, "floor-walk");
-    EXPECT_NE(best_text(game()), "");
-    EXPECT_EQ(saved_text(game()), k_floor);
+    EXPECT_NE(best(), "");
+    EXPECT_EQ(saved(), k_floor);
     EXPECT_EQ(game().level.solution, k_floor);
     send(message::LevelSelected{level::LevelName::Ramp});
     EXPECT_FALSE(game().own_level);
-    EXPECT_FALSE(saved_text(game())) << "Ramp keeps its own work";
+    EXPECT_FALSE(saved()) << "Ramp keeps its own work";
 }
 
 TEST_F(OwnLevels, EditingALevelKeepsItsStemAndDropsItsBest) {
@@ -128,7 +135,7 @@ TEST_F(OwnLevels, EditingALevelKeepsItsStemAndDropsItsBest) {
     type_text(k_floor);
     ASSERT_TRUE(run_until_cleared());
     send(message::Stop{});
-    ASSERT_NE(best_text(game()), "");
+    ASSERT_NE(best(), "");
     ASSERT_EQ(game().level.solution, k_floor);
 
     send(message::EditLevel{});
@@ -141,7 +148,7 @@ TEST_F(OwnLevels, EditingALevelKeepsItsStemAndDropsItsBest) {
     ASSERT_EQ(game().saves.own.size(), 1U);
     EXPECT_EQ(game().own_level, "walk");
     EXPECT_EQ(game().level.goals[0], (level::Goal{700, 540, 40.0F, false}));
-    EXPECT_EQ(best_text(game()), "") << "the old best was for other goals";
+    EXPECT_EQ(best(), "") << "the old best was for other goals";
     EXPECT_EQ(game().level.solution, "") << "so was the shader that cleared it";
     const auto written = save::load(folder_);
     ASSERT_EQ(written.own.size(), 1U);
@@ -152,10 +159,10 @@ TEST_F(OwnLevels, EditingALevelKeepsItsStemAndDropsItsBest) {
 TEST_F(OwnLevels, APastedLevelIsKeptOnceUnderAStemOfItsOwn) {
     send(message::PasteLevel{k_two_rings});
     EXPECT_EQ(game().own_level, "two-rings");
-    EXPECT_EQ(save_notice(game()), "The level Two rings is now one of your levels.");
+    EXPECT_EQ(notice(), "The level Two rings is now one of your levels.");
     send(message::PasteLevel{k_two_rings});
     EXPECT_EQ(game().saves.own.size(), 1U) << "the same level is not kept twice";
-    EXPECT_EQ(save_notice(game()), "The pasted level is one of your levels already: Two rings.");
+    EXPECT_EQ(notice(), "The pasted level is one of your levels already: Two rings.");
 
     std::string other = k_two_rings;
     other.replace(other.find("500 600"), 7, "501 600");
@@ -179,7 +186,7 @@ TEST_F(OwnLevels, APastedTextThatIsNoLevelChangesNothing) {
     };
     for (const auto& [text, reason] : cases) {
         send(message::PasteLevel{text});
-        EXPECT_EQ(save_notice(game()), "The pasted text is not a level: " + reason + ".");
+        EXPECT_EQ(notice(), "The pasted text is not a level: " + reason + ".");
         EXPECT_EQ(game().saves.own.size(), 1U);
         EXPECT_EQ(game().own_level, "two-rings");
         EXPECT_EQ(game().code.text(), k_floor) << "the player's text stays";
@@ -201,7 +208,7 @@ TEST_F(OwnLevels, APastedLevelWithASolutionIsKeptOnlyOnceItClears) {
     send(message::PasteLevel{with_solution});
     EXPECT_EQ(checked, std::vector<std::string>{"Solved"});
     EXPECT_TRUE(game().saves.own.empty());
-    EXPECT_EQ(save_notice(game()),
+    EXPECT_EQ(notice(),
               "The pasted level was not kept: its solution does not clear it within 100000 "
               "steps.");
 
@@ -221,7 +228,7 @@ TEST_F(OwnLevels, NoMoreLevelsAreKeptThanTheLimit) {
     ASSERT_EQ(game().saves.own.size(), save::k_max_own_levels);
     send(message::PasteLevel{k_two_rings});
     EXPECT_EQ(game().saves.own.size(), save::k_max_own_levels);
-    EXPECT_EQ(save_notice(game()), "You have 100 levels already: no more can be kept.");
+    EXPECT_EQ(notice(), "You have 100 levels already: no more can be kept.");
     send(message::NewLevel{});
     click(1, 1);
     click(500, 500);
