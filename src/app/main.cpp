@@ -4,12 +4,13 @@
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
 //   glintvale verify (--level NAME | --level-file FILE) (--solution | --shader FILE | --saved)
-//                    [--max-steps N]
+//                    [--max-steps N] [--record FILE.gif [--record-size PIXELS]]
 //
 // Before anything else the program forks the shader gate's zygote (launch.hpp),
 // which forks every helper the gate asks for from this same program as it
 // was started: no helper depends on the program file still being there.
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -36,7 +37,8 @@ using namespace glintvale;
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
     "       glintvale verify (--level NAME | --level-file FILE)"
-    " (--solution | --shader FILE | --saved) [--max-steps N]\n";
+    " (--solution | --shader FILE | --saved) [--max-steps N]\n"
+    "                        [--record FILE.gif [--record-size PIXELS]]\n";
 
 // Helpers forked by the zygote; without one, a launcher that says why every
 // time it is asked, so that no shader of the player's is taken unchecked.
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
                       << app::verify_usage() << "\n";
             return app::k_exit_usage;
         }
+        // The recording's progress line only on a terminal.
+        options.value().show_progress = ::isatty(STDERR_FILENO) == 1;
         const int status =
             app::verify(options.value(), game_setup(gate, program), std::cout, std::cerr);
         gate->stop();

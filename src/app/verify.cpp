@@ -30,6 +30,18 @@ namespace {
 
 using Runtime = ui::Runtime<Glintvale, Message>;
 
+Result<std::uint32_t> parse_record_size(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < record::k_min_size ||
+        value > record::k_max_size) {
+        return Error{"--record-size needs a whole number from " +
+                     std::to_string(record::k_min_size) + " to " +
+                     std::to_string(record::k_max_size) + ", not '" + std::string(text) + "'"};
+    }
+    return value;
+}
+
 Result<std::uint32_t> parse_steps(std::string_view text) {
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -99,9 +111,11 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 std::string_view verify_usage() {
     return "usage: glintvale verify (--level NAME | --level-file FILE) "
            "(--solution | --shader FILE | --saved) [--max-steps N]\n"
+           "       [--record FILE.gif [--record-size PIXELS]]\n"
            "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
            "  FILE after --level-file holds a level's text, as \"Copy level\" gives it\n"
-           "  --saved verifies the shader the game saved for that level (with --level)";
+           "  --saved verifies the shader the game saved for that level (with --level)\n"
+           "  --record writes the run as an animated GIF, PIXELS on a side (512)";
 }
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
@@ -115,6 +129,7 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
     VerifyOptions options;
     bool level_given = false;
     int shaders_given = 0;
+    std::optional<std::uint32_t> record_size;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool has_value = i + 1 < arguments.size();
@@ -125,6 +140,7 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             options.shader = SavedShader{};
             ++shaders_given;
         } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps" ||
+                   argument == "--record" || argument == "--record-size" ||
                    argument == "--level-file") {
             if (!has_value) return Error{argument + " needs a value"};
             const std::string& value = arguments[++i];
@@ -138,6 +154,13 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             } else if (argument == "--shader") {
                 options.shader = ShaderFile{value};
                 ++shaders_given;
+            } else if (argument == "--record") {
+                if (value.empty()) return Error{"--record needs a file name"};
+                options.record = RecordTarget{value};
+            } else if (argument == "--record-size") {
+                auto size = parse_record_size(value);
+                if (!size) return Error{size.error()};
+                record_size = size.value();
             } else {
                 auto steps = parse_steps(value);
                 if (!steps) return Error{steps.error()};
@@ -156,6 +179,10 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
     }
     if (options.level_file && std::holds_alternative<SavedShader>(options.shader)) {
         return Error{"--saved goes with --level: a level file's level has no saved shader"};
+    }
+    if (record_size) {
+        if (!options.record) return Error{"--record-size goes with --record"};
+        options.record->size = *record_size;
     }
     return options;
 }
@@ -179,22 +206,80 @@ Result<level::LevelDefinition> read_level_file(const std::string& path) {
     return std::move(definition).value();
 }
 
-// What is played: one of the five or a level of its own.
-using Played = std::variant<level::LevelName, level::LevelDefinition>;
+// How a headless run ended: the exit status, the lines for standard output,
+// the error for standard error (a usage mistake, a failed recording) and
+// the recording written, if any.
+struct Played {
+    int status = k_exit_not_cleared;
+    std::string report;
+    std::string error;
+    std::optional<RecordSummary> recorded;
+};
 
-// Plays `played` with `shader` (its solution when none); the exit status.
-int play(const Played& played, const std::optional<std::string>& shader, std::uint32_t max_steps,
-         GameSetup setup, std::ostream& out) {
+// The text the options name, or none for the level's solution.
+Result<std::optional<std::string>> chosen_text(const VerifyOptions& options,
+                                               const std::optional<std::filesystem::path>& folder) {
+    if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
+        auto text = read_shader_file(file->path);
+        if (!text) return Error{text.error()};
+        return std::optional<std::string>(std::move(text).value());
+    }
+    if (std::holds_alternative<SavedShader>(options.shader)) {
+        auto text = read_saved_shader(folder, options.level);
+        if (!text) return Error{text.error()};
+        return std::optional<std::string>(std::move(text).value());
+    }
+    if (const auto* given = std::get_if<ShaderText>(&options.shader)) {
+        return std::optional<std::string>(given->text);
+    }
+    return std::optional<std::string>();
+}
+
+// "recording: 2.500s, 61 frames", rewritten in place.
+void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
+    err << "\rrecording: " << automaton::format_duration(automaton::run_duration(step)) << ", "
+        << frames << " frames\x1b[K" << std::flush;
+}
+
+// Ends the recording at `step` and writes it; the summary or why not.
+Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, std::uint32_t step,
+                                const RecordTarget& target) {
+    auto bytes = recorder.finish(game, step);
+    if (!bytes) return Error{"cannot record the run: " + bytes.error()};
+    if (auto written = write_recording(target.path, bytes.value()); !written) {
+        return Error{"cannot write the recording '" + target.path.string() +
+                     "': " + written.error()};
+    }
+    return RecordSummary{target.path, recorder.size(), recorder.frames(), bytes.value().size()};
+}
+
+// Plays the options' level, or `definition` in its place when given.
+Played play(const VerifyOptions& options, const level::LevelDefinition* definition, GameSetup setup,
+            std::ostream& err) {
+    Played played;
+    // Verifying keeps nothing: the data folder is only read.
+    const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
+    auto text = chosen_text(options, data_folder);
+    if (!text) {
+        played.status = k_exit_usage;
+        played.error = text.error();
+        return played;
+    }
+    std::optional<std::string> file_text = std::move(text).value();
+
+    setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
+    setup.read_static_levels_once = options.read_static_levels_once;
+    setup.check_level = {};
     auto [state, startup] = new_game(std::move(setup));
     Runtime runtime(std::move(state), std::move(startup), update);
-    if (const auto* name = std::get_if<level::LevelName>(&played)) {
-        runtime.dispatch(message::LevelSelected{*name});
+    if (definition != nullptr) {
+        runtime.dispatch(message::PlayLevel{*definition});
     } else {
-        runtime.dispatch(message::PlayLevel{std::get<level::LevelDefinition>(played)});
+        runtime.dispatch(message::LevelSelected{options.level});
     }
-    if (shader) {
+    if (file_text) {
         runtime.dispatch(message::CodeEditorAction{ui::SelectAll{}});
-        runtime.dispatch(message::CodeEditorAction{ui::PasteText{*shader}});
+        runtime.dispatch(message::CodeEditorAction{ui::PasteText{std::move(*file_text)}});
     } else {
         runtime.dispatch(message::LoadSolution{});
     }
@@ -202,80 +287,136 @@ int play(const Played& played, const std::optional<std::string>& shader, std::ui
 
     const Glintvale& game = runtime.state();
     if (std::holds_alternative<automaton::CompileError>(game.run_state)) {
-        out << "compile error: " << game.compile_error << "\n";
-        return k_exit_compile_error;
+        played.status = k_exit_compile_error;
+        played.report = "compile error: " + game.compile_error + "\n";
+        return played;
     }
+
+    std::optional<RunRecorder> recorder;
+    const auto recording_failed = [&](std::string error) {
+        if (options.show_progress) err << "\n";
+        played.status = k_exit_cannot_record;
+        played.error = std::move(error);
+        return played;
+    };
+    if (options.record) {
+        auto created = RunRecorder::create(options.record->size);
+        if (!created) return recording_failed("cannot record the run: " + created.error());
+        recorder.emplace(std::move(created).value());
+    }
+    const auto take_frame = [&](std::uint32_t step) -> Status<> {
+        if (!recorder) return Ok{};
+        auto taken = recorder->after_step(game, step);
+        if (taken && options.show_progress && record::Recording::wants(step)) {
+            show_progress(err, step, recorder->frames());
+        }
+        return taken;
+    };
 
     runtime.dispatch(message::Run{});
     const auto started = std::get<automaton::Running>(game.run_state).started;
+    if (auto taken = take_frame(0); !taken) {
+        return recording_failed("cannot record the run: " + taken.error());
+    }
+    std::ostringstream report;
     bool facing_left = false;
-    for (std::uint32_t step = 1; step <= max_steps; ++step) {
+    std::uint32_t steps = 0;
+    bool cleared = false;
+    for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
         runtime.dispatch(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
+        steps = step;
         if (const auto* running = std::get_if<automaton::Running>(&game.run_state)) {
             facing_left = running->facing_left;
+            if (auto taken = take_frame(step); !taken) {
+                return recording_failed("cannot record the run: " + taken.error());
+            }
             continue;
         }
-        if (const auto* cleared = std::get_if<automaton::Cleared>(&game.run_state)) {
-            report_position(game, cleared->facing_left, out);
-            out << "cleared: " << step << " steps, "
-                << automaton::format_duration(cleared->duration) << "\n";
-            return k_exit_cleared;
+        if (const auto* done = std::get_if<automaton::Cleared>(&game.run_state)) {
+            report_position(game, done->facing_left, report);
+            report << "cleared: " << step << " steps, "
+                   << automaton::format_duration(done->duration) << "\n";
+            cleared = true;
         }
         break;  // nothing else ends a run that only ticks
     }
-    report_position(game, facing_left, out);
-    out << "not cleared after " << max_steps << " steps\n";
-    return k_exit_not_cleared;
+    if (!cleared) {
+        report_position(game, facing_left, report);
+        report << "not cleared after " << options.max_steps << " steps\n";
+    }
+    played.status = cleared ? k_exit_cleared : k_exit_not_cleared;
+    played.report = report.str();
+    if (recorder) {
+        auto written = write_run(*recorder, game, steps, *options.record);
+        if (options.show_progress) err << "\r\x1b[K" << std::flush;
+        if (!written) return recording_failed(written.error());
+        const RecordSummary& summary = written.value();
+        played.report += "recorded " + summary.path.string() + ": " +
+                         std::to_string(summary.frames) + " frames, " +
+                         std::to_string(summary.size) + " x " + std::to_string(summary.size) +
+                         ", " + std::to_string(summary.bytes) + " bytes\n";
+        played.recorded = summary;
+    }
+    return played;
+}
+
+}  // namespace
+
+namespace {
+
+// The level file's level, played once its solution (if it has one) has
+// cleared it; the outcome of the run the options ask for.
+Played play_level_file(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
+    auto definition = read_level_file(*options.level_file);
+    if (!definition) return Played{k_exit_usage, {}, definition.error(), {}};
+    const level::LevelDefinition& level = definition.value();
+    const bool solution_asked = std::holds_alternative<SolutionShader>(options.shader);
+    if (!level.solution) {
+        if (!solution_asked) return play(options, &level, std::move(setup), err);
+        return Played{
+            k_exit_usage, {}, "the level file '" + *options.level_file + "' has no solution", {}};
+    }
+    // A level with a solution is played only once that solution clears it.
+    VerifyOptions check = options;
+    check.shader = SolutionShader{};
+    if (!solution_asked) check.record.reset();
+    Played checked = play(check, &level, setup, err);
+    if (checked.status != k_exit_cleared) {
+        if (checked.status == k_exit_usage || !checked.error.empty()) return checked;
+        checked.report += "refused: the level's solution does not clear it\n";
+        checked.status = k_exit_level_refused;
+        return checked;
+    }
+    if (solution_asked) return checked;
+    return play(options, &level, std::move(setup), err);
 }
 
 }  // namespace
 
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
-    const auto usage_error = [&](const std::string& what) {
-        err << "glintvale verify: " << what << "\n" << verify_usage() << "\n";
-        return k_exit_usage;
-    };
-    std::optional<std::string> file_text;
-    if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
-        auto text = read_shader_file(file->path);
-        if (!text) return usage_error(text.error());
-        file_text = std::move(text).value();
+    const Played played = options.level_file ? play_level_file(options, std::move(setup), err)
+                                             : play(options, nullptr, std::move(setup), err);
+    out << played.report;
+    if (!played.error.empty()) {
+        err << "glintvale verify: " << played.error << "\n";
+        if (played.status == k_exit_usage) err << verify_usage() << "\n";
     }
-    // Verifying keeps nothing: the data folder is only read.
-    const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
-    if (std::holds_alternative<SavedShader>(options.shader)) {
-        auto text = read_saved_shader(data_folder, options.level);
-        if (!text) return usage_error(text.error());
-        file_text = std::move(text).value();
-    }
+    return played.status;
+}
 
-    setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
-    setup.read_static_levels_once = options.read_static_levels_once;
-    setup.check_level = {};
-    if (!options.level_file) return play(options.level, file_text, options.max_steps, setup, out);
-
-    auto definition = read_level_file(*options.level_file);
-    if (!definition) return usage_error(definition.error());
-    const Played played = definition.value();
-    const bool solution = definition.value().solution.has_value();
-    if (!solution && !file_text) {
-        return usage_error("the level file '" + *options.level_file + "' has no solution");
-    }
-    // A level with a solution is played only once that solution clears it.
-    if (solution) {
-        std::ostringstream checked;
-        const int status = play(played, std::nullopt, options.max_steps, setup, checked);
-        if (status != k_exit_cleared) {
-            out << checked.str() << "refused: the level's solution does not clear it\n";
-            return k_exit_level_refused;
-        }
-        if (!file_text) {
-            out << checked.str();
-            return status;
-        }
-    }
-    return play(played, file_text, options.max_steps, setup, out);
+Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+                                 std::uint32_t max_steps, GameSetup setup) {
+    VerifyOptions options;
+    options.level = level;
+    options.shader = ShaderText{std::move(text)};
+    options.max_steps = max_steps;
+    options.record = std::move(target);
+    std::ostringstream ignored;
+    Played played = play(options, nullptr, std::move(setup), ignored);
+    if (played.recorded) return std::move(*played.recorded);
+    if (played.status == k_exit_compile_error) return Error{"the shader does not compile"};
+    return Error{played.error};
 }
 
 std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
