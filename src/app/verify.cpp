@@ -271,7 +271,7 @@ Played play(const VerifyOptions& options, const level::LevelDefinition* definiti
     setup.read_static_levels_once = options.read_static_levels_once;
     setup.check_level = {};
     auto [state, startup] = new_game(std::move(setup));
-    Runtime runtime(std::move(state), std::move(startup), update);
+    Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
     if (definition != nullptr) {
         runtime.dispatch(message::PlayLevel{*definition});
     } else {
