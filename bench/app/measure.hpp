@@ -20,21 +20,38 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shader_gate/helper/serve.hpp"
+#include "shader_gate/launch.hpp"
+
 extern char** environ;
 
 namespace glintvale::bench {
 
-// The hidden argument under which a benchmark program serves as the shader
-// gate's helper, as the game does.
-inline constexpr std::string_view k_gate_argument = "--shader-gate";
+// The shader gate's helpers forked as the game forks them (launch.hpp): from
+// a zygote that start_gate_zygote() forks first thing in main.
+inline std::shared_ptr<shader_gate::Zygote>& gate_zygote() {
+    static std::shared_ptr<shader_gate::Zygote> zygote;
+    return zygote;
+}
 
-// This program, to spawn again as a helper or a session.
+inline void start_gate_zygote() {
+    auto started = shader_gate::Zygote::start(shader_gate::serve_standard_streams);
+    if (started) gate_zygote() = std::move(started).value();
+}
+
+inline shader_gate::Launcher gate_launcher() {
+    if (gate_zygote()) return shader_gate::Zygote::launcher(gate_zygote());
+    return []() -> Result<shader_gate::Launched> { return Error{"no zygote"}; };
+}
+
+// This program, to spawn again as a session.
 inline std::filesystem::path own_executable() {
     return std::filesystem::read_symlink("/proc/self/exe");
 }

@@ -41,7 +41,6 @@ namespace {
 
 using namespace glintvale;
 using bench::Clock;
-using bench::k_gate_argument;
 using bench::milliseconds;
 using bench::own_executable;
 using Runtime = ui::Runtime<app::Glintvale, app::Message>;
@@ -59,8 +58,7 @@ app::GameSetup verify_setup(const std::shared_ptr<shader_gate::Gate>& gate,
 }
 
 std::shared_ptr<shader_gate::Gate> make_gate() {
-    return std::make_shared<shader_gate::Gate>(
-        own_executable(), std::vector<std::string>{std::string(k_gate_argument)});
+    return std::make_shared<shader_gate::Gate>(bench::gate_launcher());
 }
 
 // verify.cpp's settle: messages until the sampler is in and no task runs.
@@ -311,7 +309,7 @@ BENCHMARK(BM_VerifyProgram)->Unit(benchmark::kSecond)->Iterations(1)->Repetition
 
 int main(int argc, char** argv) {
     const auto entered = Clock::now();
-    if (argc > 1 && argv[1] == k_gate_argument) return shader_gate::serve_standard_streams();
+    bench::start_gate_zygote();
     if (argc > 1 && argv[1] == k_session_argument) return verify_session(entered);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -68,7 +68,6 @@ namespace {
 
 using namespace glintvale;
 using bench::Clock;
-using bench::k_gate_argument;
 using bench::milliseconds;
 using bench::own_executable;
 using GameRuntime = ui::Runtime<app::Glintvale, app::Message>;
@@ -76,8 +75,7 @@ using GameRuntime = ui::Runtime<app::Glintvale, app::Message>;
 constexpr std::string_view k_session_argument = "--game-session";
 
 std::shared_ptr<shader_gate::Gate> make_gate() {
-    return std::make_shared<shader_gate::Gate>(
-        own_executable(), std::vector<std::string>{std::string(k_gate_argument)});
+    return std::make_shared<shader_gate::Gate>(bench::gate_launcher());
 }
 
 app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
@@ -845,7 +843,7 @@ BENCHMARK(BM_RunningMemory)->Unit(benchmark::kSecond)->Iterations(1)->Repetition
 
 int main(int argc, char** argv) {
     const auto entered = Clock::now();
-    if (argc > 1 && argv[1] == k_gate_argument) return shader_gate::serve_standard_streams();
+    bench::start_gate_zygote();
     if (argc > 2 && argv[1] == k_session_argument) return game_session(argv[2], entered);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

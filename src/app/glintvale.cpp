@@ -171,15 +171,16 @@ Task compile(Glintvale& state, message::Compile message) {
     switch (judged.verdict.kind) {
         case Kind::Superseded:
             return {};
+        case Kind::Unavailable:
+            // Without the gate no text of the player's runs here: the level
+            // keeps the last shader that worked, and the player reads why.
+            spdlog::warn("The shader gate is unavailable: {}", judged.verdict.text);
+            judged.verdict.text = shader_gate::unchecked_text(judged.verdict.text);
+            [[fallthrough]];
         case Kind::CompileError:
         case Kind::TooSlow:
             compile_failed(state, std::move(judged.verdict.text), judged.verdict.line);
             state.awaited_verdict.reset();
-            return {};
-        case Kind::Unavailable:
-            spdlog::warn("Shaders are compiled without the gate: {}", judged.verdict.text);
-            compile_here(state, judged.text);
-            verdict_settled(state);
             return {};
         case Kind::Accepted:
             if (judged.text == state.compiled_text) {

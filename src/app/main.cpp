@@ -5,8 +5,9 @@
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
 //   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
 //
-// The shader gate runs this same program as its helper process, with an
-// argument of its own.
+// Before anything else the program forks the shader gate's zygote (launch.hpp),
+// which forks every helper the gate asks for from this same program as it
+// was started: no helper depends on the program file still being there.
 #include <spdlog/spdlog.h>
 
 #include <charconv>
@@ -31,16 +32,16 @@ namespace {
 
 using namespace glintvale;
 
-constexpr std::string_view k_gate_argument = "--shader-gate";
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
     "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
     " [--max-steps N]\n";
 
-std::filesystem::path own_executable(const char* argv0) {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path(argv0) : path;
+// Helpers forked by the zygote; without one, a launcher that says why every
+// time it is asked, so that no shader of the player's is taken unchecked.
+shader_gate::Launcher gate_launcher(Result<std::shared_ptr<shader_gate::Zygote>> zygote) {
+    if (zygote) return shader_gate::Zygote::launcher(std::move(zygote).value());
+    return [why = zygote.error()]() -> Result<shader_gate::Launched> { return Error{why}; };
 }
 
 // The gate, shared by the tasks that ask it; the game's `GameSetup`.
@@ -110,13 +111,12 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, while this process has a single thread and no device.
+    auto zygote = shader_gate::Zygote::start(shader_gate::serve_standard_streams);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (!arguments.empty() && arguments[0] == k_gate_argument) {
-        return shader_gate::serve_standard_streams();
-    }
     gpu::init_logging();
-    auto gate = std::make_shared<shader_gate::Gate>(
-        own_executable(argv[0]), std::vector<std::string>{std::string(k_gate_argument)});
+    if (!zygote) spdlog::error("{}", zygote.error());
+    auto gate = std::make_shared<shader_gate::Gate>(gate_launcher(std::move(zygote)));
 
     if (!arguments.empty() && arguments[0] == "verify") {
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());

@@ -3,7 +3,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +15,6 @@
 #include <thread>
 
 #include "base/text_limit.hpp"
-
-extern char** environ;  // NOLINT: the process environment, handed on to the helper
 
 namespace glintvale::shader_gate {
 
@@ -58,9 +55,10 @@ int milliseconds_until(Clock::time_point deadline) {
 
 }  // namespace
 
-Gate::Gate(std::filesystem::path executable, std::vector<std::string> arguments,
-                       Limits limits)
-    : executable_(std::move(executable)), arguments_(std::move(arguments)), limits_(limits) {}
+Gate::Gate(Launcher launch, Limits limits) : launch_(std::move(launch)), limits_(limits) {}
+
+Gate::Gate(std::filesystem::path executable, std::vector<std::string> arguments, Limits limits)
+    : Gate(spawn_launcher(std::move(executable), std::move(arguments)), limits) {}
 
 Gate::~Gate() {
     {
@@ -201,51 +199,14 @@ Verdict Gate::ask(std::string_view body) {
 }
 
 Status<> Gate::start() {
-    std::array<int, 2> sockets{};
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets.data()) != 0) {
-        return Error{"The shader checker could not be started: " + errno_text(errno)};
-    }
-    // The helper's end becomes its stdin and stdout; every other descriptor
-    // of ours stays behind.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, sockets[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    // A thread of the game may block signals; the helper starts with none
-    // blocked.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-    const std::string path = executable_.string();
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));  // NOLINT: posix_spawn's signature
-    for (const auto& argument : arguments_) {
-        argv.push_back(const_cast<char*>(argument.c_str()));  // NOLINT: as above
-    }
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(sockets[1]);
-    if (spawned != 0) {
-        ::close(sockets[0]);
-        return Error{"The shader checker could not be started: " + path + ": " +
-                     errno_text(spawned)};
-    }
+    auto launched = launch_();
+    if (!launched) return Error{launched.error()};
     {
         std::lock_guard lock(mutex_);
-        helper_.pid = pid;
+        helper_.pid = launched.value().pid;
         ++stats_.helpers_started;
     }
-    helper_.socket = FileDescriptor::adopt(sockets[0]);
+    helper_.socket = std::move(launched.value().socket);
     helper_.reader = FrameReader();
 
     auto greeting = receive(Clock::now() + limits_.start_budget);

@@ -8,7 +8,7 @@
 //
 // The client half of the gate (the helper half is helper/serve.hpp): knows
 // the verdicts and the framing; nothing of the GPU, the game's rules or its
-// GUI. base and POSIX only (posix_spawn, poll, kill).
+// GUI. base and POSIX only (fork, posix_spawn, poll, kill).
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +29,7 @@
 #include "base/posix.hpp"
 #include "base/result.hpp"
 #include "shader_gate/framing.hpp"
+#include "shader_gate/launch.hpp"
 #include "shader_gate/verdict.hpp"
 
 namespace glintvale::shader_gate {
@@ -61,11 +62,12 @@ struct GateStats {
 
 class Gate {
   public:
-    // The helper is `executable arguments...`, started without a shell on the
-    // first check and again after each kill. The game passes its own path
-    // and the argument that makes it call serve_standard_streams().
-    explicit Gate(std::filesystem::path executable, std::vector<std::string> arguments,
-                        Limits limits = {});
+    // The helper comes from `launch` (launch.hpp), on the first check and
+    // again after each kill: the game's from its zygote.
+    explicit Gate(Launcher launch, Limits limits = {});
+    // The helper is `executable arguments...`, spawned without a shell.
+    Gate(std::filesystem::path executable, std::vector<std::string> arguments,
+         Limits limits = {});
     // Closes the helper's connection, which makes it leave at once, kills it
     // if it has not left within a fifth of a second, and reaps it. No check
     // may be running (stop() ends a running one).
@@ -126,8 +128,7 @@ class Gate {
     const Verdict* cached(std::string_view body);
     void remember(std::string_view body, const Verdict& verdict);
 
-    const std::filesystem::path executable_;
-    const std::vector<std::string> arguments_;
+    const Launcher launch_;
     const Limits limits_;
 
     mutable std::mutex mutex_;

@@ -13,6 +13,7 @@ constexpr std::string_view k_draw_scope = " for the whole level";
 constexpr std::string_view k_too_long_before = "This shader is too long to check (over ";
 constexpr std::string_view k_broke_before =
     "This shader cannot be drawn safely: checking it made the shader checker stop (";
+constexpr std::string_view k_unchecked_before = "This shader cannot be checked (";
 constexpr std::string_view k_keeps = "), so the level keeps the last shader that worked.";
 
 // "250 ms", "2 s", "2.5 s".
@@ -57,6 +58,10 @@ std::string too_slow_to_draw_text(std::chrono::milliseconds budget) {
 
 std::string broke_checker_text(std::string_view how) {
     return std::string(k_broke_before) + std::string(how) + std::string(k_keeps);
+}
+
+std::string unchecked_text(std::string_view why) {
+    return std::string(k_unchecked_before) + std::string(why) + std::string(k_keeps);
 }
 
 std::string too_long_text(std::size_t limit_bytes) {

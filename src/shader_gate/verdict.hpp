@@ -34,6 +34,9 @@ std::string too_slow_to_draw_text(std::chrono::milliseconds budget);
 // The player's text when checking the shader made the checker stop; `how`
 // says how it ended ("it was killed by signal 11 (Segmentation fault)").
 std::string broke_checker_text(std::string_view how);
+// The player's text when the shader could not be checked at all: `why`
+// is the gate's Unavailable text.
+std::string unchecked_text(std::string_view why);
 // The player's text for a body longer than `limit_bytes`, the limit told
 // exactly ("over 4 MB of text").
 std::string too_long_text(std::size_t limit_bytes);

@@ -458,7 +458,7 @@ class GameWindow : public ::testing::Test {
         std::vector<char*> env;
         for (std::string& variable : environment) env.push_back(variable.data());
         env.push_back(nullptr);
-        std::string program = GLINTVALE_PROGRAM;
+        std::string program = program_path().string();
         char* argv[] = {program.data(), nullptr};
 
         posix_spawn_file_actions_t actions;
@@ -532,6 +532,12 @@ class GameWindow : public ::testing::Test {
 
     // Runs before the program first starts, to put files in the data home.
     virtual void before_start() {}
+
+    // The program file started; the build's own unless a test says otherwise.
+    virtual std::filesystem::path program_path() const { return GLINTVALE_PROGRAM; }
+
+    // A folder of the test's own, for its log and any files it makes.
+    const std::filesystem::path& folder() const { return folder_; }
 
   private:
     void stop() {

@@ -81,7 +81,8 @@ bool Level::completed() const {
 
 Level get(LevelName name) {
     const Layout layout = layout_of(name);
-    return Level{unreached_goals(layout.goals), solution(name), layout.start, k_character_size};
+    return Level{unreached_goals(layout.goals), std::string(solution(name)), layout.start,
+                 k_character_size};
 }
 
 }  // namespace glintvale::level

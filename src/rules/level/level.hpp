@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "rules/level/level_name.hpp"
@@ -41,7 +41,7 @@ struct Goal {
 
 struct Level {
     std::vector<Goal> goals;      // in a fixed order
-    std::string_view solution;    // a constant of the program, never copied
+    std::string solution;         // empty for a level of the player's without one
     PixelPosition start;          // where the character is put on choosing or stopping
     float character_size = 0.0F;  // sprite size in level units handed to the shaders
 
