@@ -4,11 +4,13 @@
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
 //   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
+//                    [--record FILE.gif [--record-size PIXELS]]
 //
 // Before anything else the program forks the shader gate's zygote (launch.hpp),
 // which forks every helper the gate asks for from this same program as it
 // was started: no helper depends on the program file still being there.
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -35,7 +37,8 @@ using namespace glintvale;
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
     "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
-    " [--max-steps N]\n";
+    " [--max-steps N]\n"
+    "                        [--record FILE.gif [--record-size PIXELS]]\n";
 
 // Helpers forked by the zygote; without one, a launcher that says why every
 // time it is asked, so that no shader of the player's is taken unchecked.
@@ -126,6 +129,8 @@ int main(int argc, char** argv) {
                       << app::verify_usage() << "\n";
             return app::k_exit_usage;
         }
+        // The recording's progress line only on a terminal.
+        options.value().show_progress = ::isatty(STDERR_FILENO) == 1;
         const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
         gate->stop();
         return status;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 #include "base/lower_case.hpp"
@@ -18,6 +19,18 @@ namespace glintvale::app {
 namespace {
 
 using Runtime = ui::Runtime<Glintvale, Message>;
+
+Result<std::uint32_t> parse_record_size(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < record::k_min_size ||
+        value > record::k_max_size) {
+        return Error{"--record-size needs a whole number from " +
+                     std::to_string(record::k_min_size) + " to " +
+                     std::to_string(record::k_max_size) + ", not '" + std::string(text) + "'"};
+    }
+    return value;
+}
 
 Result<std::uint32_t> parse_steps(std::string_view text) {
     std::uint32_t value = 0;
@@ -88,8 +101,10 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 std::string_view verify_usage() {
     return "usage: glintvale verify --level NAME (--solution | --shader FILE | --saved) "
            "[--max-steps N]\n"
+           "       [--record FILE.gif [--record-size PIXELS]]\n"
            "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
-           "  --saved verifies the shader the game saved for that level";
+           "  --saved verifies the shader the game saved for that level\n"
+           "  --record writes the run as an animated GIF, PIXELS on a side (512)";
 }
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
@@ -103,6 +118,7 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
     VerifyOptions options;
     bool level_given = false;
     int shaders_given = 0;
+    std::optional<std::uint32_t> record_size;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool has_value = i + 1 < arguments.size();
@@ -112,7 +128,8 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
         } else if (argument == "--saved") {
             options.shader = SavedShader{};
             ++shaders_given;
-        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps") {
+        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps" ||
+                   argument == "--record" || argument == "--record-size") {
             if (!has_value) return Error{argument + " needs a value"};
             const std::string& value = arguments[++i];
             if (argument == "--level") {
@@ -123,6 +140,13 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             } else if (argument == "--shader") {
                 options.shader = ShaderFile{value};
                 ++shaders_given;
+            } else if (argument == "--record") {
+                if (value.empty()) return Error{"--record needs a file name"};
+                options.record = RecordTarget{value};
+            } else if (argument == "--record-size") {
+                auto size = parse_record_size(value);
+                if (!size) return Error{size.error()};
+                record_size = size.value();
             } else {
                 auto steps = parse_steps(value);
                 if (!steps) return Error{steps.error()};
@@ -136,29 +160,73 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
     if (shaders_given != 1) {
         return Error{"give exactly one of --solution, --shader FILE and --saved"};
     }
+    if (record_size) {
+        if (!options.record) return Error{"--record-size goes with --record"};
+        options.record->size = *record_size;
+    }
     return options;
 }
 
-int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> file_text;
+namespace {
+
+// How a headless run ended: the exit status, the lines for standard output,
+// the error for standard error (a usage mistake, a failed recording) and
+// the recording written, if any.
+struct Played {
+    int status = k_exit_not_cleared;
+    std::string report;
+    std::string error;
+    std::optional<RecordSummary> recorded;
+};
+
+// The text the options name, or none for the level's solution.
+Result<std::optional<std::string>> chosen_text(const VerifyOptions& options,
+                                               const std::optional<std::filesystem::path>& folder) {
     if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
         auto text = read_shader_file(file->path);
-        if (!text) {
-            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
-            return k_exit_usage;
-        }
-        file_text = std::move(text).value();
+        if (!text) return Error{text.error()};
+        return std::optional<std::string>(std::move(text).value());
     }
+    if (std::holds_alternative<SavedShader>(options.shader)) {
+        auto text = read_saved_shader(folder, options.level);
+        if (!text) return Error{text.error()};
+        return std::optional<std::string>(std::move(text).value());
+    }
+    if (const auto* given = std::get_if<ShaderText>(&options.shader)) {
+        return std::optional<std::string>(given->text);
+    }
+    return std::optional<std::string>();
+}
+
+// "recording: 2.500s, 61 frames", rewritten in place.
+void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
+    err << "\rrecording: " << automaton::format_duration(automaton::run_duration(step)) << ", "
+        << frames << " frames\x1b[K" << std::flush;
+}
+
+// Ends the recording at `step` and writes it; the summary or why not.
+Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, std::uint32_t step,
+                                const RecordTarget& target) {
+    auto bytes = recorder.finish(game, step);
+    if (!bytes) return Error{"cannot record the run: " + bytes.error()};
+    if (auto written = write_recording(target.path, bytes.value()); !written) {
+        return Error{"cannot write the recording '" + target.path.string() +
+                     "': " + written.error()};
+    }
+    return RecordSummary{target.path, recorder.size(), recorder.frames(), bytes.value().size()};
+}
+
+Played play(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
+    Played played;
     // Verifying keeps nothing: the data folder is only read.
     const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
-    if (std::holds_alternative<SavedShader>(options.shader)) {
-        auto text = read_saved_shader(data_folder, options.level);
-        if (!text) {
-            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
-            return k_exit_usage;
-        }
-        file_text = std::move(text).value();
+    auto text = chosen_text(options, data_folder);
+    if (!text) {
+        played.status = k_exit_usage;
+        played.error = text.error();
+        return played;
     }
+    std::optional<std::string> file_text = std::move(text).value();
 
     setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
     setup.read_static_levels_once = options.read_static_levels_once;
@@ -175,31 +243,104 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
 
     const Glintvale& game = runtime.state();
     if (std::holds_alternative<automaton::CompileError>(game.run_state)) {
-        out << "compile error: " << game.compile_error << "\n";
-        return k_exit_compile_error;
+        played.status = k_exit_compile_error;
+        played.report = "compile error: " + game.compile_error + "\n";
+        return played;
     }
+
+    std::optional<RunRecorder> recorder;
+    const auto recording_failed = [&](std::string error) {
+        if (options.show_progress) err << "\n";
+        played.status = k_exit_cannot_record;
+        played.error = std::move(error);
+        return played;
+    };
+    if (options.record) {
+        auto created = RunRecorder::create(options.record->size);
+        if (!created) return recording_failed("cannot record the run: " + created.error());
+        recorder.emplace(std::move(created).value());
+    }
+    const auto take_frame = [&](std::uint32_t step) -> Status<> {
+        if (!recorder) return Ok{};
+        auto taken = recorder->after_step(game, step);
+        if (taken && options.show_progress && record::Recording::wants(step)) {
+            show_progress(err, step, recorder->frames());
+        }
+        return taken;
+    };
 
     runtime.dispatch(message::Run{});
     const auto started = std::get<automaton::Running>(game.run_state).started;
+    if (auto taken = take_frame(0); !taken) {
+        return recording_failed("cannot record the run: " + taken.error());
+    }
+    std::ostringstream report;
     bool facing_left = false;
+    std::uint32_t steps = 0;
+    bool cleared = false;
     for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
         runtime.dispatch(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
+        steps = step;
         if (const auto* running = std::get_if<automaton::Running>(&game.run_state)) {
             facing_left = running->facing_left;
+            if (auto taken = take_frame(step); !taken) {
+                return recording_failed("cannot record the run: " + taken.error());
+            }
             continue;
         }
-        if (const auto* cleared = std::get_if<automaton::Cleared>(&game.run_state)) {
-            report_position(game, cleared->facing_left, out);
-            out << "cleared: " << step << " steps, "
-                << automaton::format_duration(cleared->duration) << "\n";
-            return k_exit_cleared;
+        if (const auto* done = std::get_if<automaton::Cleared>(&game.run_state)) {
+            report_position(game, done->facing_left, report);
+            report << "cleared: " << step << " steps, "
+                   << automaton::format_duration(done->duration) << "\n";
+            cleared = true;
         }
         break;  // nothing else ends a run that only ticks
     }
-    report_position(game, facing_left, out);
-    out << "not cleared after " << options.max_steps << " steps\n";
-    return k_exit_not_cleared;
+    if (!cleared) {
+        report_position(game, facing_left, report);
+        report << "not cleared after " << options.max_steps << " steps\n";
+    }
+    played.status = cleared ? k_exit_cleared : k_exit_not_cleared;
+    played.report = report.str();
+    if (recorder) {
+        auto written = write_run(*recorder, game, steps, *options.record);
+        if (options.show_progress) err << "\r\x1b[K" << std::flush;
+        if (!written) return recording_failed(written.error());
+        const RecordSummary& summary = written.value();
+        played.report += "recorded " + summary.path.string() + ": " +
+                         std::to_string(summary.frames) + " frames, " +
+                         std::to_string(summary.size) + " x " + std::to_string(summary.size) +
+                         ", " + std::to_string(summary.bytes) + " bytes\n";
+        played.recorded = summary;
+    }
+    return played;
+}
+
+}  // namespace
+
+int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
+    const Played played = play(options, std::move(setup), err);
+    out << played.report;
+    if (!played.error.empty()) {
+        err << "glintvale verify: " << played.error << "\n";
+        if (played.status == k_exit_usage) err << verify_usage() << "\n";
+    }
+    return played.status;
+}
+
+Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+                                 std::uint32_t max_steps, GameSetup setup) {
+    VerifyOptions options;
+    options.level = level;
+    options.shader = ShaderText{std::move(text)};
+    options.max_steps = max_steps;
+    options.record = std::move(target);
+    std::ostringstream ignored;
+    Played played = play(options, std::move(setup), ignored);
+    if (played.recorded) return std::move(*played.recorded);
+    if (played.status == k_exit_compile_error) return Error{"the shader does not compile"};
+    return Error{played.error};
 }
 
 }  // namespace glintvale::app

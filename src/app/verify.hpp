@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "app/glintvale.hpp"
+#include "app/record.hpp"
 #include "base/result.hpp"
 #include "rules/level/level_name.hpp"
 
@@ -23,6 +24,8 @@ inline constexpr int k_exit_cleared = 0;
 inline constexpr int k_exit_not_cleared = 1;
 inline constexpr int k_exit_compile_error = 2;
 inline constexpr int k_exit_usage = 64;
+// The run's recording could not be made or written.
+inline constexpr int k_exit_cannot_record = 73;
 
 inline constexpr std::uint32_t k_default_max_steps = 100000;
 
@@ -32,11 +35,19 @@ struct ShaderFile {
 };
 // The player's shader saved for the level (the setup's data folder).
 struct SavedShader {};
+// A text in memory (the window's recordings).
+struct ShaderText {
+    std::string text;
+};
 
 struct VerifyOptions {
     level::LevelName level = level::LevelName::Ramp;
-    std::variant<SolutionShader, ShaderFile, SavedShader> shader;
+    std::variant<SolutionShader, ShaderFile, SavedShader, ShaderText> shader;
     std::uint32_t max_steps = k_default_max_steps;
+    // The run recorded as an animated GIF.
+    std::optional<RecordTarget> record;
+    // A progress line on `err`, rewritten in place (for a terminal).
+    bool show_progress = false;
     // A level whose shader draws it the same at every step is read back whole
     // once and played from memory; off, every step is a GPU round trip. Both
     // give the same steps: no argument chooses it.
@@ -55,5 +66,10 @@ std::optional<level::LevelName> level_from_name(std::string_view name);
 // Plays the level and writes the outcome to `out`; the exit status. The
 // setup's data folder is only read, for --saved: nothing is saved.
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err);
+
+// Plays `text` on `level` headless and records the run, for at most
+// `max_steps` steps; what was written, or why nothing was.
+Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+                                 std::uint32_t max_steps, GameSetup setup);
 
 }  // namespace glintvale::app
