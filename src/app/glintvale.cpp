@@ -84,8 +84,7 @@ Task compile_succeeded(Glintvale& state) {
     state.error_line.reset();
     state.run_state = automaton::Stopped{};
     if (provided_by_the_game(state, state.compiled_text)) return {};
-    return keep_text(state.saves, state.level_name, state.compiled_text,
-                     state.node_editor.graph());
+    return keep_text(state.saves, state.level_name, state.compiled_text, state.node_editor.graph());
 }
 
 void compile_failed(Glintvale& state, std::string text, std::optional<std::uint32_t> line) {
@@ -125,6 +124,7 @@ Task compile_here(Glintvale& state, const std::string& text) {
             spdlog::error("The sampler refused a shader the scene took: {}", *refused);
         }
     }
+    state.steps_ahead.use_shader(state.scene.frag_shader().version, text);
     return compile_succeeded(state);
 }
 
@@ -209,7 +209,10 @@ void adopt_sampler(Glintvale& state, std::optional<sampler::Sampler> created) {
     if (auto refused = created->update_shader(state.scene.frag_shader())) {
         spdlog::error("The sampler refused the level's shader: {}", *refused);
     }
+    // A kernel built on an earlier sampler's device goes with it.
+    state.steps_ahead = sampler::StepsAhead();
     state.sampler = std::move(created);
+    state.steps_ahead.use_shader(state.scene.frag_shader().version, state.compiled_text);
     state.level_image.reset();
     update_uniforms(state, 0.0F);
 }
@@ -283,9 +286,13 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     StateSink sink(state);
     std::optional<sampler::SamplerSource> sampled;
     std::optional<automaton::LevelImageSource> from_image;
+    std::optional<sampler::SteppedSource> stepped;
     automaton::SampleSource* source = nullptr;
+    const auto* running = std::get_if<automaton::Running>(&state.run_state);
     if (state.level_image) {
         source = &from_image.emplace(*state.level_image, state.character);
+    } else if (state.sampler && state.setup.step_moving_levels_ahead && running != nullptr) {
+        source = &stepped.emplace(*state.sampler, state.steps_ahead, state.character, *running);
     } else if (state.sampler) {
         source = &sampled.emplace(*state.sampler);
     }
@@ -431,7 +438,9 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
     std::vector<Task> tasks;
     tasks.push_back(Task::register_font(
-        ui::FontRequest{k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}}, message::FontLoaded{}));
+        ui::FontRequest{
+            k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}},
+        message::FontLoaded{}));
     tasks.push_back(Task::perform(
         [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
     Task startup = Task::batch(std::move(tasks));
@@ -467,6 +476,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .saves = std::move(saves),
         .static_version = std::nullopt,
         .level_image = std::nullopt,
+        .steps_ahead = {},
     };
     return {std::move(state), std::move(startup)};
 }
@@ -504,103 +514,104 @@ Task update(Glintvale& state, Message message) {
 namespace {
 
 Task handle(Glintvale& state, Message message) {
-    return std::visit(
-        Overloaded{
-            [&](message::CodeEditorAction& action) {
-                state.code.perform(action.action);
-                // The editor telling how many lines it shows is not the
-                // player's doing: the level keeps its shader until they act.
-                if (std::holds_alternative<ui::SetViewSize>(action.action)) return Task{};
-                return Task::done(message::Compile{});
-            },
-            [&](message::Compile& compile_message) {
-                return compile(state, std::move(compile_message));
-            },
-            [&](message::Run&) {
-                run(state);
-                return Task{};
-            },
-            [&](message::Stop&) {
-                stop(state);
-                return Task{};
-            },
-            [&](message::Tick& frame) {
-                tick(state, frame.instant);
-                return Task{};
-            },
-            [&](message::FontLoaded&) {
-                spdlog::debug("font loaded");
-                return Task{};
-            },
-            [&](message::SamplerReady& ready) {
-                adopt_sampler(state, std::move(ready.sampler));
-                return Task{};
-            },
-            [&](message::LoadSolution&) {
-                state.code.replace(std::string(state.level.solution));
-                return Task::done(message::Compile{});
-            },
-            [&](message::LevelSelected& selected) {
-                select_level(state, selected.name);
-                return Task::done(message::Compile{});
-            },
-            [&](message::LinkRejected&) { return Task{}; },
-            [&](message::GraphShader& shader) {
-                spdlog::debug("code text replaced by the graph's shader:\n{}", shader.text);
-                state.code.replace(std::move(shader.text));
-                return Task::done(message::Compile{});
-            },
-            [&](message::ResetGraph&) {
-                // The graph before the reset stays one undo away.
-                state.node_editor.reset();
-                state.code.replace(state.node_editor.shader());
-                return Task::done(message::Compile{});
-            },
-            [&](message::NodeEditorAction& action) {
-                return node_editor_action(state, action.action);
-            },
-            [&](message::Reload&) { return Task::reload(); },
-            [&](message::Pause&) {
-                pause(state);
-                return Task{};
-            },
-            [&](message::Resume&) {
-                resume(state);
-                return Task{};
-            },
-            [&](message::StepOnce&) {
-                step_once(state);
-                return Task{};
-            },
-            [&](message::SetSpeed& speed) {
-                set_speed(state, speed.speed);
-                return Task{};
-            },
-            [&](message::Inspect& inspected) {
-                if (inspected.pixel) {
-                    inspect(state, *inspected.pixel);
-                } else {
-                    state.inspection.reset();
-                }
-                return Task{};
-            },
-            [&](message::LoadSaved&) { return load_saved_shader(state); },
-            [&](message::SaveDue&) { return save_due(state.saves); },
-            [&](message::SaveWritten& written) {
-                save_written(state.saves, written.outcomes);
-                return Task{};
-            },
-            [&](message::WindowClosed&) {
-                save_on_close(state.saves);
-                return Task{};
-            },
-            [&](message::DismissNotices&) {
-                state.saves.notices.clear();
-                state.saves.write_failure.reset();
-                return Task{};
-            },
-        },
-        message);
+    return std::visit(Overloaded{
+                          [&](message::CodeEditorAction& action) {
+                              state.code.perform(action.action);
+                              // The editor telling how many lines it shows is not the
+                              // player's doing: the level keeps its shader until they act.
+                              if (std::holds_alternative<ui::SetViewSize>(action.action))
+                                  return Task{};
+                              return Task::done(message::Compile{});
+                          },
+                          [&](message::Compile& compile_message) {
+                              return compile(state, std::move(compile_message));
+                          },
+                          [&](message::Run&) {
+                              run(state);
+                              return Task{};
+                          },
+                          [&](message::Stop&) {
+                              stop(state);
+                              return Task{};
+                          },
+                          [&](message::Tick& frame) {
+                              tick(state, frame.instant);
+                              return Task{};
+                          },
+                          [&](message::FontLoaded&) {
+                              spdlog::debug("font loaded");
+                              return Task{};
+                          },
+                          [&](message::SamplerReady& ready) {
+                              adopt_sampler(state, std::move(ready.sampler));
+                              return Task{};
+                          },
+                          [&](message::LoadSolution&) {
+                              state.code.replace(std::string(state.level.solution));
+                              return Task::done(message::Compile{});
+                          },
+                          [&](message::LevelSelected& selected) {
+                              select_level(state, selected.name);
+                              return Task::done(message::Compile{});
+                          },
+                          [&](message::LinkRejected&) { return Task{}; },
+                          [&](message::GraphShader& shader) {
+                              spdlog::debug("code text replaced by the graph's shader:\n{}",
+                                            shader.text);
+                              state.code.replace(std::move(shader.text));
+                              return Task::done(message::Compile{});
+                          },
+                          [&](message::ResetGraph&) {
+                              // The graph before the reset stays one undo away.
+                              state.node_editor.reset();
+                              state.code.replace(state.node_editor.shader());
+                              return Task::done(message::Compile{});
+                          },
+                          [&](message::NodeEditorAction& action) {
+                              return node_editor_action(state, action.action);
+                          },
+                          [&](message::Reload&) { return Task::reload(); },
+                          [&](message::Pause&) {
+                              pause(state);
+                              return Task{};
+                          },
+                          [&](message::Resume&) {
+                              resume(state);
+                              return Task{};
+                          },
+                          [&](message::StepOnce&) {
+                              step_once(state);
+                              return Task{};
+                          },
+                          [&](message::SetSpeed& speed) {
+                              set_speed(state, speed.speed);
+                              return Task{};
+                          },
+                          [&](message::Inspect& inspected) {
+                              if (inspected.pixel) {
+                                  inspect(state, *inspected.pixel);
+                              } else {
+                                  state.inspection.reset();
+                              }
+                              return Task{};
+                          },
+                          [&](message::LoadSaved&) { return load_saved_shader(state); },
+                          [&](message::SaveDue&) { return save_due(state.saves); },
+                          [&](message::SaveWritten& written) {
+                              save_written(state.saves, written.outcomes);
+                              return Task{};
+                          },
+                          [&](message::WindowClosed&) {
+                              save_on_close(state.saves);
+                              return Task{};
+                          },
+                          [&](message::DismissNotices&) {
+                              state.saves.notices.clear();
+                              state.saves.write_failure.reset();
+                              return Task{};
+                          },
+                      },
+                      message);
 }
 
 }  // namespace
@@ -631,8 +642,8 @@ std::optional<Message> on_key_press(ui::KeyPress key) {
 }
 
 std::string status_text(const automaton::Character& character) {
-    return lower_case("x: " + std::to_string(character.x) +
-                      " | y: " + std::to_string(character.y) + " | automaton: Lemming | state: " +
+    return lower_case("x: " + std::to_string(character.x) + " | y: " + std::to_string(character.y) +
+                      " | automaton: Lemming | state: " +
                       std::string(automaton::display_name(character.animation)));
 }
 

@@ -25,6 +25,7 @@
 #include "rules/automaton/run_state.hpp"
 #include "rules/automaton/sample.hpp"
 #include "rules/level/level.hpp"
+#include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "scene/scene.hpp"
 #include "ui/application.hpp"
@@ -62,6 +63,12 @@ struct GameSetup {
     // that image: the same pixels without a GPU round trip each (verify).
     // Off: every step asks the sampler (the window).
     bool read_static_levels_once = false;
+    // A shader that moves the level has its steps computed ahead on the
+    // sampler's device, many per GPU round trip, with the very bytes the
+    // sampler would read (sampler::StepsAhead); a text the compute stage
+    // cannot take is sampled step by step. Off: every step asks the
+    // sampler (the window).
+    bool step_moving_levels_ahead = false;
 };
 
 // How the player studies a run, beside the run itself. The step schedule
@@ -128,6 +135,10 @@ struct Glintvale {
     // the steps sample the image while there is one.
     std::optional<std::uint32_t> static_version;
     std::optional<automaton::LevelImage> level_image;
+    // With step_moving_levels_ahead: the steps computed ahead for the
+    // shader the sampler draws. Declared after the sampler, whose device
+    // its kernel runs on.
+    sampler::StepsAhead steps_ahead;
 };
 
 // The fixed texts of the game.
