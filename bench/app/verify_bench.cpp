@@ -40,9 +40,9 @@
 #include "app/verify.hpp"
 #include "gpu/logging.hpp"
 #include "measure.hpp"
-#include "sampler/automaton_link.hpp"
 #include "shader_gate/gate.hpp"
 #include "shader_gate/helper/serve.hpp"
+#include "sampler/automaton_link.hpp"
 #include "ui/application.hpp"
 
 namespace {
@@ -92,7 +92,7 @@ std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<shader_gate::Gate>& ga
                                     bool read_static_levels_once = false) {
     auto [state, startup] = app::new_game(verify_setup(gate, read_static_levels_once));
     auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update,
-                                             ui::Host::Headless);
+                                            ui::Host::Headless);
     runtime->dispatch(app::message::LevelSelected{level::LevelName::Ramp});
     runtime->dispatch(app::message::LoadSolution{});
     settle(*runtime);
@@ -112,8 +112,7 @@ std::uint32_t run_steps(Runtime& runtime, std::uint32_t max_steps, EachStep&& ea
     std::uint32_t step = 1;
     for (; step <= max_steps; ++step) {
         each_step(step);
-        runtime.dispatch(
-            app::message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
+        runtime.dispatch(app::message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
         if (!std::holds_alternative<automaton::Running>(game.run_state)) break;
     }

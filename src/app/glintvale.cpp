@@ -84,7 +84,8 @@ Task compile_succeeded(Glintvale& state) {
     state.error_line.reset();
     state.run_state = automaton::Stopped{};
     if (provided_by_the_game(state, state.compiled_text)) return {};
-    return keep_text(state.saves, state.level_name, state.compiled_text, state.node_editor.graph());
+    return keep_text(state.saves, state.level_name, state.compiled_text,
+                     state.node_editor.graph());
 }
 
 void compile_failed(Glintvale& state, std::string text, std::optional<std::uint32_t> line) {
@@ -438,9 +439,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
     std::vector<Task> tasks;
     tasks.push_back(Task::register_font(
-        ui::FontRequest{
-            k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}},
-        message::FontLoaded{}));
+        ui::FontRequest{k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}}, message::FontLoaded{}));
     tasks.push_back(Task::perform(
         [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
     Task startup = Task::batch(std::move(tasks));
@@ -514,104 +513,103 @@ Task update(Glintvale& state, Message message) {
 namespace {
 
 Task handle(Glintvale& state, Message message) {
-    return std::visit(Overloaded{
-                          [&](message::CodeEditorAction& action) {
-                              state.code.perform(action.action);
-                              // The editor telling how many lines it shows is not the
-                              // player's doing: the level keeps its shader until they act.
-                              if (std::holds_alternative<ui::SetViewSize>(action.action))
-                                  return Task{};
-                              return Task::done(message::Compile{});
-                          },
-                          [&](message::Compile& compile_message) {
-                              return compile(state, std::move(compile_message));
-                          },
-                          [&](message::Run&) {
-                              run(state);
-                              return Task{};
-                          },
-                          [&](message::Stop&) {
-                              stop(state);
-                              return Task{};
-                          },
-                          [&](message::Tick& frame) {
-                              tick(state, frame.instant);
-                              return Task{};
-                          },
-                          [&](message::FontLoaded&) {
-                              spdlog::debug("font loaded");
-                              return Task{};
-                          },
-                          [&](message::SamplerReady& ready) {
-                              adopt_sampler(state, std::move(ready.sampler));
-                              return Task{};
-                          },
-                          [&](message::LoadSolution&) {
-                              state.code.replace(std::string(state.level.solution));
-                              return Task::done(message::Compile{});
-                          },
-                          [&](message::LevelSelected& selected) {
-                              select_level(state, selected.name);
-                              return Task::done(message::Compile{});
-                          },
-                          [&](message::LinkRejected&) { return Task{}; },
-                          [&](message::GraphShader& shader) {
-                              spdlog::debug("code text replaced by the graph's shader:\n{}",
-                                            shader.text);
-                              state.code.replace(std::move(shader.text));
-                              return Task::done(message::Compile{});
-                          },
-                          [&](message::ResetGraph&) {
-                              // The graph before the reset stays one undo away.
-                              state.node_editor.reset();
-                              state.code.replace(state.node_editor.shader());
-                              return Task::done(message::Compile{});
-                          },
-                          [&](message::NodeEditorAction& action) {
-                              return node_editor_action(state, action.action);
-                          },
-                          [&](message::Reload&) { return Task::reload(); },
-                          [&](message::Pause&) {
-                              pause(state);
-                              return Task{};
-                          },
-                          [&](message::Resume&) {
-                              resume(state);
-                              return Task{};
-                          },
-                          [&](message::StepOnce&) {
-                              step_once(state);
-                              return Task{};
-                          },
-                          [&](message::SetSpeed& speed) {
-                              set_speed(state, speed.speed);
-                              return Task{};
-                          },
-                          [&](message::Inspect& inspected) {
-                              if (inspected.pixel) {
-                                  inspect(state, *inspected.pixel);
-                              } else {
-                                  state.inspection.reset();
-                              }
-                              return Task{};
-                          },
-                          [&](message::LoadSaved&) { return load_saved_shader(state); },
-                          [&](message::SaveDue&) { return save_due(state.saves); },
-                          [&](message::SaveWritten& written) {
-                              save_written(state.saves, written.outcomes);
-                              return Task{};
-                          },
-                          [&](message::WindowClosed&) {
-                              save_on_close(state.saves);
-                              return Task{};
-                          },
-                          [&](message::DismissNotices&) {
-                              state.saves.notices.clear();
-                              state.saves.write_failure.reset();
-                              return Task{};
-                          },
-                      },
-                      message);
+    return std::visit(
+        Overloaded{
+            [&](message::CodeEditorAction& action) {
+                state.code.perform(action.action);
+                // The editor telling how many lines it shows is not the
+                // player's doing: the level keeps its shader until they act.
+                if (std::holds_alternative<ui::SetViewSize>(action.action)) return Task{};
+                return Task::done(message::Compile{});
+            },
+            [&](message::Compile& compile_message) {
+                return compile(state, std::move(compile_message));
+            },
+            [&](message::Run&) {
+                run(state);
+                return Task{};
+            },
+            [&](message::Stop&) {
+                stop(state);
+                return Task{};
+            },
+            [&](message::Tick& frame) {
+                tick(state, frame.instant);
+                return Task{};
+            },
+            [&](message::FontLoaded&) {
+                spdlog::debug("font loaded");
+                return Task{};
+            },
+            [&](message::SamplerReady& ready) {
+                adopt_sampler(state, std::move(ready.sampler));
+                return Task{};
+            },
+            [&](message::LoadSolution&) {
+                state.code.replace(std::string(state.level.solution));
+                return Task::done(message::Compile{});
+            },
+            [&](message::LevelSelected& selected) {
+                select_level(state, selected.name);
+                return Task::done(message::Compile{});
+            },
+            [&](message::LinkRejected&) { return Task{}; },
+            [&](message::GraphShader& shader) {
+                spdlog::debug("code text replaced by the graph's shader:\n{}", shader.text);
+                state.code.replace(std::move(shader.text));
+                return Task::done(message::Compile{});
+            },
+            [&](message::ResetGraph&) {
+                // The graph before the reset stays one undo away.
+                state.node_editor.reset();
+                state.code.replace(state.node_editor.shader());
+                return Task::done(message::Compile{});
+            },
+            [&](message::NodeEditorAction& action) {
+                return node_editor_action(state, action.action);
+            },
+            [&](message::Reload&) { return Task::reload(); },
+            [&](message::Pause&) {
+                pause(state);
+                return Task{};
+            },
+            [&](message::Resume&) {
+                resume(state);
+                return Task{};
+            },
+            [&](message::StepOnce&) {
+                step_once(state);
+                return Task{};
+            },
+            [&](message::SetSpeed& speed) {
+                set_speed(state, speed.speed);
+                return Task{};
+            },
+            [&](message::Inspect& inspected) {
+                if (inspected.pixel) {
+                    inspect(state, *inspected.pixel);
+                } else {
+                    state.inspection.reset();
+                }
+                return Task{};
+            },
+            [&](message::LoadSaved&) { return load_saved_shader(state); },
+            [&](message::SaveDue&) { return save_due(state.saves); },
+            [&](message::SaveWritten& written) {
+                save_written(state.saves, written.outcomes);
+                return Task{};
+            },
+            [&](message::WindowClosed&) {
+                save_on_close(state.saves);
+                return Task{};
+            },
+            [&](message::DismissNotices&) {
+                state.saves.notices.clear();
+                state.saves.write_failure.reset();
+                return Task{};
+            },
+        },
+        message);
 }
 
 }  // namespace
@@ -642,8 +640,8 @@ std::optional<Message> on_key_press(ui::KeyPress key) {
 }
 
 std::string status_text(const automaton::Character& character) {
-    return lower_case("x: " + std::to_string(character.x) + " | y: " + std::to_string(character.y) +
-                      " | automaton: Lemming | state: " +
+    return lower_case("x: " + std::to_string(character.x) +
+                      " | y: " + std::to_string(character.y) + " | automaton: Lemming | state: " +
                       std::string(automaton::display_name(character.animation)));
 }
 
