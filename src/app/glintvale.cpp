@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/recordings.hpp"
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
 #include "base/lower_case.hpp"
@@ -469,6 +470,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .saves = std::move(saves),
         .static_version = std::nullopt,
         .level_image = std::nullopt,
+        .recordings = {},
     };
     return {std::move(state), std::move(startup)};
 }
@@ -599,6 +601,12 @@ Task handle(Glintvale& state, Message message) {
             [&](message::DismissNotices&) {
                 state.saves.notices.clear();
                 state.saves.write_failure.reset();
+                state.recordings.notice.reset();
+                return Task{};
+            },
+            [&](message::Record&) { return start_recording(state); },
+            [&](message::Recorded& recorded) {
+                recording_done(state, recorded);
                 return Task{};
             },
         },

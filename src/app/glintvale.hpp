@@ -93,6 +93,13 @@ struct Inspection {
     bool solid = false;
 };
 
+// The window's recordings of a run: one at a time, and the line about the
+// last one.
+struct Recordings {
+    bool busy = false;
+    std::optional<std::string> notice;
+};
+
 struct Glintvale {
     automaton::RunState run_state = automaton::Stopped{};
     SamplePreview sample_preview;
@@ -128,6 +135,7 @@ struct Glintvale {
     // the steps sample the image while there is one.
     std::optional<std::uint32_t> static_version;
     std::optional<automaton::LevelImage> level_image;
+    Recordings recordings;
 };
 
 // The fixed texts of the game.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -96,16 +97,25 @@ struct WindowClosed {};
 // The player clicked the notice about saved work away.
 struct DismissNotices {};
 
+// "Record": the level and the shader in force recorded as an animated GIF,
+// off the GUI thread.
+struct Record {};
+// A recording finished: the file it went to, or why there is none.
+struct Recorded {
+    std::filesystem::path path;
+    std::optional<std::string> error;
+};
+
 }  // namespace message
 
 using Message =
     std::variant<message::CodeEditorAction, message::Compile, message::Run, message::Stop,
                  message::Tick, message::FontLoaded, message::SamplerReady, message::LoadSolution,
                  message::LevelSelected, message::LinkRejected, message::GraphShader,
-                 message::ResetGraph, message::NodeEditorAction, message::Reload,
-                 message::Pause, message::Resume, message::StepOnce, message::SetSpeed,
-                 message::Inspect, message::LoadSaved, message::SaveDue, message::SaveWritten,
-                 message::WindowClosed, message::DismissNotices>;
+                 message::ResetGraph, message::NodeEditorAction, message::Reload, message::Pause,
+                 message::Resume, message::StepOnce, message::SetSpeed, message::Inspect,
+                 message::LoadSaved, message::SaveDue, message::SaveWritten, message::WindowClosed,
+                 message::DismissNotices, message::Record, message::Recorded>;
 
 using Task = ui::Task<Message>;
 
