@@ -28,8 +28,6 @@ namespace {
 
 // Sample side of the automaton's sampler.
 constexpr std::uint32_t k_sample_size = 3;
-// The editor font's sizes: labels and the editor, the card's text, its title.
-const std::vector<float> k_font_sizes{24.0F, 48.0F, 72.0F};
 
 std::uint64_t next_image_id() {
     static std::atomic<std::uint64_t> counter{0};
@@ -434,7 +432,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
     std::vector<Task> tasks;
     tasks.push_back(Task::register_font(
-        ui::FontRequest{k_font_family, inconsolata_font(), k_font_sizes}, message::FontLoaded{}));
+        ui::FontRequest{k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}}, message::FontLoaded{}));
     tasks.push_back(Task::perform(
         [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
     Task startup = Task::batch(std::move(tasks));

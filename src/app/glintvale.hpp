@@ -144,6 +144,16 @@ inline constexpr std::string_view k_default_shader_invalid = "Default shader is 
 inline constexpr std::string_view k_no_sampler = "Could not build sampler!";
 inline constexpr std::string_view k_font_family = "Inconsolata";
 
+// The faces of k_font_family the interface uses, by em size: what start-up
+// registers and the view asks for (a size not registered falls back to the
+// default face).
+namespace face {
+inline constexpr float k_label = 24.0F;  // labels, buttons and the code editor
+inline constexpr float k_card_text = 48.0F;
+inline constexpr float k_card_title = 72.0F;
+inline constexpr std::array<float, 3> k_sizes{k_label, k_card_text, k_card_title};
+}  // namespace face
+
 // The welcome text the code editor starts with.
 std::string_view welcome_text();
 // The embedded Inconsolata file.

@@ -97,7 +97,7 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
     }
     auto [state, startup] = app::new_game(std::move(setup));
     ui::Runtime<app::Glintvale, app::Message> runtime(std::move(state), std::move(startup),
-                                                      app::update);
+                                                      app::update, ui::Host::Window);
     ui::WindowSettings settings;
     settings.title = std::string(app::k_title);
     const ui::Application<app::Glintvale, app::Message> application{app::view, app::subscription};

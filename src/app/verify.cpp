@@ -231,7 +231,7 @@ Played play(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
     setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
     setup.read_static_levels_once = options.read_static_levels_once;
     auto [state, startup] = new_game(std::move(setup));
-    Runtime runtime(std::move(state), std::move(startup), update);
+    Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
     runtime.dispatch(message::LevelSelected{options.level});
     if (file_text) {
         runtime.dispatch(message::CodeEditorAction{ui::SelectAll{}});

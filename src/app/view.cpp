@@ -26,9 +26,6 @@ namespace {
 
 using View = ui::ViewContext<Message>;
 
-constexpr float k_label_size = 24.0F;
-constexpr float k_card_title_size = 72.0F;
-constexpr float k_card_text_size = 48.0F;
 constexpr auto k_level_side = static_cast<float>(level::k_side);  // a screen pixel per level pixel
 constexpr float k_node_editor_height = 800.0F;
 constexpr float k_status_padding = 10.0F;
@@ -53,7 +50,8 @@ ImFont* inconsolata(float size) {
 }
 
 // Pushes the family at `size` (the default face until it is registered);
-// its lines are already 1.3 em high, so frames add a little padding only.
+// its lines are already ui::k_line_height em high, so frames add a little
+// padding only.
 class FontScope {
   public:
     explicit FontScope(float size) {
@@ -111,7 +109,7 @@ float button_width(const char* label) {
 // --- Left column ------------------------------------------------------------
 
 void level_row(const Glintvale& state, View& view) {
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const std::string selected(level::display_text(state.level_name));
     ImGui::SetNextItemWidth(ImGui::CalcTextSize("ZigZag").x + ImGui::GetFrameHeight() * 2.0F);
     if (ImGui::BeginCombo("##level", selected.c_str())) {
@@ -140,7 +138,7 @@ void level_row(const Glintvale& state, View& view) {
 
 void code_editor(const Glintvale& state, View& view, float height) {
     ui::CodeEditorStyle style;
-    style.font = inconsolata(k_label_size);
+    style.font = inconsolata(face::k_label);
     if (state.error_line) style.error_line = static_cast<int>(*state.error_line);
     const ImVec2 size{ImGui::GetContentRegionAvail().x, std::max(height, 0.0F)};
     for (auto& action :
@@ -203,7 +201,7 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
         nodes::pipeline::snapshot(editor, k_node_editor_height / width)};
     ui::custom_widget(frame, {width, k_node_editor_height}, primitive);
     if (primitive.over_capacity) {
-        FontScope font(k_label_size);
+        FontScope font(face::k_label);
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImGui::SetCursorScreenPos({top_left.x + k_status_padding, top_left.y + k_status_padding});
         ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_danger));
@@ -237,7 +235,7 @@ void run_controls(const RunControls& controls, View& view) {
 }
 
 float control_row_height() {
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     return ImGui::GetFrameHeight();
 }
 
@@ -266,7 +264,7 @@ void save_notice_line(const Glintvale& state, View& view, ImVec2 row, float left
 }
 
 void control_row(const Glintvale& state, View& view) {
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const ImVec2 row = ImGui::GetCursorPos();
     const float right = ImGui::GetContentRegionAvail().x;
     const auto at_right = [&](const char* label) {
@@ -350,7 +348,7 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
     }
     if (!state.inspection) return;
     const Inspection& shown = *state.inspection;
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     ImGui::BeginTooltip();
     ImGui::Text("x: %u | y: %u", shown.pixel.x, shown.pixel.y);
     ImGui::Text("rgba: %u %u %u %u", shown.rgba[0], shown.rgba[1], shown.rgba[2], shown.rgba[3]);
@@ -415,7 +413,7 @@ void status_row(const Glintvale& state) {
             ImGui::GetColorU32(colour(ui::palette::k_background)));
     }
     sample_preview(state.sample_preview);
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const float text_top = top + (k_preview_side - ImGui::GetTextLineHeight()) * 0.5F;
     ImGui::SetCursorPos({left + k_preview_side, std::max(text_top, below_level)});
     ImGui::TextUnformatted(status_text(state.character).c_str());
@@ -452,11 +450,11 @@ void cleared_card(const automaton::Cleared& cleared, bool new_best, View& view) 
     float button_height = 0.0F;
     float huzzah_width = 0.0F;
     {
-        FontScope font(k_card_title_size);
+        FontScope font(face::k_card_title);
         title_size = ImGui::CalcTextSize(title.c_str());
     }
     {
-        FontScope font(k_card_text_size);
+        FontScope font(face::k_card_text);
         time_size = ImGui::CalcTextSize(time.c_str());
         if (new_best) best_size = ImGui::CalcTextSize(best.c_str());
         button_height = ImGui::GetFrameHeight();
@@ -478,12 +476,12 @@ void cleared_card(const automaton::Cleared& cleared, bool new_best, View& view) 
     };
     ImGui::SetCursorPosY(k_card_padding);
     {
-        FontScope font(k_card_title_size);
+        FontScope font(face::k_card_title);
         centred(title_size.x);
         ImGui::TextUnformatted(title.c_str());
     }
     {
-        FontScope font(k_card_text_size);
+        FontScope font(face::k_card_text);
         centred(time_size.x);
         ImGui::TextUnformatted(time.c_str());
         if (new_best) {
