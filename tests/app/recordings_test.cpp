@@ -110,7 +110,7 @@ TEST_F(Recordings, AFolderThatCannotBeMadeSaysWhyInTheNotice) {
 
 TEST(RecordingsWithoutAFolder, SayNothingCanBeRecorded) {
     auto [state, startup] = new_game(GameSetup{});
-    Runtime runtime(std::move(state), std::move(startup), update);
+    Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
     runtime.dispatch(message::Record{});
     EXPECT_EQ(runtime.state().recordings.notice,
               "Nothing recorded: neither XDG_DATA_HOME nor HOME is set");
