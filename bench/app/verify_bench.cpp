@@ -76,7 +76,7 @@ void settle(Runtime& runtime) {
 std::optional<sampler::Sampler> sampler_like(const app::Glintvale& game) {
     auto created = sampler::Sampler::create(game.sampler->side(), level::k_side);
     if (!created) return std::nullopt;
-    if (auto refused = created.value().update_shader(game.scene.frag_shader())) return std::nullopt;
+    if (!created.value().update_shader(game.scene.frag_shader())) return std::nullopt;
     return std::move(created).value();
 }
 

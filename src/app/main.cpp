@@ -3,8 +3,8 @@
 //
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
-//   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
-//                    [--record FILE.gif [--record-size PIXELS]]
+//   glintvale verify (--level NAME | --level-file FILE) (--solution | --shader FILE | --saved)
+//                    [--max-steps N] [--record FILE.gif [--record-size PIXELS]]
 //
 // Before anything else the program forks the shader gate's zygote (launch.hpp),
 // which forks every helper the gate asks for from this same program as it
@@ -25,9 +25,9 @@
 #include "app/verify.hpp"
 #include "app/view.hpp"
 #include "gpu/logging.hpp"
+#include "save/folder.hpp"
 #include "shader_gate/gate.hpp"
 #include "shader_gate/helper/serve.hpp"
-#include "save/folder.hpp"
 #include "ui/application_loop.hpp"
 
 namespace {
@@ -36,8 +36,8 @@ using namespace glintvale;
 
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
-    "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
-    " [--max-steps N]\n"
+    "       glintvale verify (--level NAME | --level-file FILE)"
+    " (--solution | --shader FILE | --saved) [--max-steps N]\n"
     "                        [--record FILE.gif [--record-size PIXELS]]\n";
 
 // Helpers forked by the zygote; without one, a launcher that says why every
@@ -47,11 +47,17 @@ shader_gate::Launcher gate_launcher(Result<std::shared_ptr<shader_gate::Zygote>>
     return [why = zygote.error()]() -> Result<shader_gate::Launched> { return Error{why}; };
 }
 
-// The gate, shared by the tasks that ask it; the game's `GameSetup`.
-app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
+// The gate, shared by the tasks that ask it; the game's `GameSetup`. A
+// pasted level's solution is played by `program` (this one) in a child
+// process.
+app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate,
+                          const std::filesystem::path& program) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     setup.data_folder = save::data_folder_from_environment();
+    setup.check_level = [program](const level::LevelDefinition& definition) {
+        return app::check_solution_in_child(program, definition);
+    };
     return setup;
 }
 
@@ -90,8 +96,9 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
     return options;
 }
 
-int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate) {
-    app::GameSetup setup = game_setup(gate);
+int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate,
+         const std::filesystem::path& program) {
+    app::GameSetup setup = game_setup(gate, program);
     if (!setup.data_folder) {
         spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
     }
@@ -120,6 +127,8 @@ int main(int argc, char** argv) {
     gpu::init_logging();
     if (!zygote) spdlog::error("{}", zygote.error());
     auto gate = std::make_shared<shader_gate::Gate>(gate_launcher(std::move(zygote)));
+    // This very program, even should its file be replaced meanwhile.
+    const std::filesystem::path program = "/proc/self/exe";
 
     if (!arguments.empty() && arguments[0] == "verify") {
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
@@ -131,7 +140,8 @@ int main(int argc, char** argv) {
         }
         // The recording's progress line only on a terminal.
         options.value().show_progress = ::isatty(STDERR_FILENO) == 1;
-        const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
+        const int status =
+            app::verify(options.value(), game_setup(gate, program), std::cout, std::cerr);
         gate->stop();
         return status;
     }
@@ -141,5 +151,5 @@ int main(int argc, char** argv) {
         std::cerr << "glintvale: " << options.error() << "\n" << k_usage;
         return app::k_exit_usage;
     }
-    return play(options.value(), gate);
+    return play(options.value(), gate, program);
 }

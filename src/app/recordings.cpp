@@ -11,14 +11,14 @@
 
 namespace glintvale::app {
 
-std::filesystem::path recording_path(const std::filesystem::path& folder, level::LevelName level,
+std::filesystem::path recording_path(const std::filesystem::path& folder, std::string_view name,
                                      std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string stem = lower_case(level::display_text(level)) + "-" + stamp;
+    const std::string stem = std::string(name) + "-" + stamp;
     std::filesystem::path path = folder / (stem + ".gif");
     std::error_code error;
     for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n) {
@@ -28,7 +28,9 @@ std::filesystem::path recording_path(const std::filesystem::path& folder, level:
 }
 
 bool can_record(const Glintvale& state) {
-    return !state.recordings.busy && !state.awaited_verdict &&
+    // A level from a file is kept nowhere, and the window plays none.
+    const bool kept_nowhere = state.own_level && state.own_level->empty();
+    return !state.recordings.busy && !state.awaited_verdict && !state.edit && !kept_nowhere &&
            std::holds_alternative<automaton::Stopped>(state.run_state);
 }
 
@@ -38,14 +40,23 @@ Task start_recording(Glintvale& state) {
         state.recordings.notice = "Nothing recorded: neither XDG_DATA_HOME nor HOME is set";
         return {};
     }
-    const std::filesystem::path path =
-        recording_path(*state.setup.data_folder / "recordings", state.level_name,
-                       std::chrono::system_clock::now());
+    // The level in play: one of the five, or one of the player's own.
+    LevelChoice level = state.level_name;
+    std::string name = lower_case(level::display_text(state.level_name));
+    std::string shown(level::display_text(state.level_name));
+    if (state.own_level && !state.own_level->empty()) {
+        const save::OwnLevel* own = own_level(state.saves, *state.own_level);
+        if (own == nullptr) return {};
+        level = own->definition;
+        name = own->stem;
+        shown = own->definition.name;
+    }
+    const std::filesystem::path path = recording_path(*state.setup.data_folder / "recordings",
+                                                      name, std::chrono::system_clock::now());
     state.recordings.busy = true;
-    state.recordings.notice =
-        "Recording " + std::string(level::display_text(state.level_name)) + " to " + path.string();
+    state.recordings.notice = "Recording " + shown + " to " + path.string();
     spdlog::debug("recording to {}", path.string());
-    return Task::perform([level = state.level_name, text = state.compiled_text, path,
+    return Task::perform([level = std::move(level), text = state.compiled_text, path,
                           create_sampler = state.setup.create_sampler]() -> Message {
         // The text is in force: the gate has judged it already.
         GameSetup setup;

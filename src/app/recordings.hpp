@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/message.hpp"
 #include "rules/level/level_name.hpp"
@@ -22,13 +23,14 @@ struct Glintvale;
 inline constexpr std::uint32_t k_window_record_steps = 144 * 60;
 inline constexpr std::uint32_t k_window_record_size = 512;
 
-// "<level>-<UTC date>-<time>.gif" in `folder`; "-2", "-3", ... before the
-// extension while a file of that name exists.
-std::filesystem::path recording_path(const std::filesystem::path& folder, level::LevelName level,
+// "<name>-<UTC date>-<time>.gif" in `folder`; "-2", "-3", ... before the
+// extension while a file of that name exists. `name` is the level's, in
+// lower case, or the file stem of a level of the player's own.
+std::filesystem::path recording_path(const std::filesystem::path& folder, std::string_view name,
                                      std::chrono::system_clock::time_point when);
 
 // Whether "Record" can start now: a shader in force, nothing moving, no
-// recording under way.
+// level being made, no recording under way.
 bool can_record(const Glintvale& state);
 
 // Starts the recording of the level and shader in force; the task that

@@ -1,18 +1,28 @@
 // The headless run of one level.
 #include "app/verify.hpp"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "base/lower_case.hpp"
+#include "base/posix.hpp"
 #include "base/text_limit.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "save/folder.hpp"
+#include "save/level_text.hpp"
 #include "ui/application.hpp"
+
+extern char** environ;
 
 namespace glintvale::app {
 
@@ -99,11 +109,12 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 }  // namespace
 
 std::string_view verify_usage() {
-    return "usage: glintvale verify --level NAME (--solution | --shader FILE | --saved) "
-           "[--max-steps N]\n"
+    return "usage: glintvale verify (--level NAME | --level-file FILE) "
+           "(--solution | --shader FILE | --saved) [--max-steps N]\n"
            "       [--record FILE.gif [--record-size PIXELS]]\n"
            "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
-           "  --saved verifies the shader the game saved for that level\n"
+           "  FILE after --level-file holds a level's text, as \"Copy level\" gives it\n"
+           "  --saved verifies the shader the game saved for that level (with --level)\n"
            "  --record writes the run as an animated GIF, PIXELS on a side (512)";
 }
 
@@ -129,7 +140,8 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             options.shader = SavedShader{};
             ++shaders_given;
         } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps" ||
-                   argument == "--record" || argument == "--record-size") {
+                   argument == "--record" || argument == "--record-size" ||
+                   argument == "--level-file") {
             if (!has_value) return Error{argument + " needs a value"};
             const std::string& value = arguments[++i];
             if (argument == "--level") {
@@ -137,6 +149,8 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
                 if (!level) return Error{"there is no level named '" + value + "'"};
                 options.level = *level;
                 level_given = true;
+            } else if (argument == "--level-file") {
+                options.level_file = value;
             } else if (argument == "--shader") {
                 options.shader = ShaderFile{value};
                 ++shaders_given;
@@ -156,9 +170,15 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             return Error{"unknown argument '" + argument + "'"};
         }
     }
-    if (!level_given) return Error{"--level is missing"};
+    if (level_given && options.level_file) {
+        return Error{"give one of --level NAME and --level-file FILE, not both"};
+    }
+    if (!level_given && !options.level_file) return Error{"--level is missing"};
     if (shaders_given != 1) {
         return Error{"give exactly one of --solution, --shader FILE and --saved"};
+    }
+    if (options.level_file && std::holds_alternative<SavedShader>(options.shader)) {
+        return Error{"--saved goes with --level: a level file's level has no saved shader"};
     }
     if (record_size) {
         if (!options.record) return Error{"--record-size goes with --record"};
@@ -168,6 +188,23 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
 }
 
 namespace {
+
+// The level's text in the file, read as a level.
+Result<level::LevelDefinition> read_level_file(const std::string& path) {
+    const std::string named = "the level file '" + path + "' ";
+    save::FileRead read = save::read_regular_file(path, save::k_max_level_text_bytes);
+    if (std::holds_alternative<save::Missing>(read)) return Error{named + "does not exist"};
+    if (const auto* unreadable = std::get_if<save::Unreadable>(&read)) {
+        return Error{named + unreadable->reason};
+    }
+    if (std::holds_alternative<save::TooLarge>(read)) {
+        return Error{named + "is larger than " + byte_size_text(save::k_max_level_text_bytes) +
+                     ", the longest level text"};
+    }
+    auto definition = save::parse_level_text(std::get<std::string>(read));
+    if (!definition) return Error{named + "is not a level: " + definition.error()};
+    return std::move(definition).value();
+}
 
 // How a headless run ended: the exit status, the lines for standard output,
 // the error for standard error (a usage mistake, a failed recording) and
@@ -216,7 +253,9 @@ Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, st
     return RecordSummary{target.path, recorder.size(), recorder.frames(), bytes.value().size()};
 }
 
-Played play(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
+// Plays the options' level, or `definition` in its place when given.
+Played play(const VerifyOptions& options, const level::LevelDefinition* definition, GameSetup setup,
+            std::ostream& err) {
     Played played;
     // Verifying keeps nothing: the data folder is only read.
     const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
@@ -230,9 +269,14 @@ Played play(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
 
     setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
     setup.read_static_levels_once = options.read_static_levels_once;
+    setup.check_level = {};
     auto [state, startup] = new_game(std::move(setup));
     Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
-    runtime.dispatch(message::LevelSelected{options.level});
+    if (definition != nullptr) {
+        runtime.dispatch(message::PlayLevel{*definition});
+    } else {
+        runtime.dispatch(message::LevelSelected{options.level});
+    }
     if (file_text) {
         runtime.dispatch(message::CodeEditorAction{ui::SelectAll{}});
         runtime.dispatch(message::CodeEditorAction{ui::PasteText{std::move(*file_text)}});
@@ -319,8 +363,40 @@ Played play(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
 
 }  // namespace
 
+namespace {
+
+// The level file's level, played once its solution (if it has one) has
+// cleared it; the outcome of the run the options ask for.
+Played play_level_file(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
+    auto definition = read_level_file(*options.level_file);
+    if (!definition) return Played{k_exit_usage, {}, definition.error(), {}};
+    const level::LevelDefinition& level = definition.value();
+    const bool solution_asked = std::holds_alternative<SolutionShader>(options.shader);
+    if (!level.solution) {
+        if (!solution_asked) return play(options, &level, std::move(setup), err);
+        return Played{
+            k_exit_usage, {}, "the level file '" + *options.level_file + "' has no solution", {}};
+    }
+    // A level with a solution is played only once that solution clears it.
+    VerifyOptions check = options;
+    check.shader = SolutionShader{};
+    if (!solution_asked) check.record.reset();
+    Played checked = play(check, &level, setup, err);
+    if (checked.status != k_exit_cleared) {
+        if (checked.status == k_exit_usage || !checked.error.empty()) return checked;
+        checked.report += "refused: the level's solution does not clear it\n";
+        checked.status = k_exit_level_refused;
+        return checked;
+    }
+    if (solution_asked) return checked;
+    return play(options, &level, std::move(setup), err);
+}
+
+}  // namespace
+
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
-    const Played played = play(options, std::move(setup), err);
+    const Played played = options.level_file ? play_level_file(options, std::move(setup), err)
+                                             : play(options, nullptr, std::move(setup), err);
     out << played.report;
     if (!played.error.empty()) {
         err << "glintvale verify: " << played.error << "\n";
@@ -329,18 +405,70 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
     return played.status;
 }
 
-Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
                                  std::uint32_t max_steps, GameSetup setup) {
     VerifyOptions options;
-    options.level = level;
+    const auto* own = std::get_if<level::LevelDefinition>(&level);
+    if (const auto* name = std::get_if<level::LevelName>(&level)) options.level = *name;
     options.shader = ShaderText{std::move(text)};
     options.max_steps = max_steps;
     options.record = std::move(target);
     std::ostringstream ignored;
-    Played played = play(options, std::move(setup), ignored);
+    Played played = play(options, own, std::move(setup), ignored);
     if (played.recorded) return std::move(*played.recorded);
     if (played.status == k_exit_compile_error) return Error{"the shader does not compile"};
     return Error{played.error};
+}
+
+std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
+                                                   const level::LevelDefinition& definition) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) return "could not be played (no folder for temporary files)";
+    std::string path_text = (folder / "glintvale-level-XXXXXX").string();
+    const int fd = ::mkstemp(path_text.data());
+    if (fd < 0) return "could not be played (" + errno_text(errno) + ")";
+    const std::string text = save::level_text(definition);
+    const bool wrote = write_all(fd, text).has_value();
+    ::close(fd);
+    const auto removed = [&] { ::unlink(path_text.c_str()); };
+    if (!wrote) {
+        removed();
+        return "could not be played (the level could not be written for it)";
+    }
+    const std::string program_text = program.string();
+    std::vector<std::string> arguments{program_text, "verify", "--level-file", path_text,
+                                       "--solution"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        removed();
+        return "could not be played (" + errno_text(spawned) + ")";
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    removed();
+    if (!WIFEXITED(status)) return "could not be played to its end";
+    switch (WEXITSTATUS(status)) {
+        case k_exit_cleared:
+            return std::nullopt;
+        case k_exit_compile_error:
+            return "does not compile";
+        case k_exit_level_refused:
+        case k_exit_not_cleared:
+            return "does not clear it within " + std::to_string(k_default_max_steps) + " steps";
+        default:
+            return "could not be played (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    }
 }
 
 }  // namespace glintvale::app

@@ -1,10 +1,11 @@
 // `glintvale verify`: one level played without a window, through the same
-// `update` as the game. The shader is compiled, the sampler awaited, Run
-// sent, then one Tick per automaton step with instants exactly one step
+// `update` as the game: one of the five, or one from a level file. The shader is compiled, the
+// sampler awaited, Run sent, then one Tick per automaton step with instants exactly one step
 // interval apart, until the level is cleared or the step limit is reached.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "app/glintvale.hpp"
 #include "app/record.hpp"
 #include "base/result.hpp"
+#include "rules/level/level_definition.hpp"
 #include "rules/level/level_name.hpp"
 
 namespace glintvale::app {
@@ -23,6 +25,8 @@ namespace glintvale::app {
 inline constexpr int k_exit_cleared = 0;
 inline constexpr int k_exit_not_cleared = 1;
 inline constexpr int k_exit_compile_error = 2;
+// The level file's reference solution does not clear its level.
+inline constexpr int k_exit_level_refused = 3;
 inline constexpr int k_exit_usage = 64;
 // The run's recording could not be made or written.
 inline constexpr int k_exit_cannot_record = 73;
@@ -42,6 +46,8 @@ struct ShaderText {
 
 struct VerifyOptions {
     level::LevelName level = level::LevelName::Ramp;
+    // A level's text in a file, played in place of `level`.
+    std::optional<std::string> level_file;
     std::variant<SolutionShader, ShaderFile, SavedShader, ShaderText> shader;
     std::uint32_t max_steps = k_default_max_steps;
     // The run recorded as an animated GIF.
@@ -64,12 +70,23 @@ std::string_view verify_usage();
 std::optional<level::LevelName> level_from_name(std::string_view name);
 
 // Plays the level and writes the outcome to `out`; the exit status. The
-// setup's data folder is only read, for --saved: nothing is saved.
+// setup's data folder is only read, for --saved: nothing is saved. A level
+// file with a reference solution is refused unless that solution clears it.
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err);
+
+// Checks in a child process of `program` (this game) that the level's
+// reference solution clears it: why not, or none when it does. The child
+// verifies a copy of the level written to a temporary file, so that nothing
+// the solution does can touch the game.
+std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
+                                                   const level::LevelDefinition& definition);
+
+// One of the five levels, or a level of the player's own.
+using LevelChoice = std::variant<level::LevelName, level::LevelDefinition>;
 
 // Plays `text` on `level` headless and records the run, for at most
 // `max_steps` steps; what was written, or why nothing was.
-Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
                                  std::uint32_t max_steps, GameSetup setup);
 
 }  // namespace glintvale::app

@@ -122,13 +122,14 @@ void level_row(const Glintvale& state, View& view) {
         }
         ImGui::EndCombo();
     }
-    const std::string best = best_text(state.saves, state.level_name);
+    const auto key = level_key(state);
+    const std::string best = key ? best_text(state.saves, *key) : std::string();
     if (!best.empty()) {
         ImGui::SameLine(0.0F, k_row_gap);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(best.c_str());
     }
-    if (saved_work(state.saves, state.level_name).text) {
+    if (key && saved_work(state.saves, *key).text) {
         ImGui::SameLine(0.0F, k_row_gap);
         if (button("My shader", ButtonStyle::Primary)) view.emit(message::LoadSaved{});
     }

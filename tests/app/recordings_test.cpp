@@ -21,18 +21,18 @@ TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
     fs::create_directories(folder);
     // 2026-12-17 22:58:09 UTC.
     const auto when = std::chrono::system_clock::from_time_t(1797548289);
-    const std::vector<std::pair<level::LevelName, std::string>> names{
-        {level::LevelName::Ramp, "ramp-20261217-225809.gif"},
-        {level::LevelName::ZigZag, "zigzag-20261217-225809.gif"},
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"ramp", "ramp-20261217-225809.gif"},
+        {"my-tall-tower", "my-tall-tower-20261217-225809.gif"},
     };
     for (const auto& [level, name] : names) {
         EXPECT_EQ(recording_path(folder, level, when), folder / name);
     }
     std::ofstream(folder / "ramp-20261217-225809.gif") << "taken";
-    EXPECT_EQ(recording_path(folder, level::LevelName::Ramp, when),
+    EXPECT_EQ(recording_path(folder, "ramp", when),
               folder / "ramp-20261217-225809-2.gif");
     fs::create_directories(folder / "ramp-20261217-225809-2.gif");
-    EXPECT_EQ(recording_path(folder, level::LevelName::Ramp, when),
+    EXPECT_EQ(recording_path(folder, "ramp", when),
               folder / "ramp-20261217-225809-3.gif");
     fs::remove_all(folder);
 }
@@ -78,6 +78,30 @@ TEST_F(Recordings, RecordsTheShaderInForceAndSaysWhereTheFileWent) {
 
     send(message::DismissNotices{});
     EXPECT_FALSE(game().recordings.notice.has_value());
+}
+
+TEST_F(Recordings, RecordsALevelOfThePlayersOwnUnderItsStem) {
+    // One ring below the start: a character falling through air touches it
+    // within a few dozen steps, where on Ramp it would never clear.
+    fs::create_directories(data_ / "levels");
+    std::ofstream(data_ / "levels" / "quick-drop.level")
+        << "glintvale level 1\nname Quick drop\nstart 200 800\nsize 0.1\ngoal 200 740 40\nend\n";
+    runtime_.reset();
+    GameSetup setup;
+    setup.data_folder = data_;
+    ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
+    send(message::OwnLevelSelected{"quick-drop"});
+    ASSERT_EQ(game().own_level, "quick-drop");
+    type_text(k_all_air);
+    ASSERT_TRUE(stopped());
+    send(message::Record{});
+    const auto files = recordings();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_TRUE(files[0].filename().string().starts_with("quick-drop-")) << files[0];
+    const auto gif = test_support::read_gif(files[0]);
+    ASSERT_EQ(gif.error, "");
+    EXPECT_GE(gif.frames.size(), 2U);
+    EXPECT_LT(gif.frames.size(), 20U) << "the run cleared the player's level, not Ramp";
 }
 
 TEST_F(Recordings, DoesNothingWhileARunMovesOrTheTextDoesNotCompile) {

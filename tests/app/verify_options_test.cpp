@@ -32,6 +32,11 @@ TEST(VerifyOptions, MistakesSayWhatIsWrong) {
         {{"--level", "Ramp", "--solution", "--max-steps", "4294967296"},
          "--max-steps needs a whole number"},
         {{"--level", "Ramp", "--solution", "--fast"}, "unknown argument '--fast'"},
+        {{"--level-file"}, "--level-file needs a value"},
+        {{"--level-file", "a.level"}, "give exactly one of --solution, --shader FILE and --saved"},
+        {{"--level-file", "a.level", "--level", "Ramp", "--solution"},
+         "give one of --level NAME and --level-file FILE, not both"},
+        {{"--level-file", "a.level", "--saved"}, "--saved goes with --level"},
         {{"--level", "Ramp", "--solution", "--record"}, "--record needs a value"},
         {{"--level", "Ramp", "--solution", "--record", ""}, "--record needs a file name"},
         {{"--level", "Ramp", "--solution", "--record-size", "512"},
@@ -72,6 +77,14 @@ TEST(VerifyOptions, TakesAShaderFileAndAStepLimit) {
     EXPECT_EQ(parsed.value().max_steps, 250U);
     ASSERT_TRUE(std::holds_alternative<ShaderFile>(parsed.value().shader));
     EXPECT_EQ(std::get<ShaderFile>(parsed.value().shader).path, "my.wgsl");
+}
+
+TEST(VerifyOptions, TakesALevelFile) {
+    const std::vector<std::string> arguments{"--level-file", "two rings.level", "--solution"};
+    const auto parsed = parse_verify_options(arguments);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_EQ(parsed.value().level_file, "two rings.level");
+    EXPECT_TRUE(std::holds_alternative<SolutionShader>(parsed.value().shader));
 }
 
 TEST(VerifyOptions, TakesARecordingAndItsSizeInEitherOrder) {

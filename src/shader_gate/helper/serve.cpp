@@ -60,7 +60,7 @@ class HelperDevice {
         if (!context) return Error{"No device to draw shaders on: " + context.error()};
         auto vertex =
             shader::validate_shader(shader::join_with_header(shader::bodies::level_vertex()));
-        if (!vertex) return Error{"The level's vertex shader is invalid: " + vertex.error()};
+        if (!vertex) return Error{"The level's vertex shader is invalid: " + vertex.error().text};
         return HelperDevice(std::move(context).value(), std::move(vertex).value());
     }
 
@@ -68,15 +68,15 @@ class HelperDevice {
     // compiled, before drawing starts. Nothing when the device stopped
     // answering: the process cannot draw any more.
     std::optional<Verdict> judge(const Request& request, const std::function<void()>& compiled) {
-        auto fragment = quadpipeline::compile_fragment_with_line(request.body);
+        auto fragment = quadpipeline::compile_fragment(request.body);
         if (!fragment) {
             return Verdict{Verdict::Kind::CompileError, fragment.error().text,
                            fragment.error().line};
         }
         compiled();
         version_ += 1;
-        if (auto error = use_shader({std::move(fragment).value(), version_})) {
-            return Verdict{Verdict::Kind::CompileError, std::move(*error), std::nullopt};
+        if (auto used = use_shader({std::move(fragment).value(), version_}); !used) {
+            return Verdict{Verdict::Kind::CompileError, used.error(), std::nullopt};
         }
         pipeline_->update_uniforms(context_.queue.get(), k_uniforms);
         // The first draw includes the driver's compile of the pipeline; the
@@ -109,7 +109,7 @@ class HelperDevice {
 
     // Builds the level pipeline from `fragment`, as the scene does; the
     // device's error text when it cannot.
-    std::optional<std::string> use_shader(shader::VersionedShader fragment) {
+    Status<> use_shader(shader::VersionedShader fragment) {
         return quadpipeline::create_or_update(pipeline_, gpu_device(),
                                               quadpipeline::QuadPipelineSettings{
                                                   .format = k_format,
