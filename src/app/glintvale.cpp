@@ -120,6 +120,7 @@ Task compile_here(Glintvale& state, const std::string& text) {
             spdlog::error("The sampler refused a shader the scene took: {}", taken.error());
         }
     }
+    state.steps_ahead.use_shader(state.scene.frag_shader().version, text);
     return compile_succeeded(state);
 }
 
@@ -204,7 +205,10 @@ void adopt_sampler(Glintvale& state, std::optional<sampler::Sampler> created) {
     if (auto taken = created->update_shader(state.scene.frag_shader()); !taken) {
         spdlog::error("The sampler refused the level's shader: {}", taken.error());
     }
+    // A kernel built on an earlier sampler's device goes with it.
+    state.steps_ahead = sampler::StepsAhead();
     state.sampler = std::move(created);
+    state.steps_ahead.use_shader(state.scene.frag_shader().version, state.compiled_text);
     state.level_image.reset();
     update_uniforms(state, 0.0F);
 }
@@ -278,9 +282,13 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     StateSink sink(state);
     std::optional<sampler::SamplerSource> sampled;
     std::optional<automaton::LevelImageSource> from_image;
+    std::optional<sampler::SteppedSource> stepped;
     automaton::SampleSource* source = nullptr;
+    const auto* running = std::get_if<automaton::Running>(&state.run_state);
     if (state.level_image) {
         source = &from_image.emplace(*state.level_image, state.character);
+    } else if (state.sampler && state.setup.step_moving_levels_ahead && running != nullptr) {
+        source = &stepped.emplace(*state.sampler, state.steps_ahead, state.character, *running);
     } else if (state.sampler) {
         source = &sampled.emplace(*state.sampler);
     }
@@ -566,6 +574,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .level_image = std::nullopt,
         .own_level = std::nullopt,
         .edit = std::nullopt,
+        .steps_ahead = {},
         .recordings = {},
     };
     return {std::move(state), std::move(startup)};
