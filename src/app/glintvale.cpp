@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <utility>
 #include <vector>
 
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
+#include "base/lower_case.hpp"
 #include "base/overloaded.hpp"
 #include "base/text_limit.hpp"
 #include "quadpipeline/level_check.hpp"
@@ -72,11 +72,22 @@ Task handle(Glintvale& state, Message message);
 
 // --- Compiling --------------------------------------------------------------
 
-void compile_succeeded(Glintvale& state) {
-    state.saves.compiled = true;
+// Texts the game puts in the editor itself: keeping one would only
+// overwrite what the player wrote.
+bool provided_by_the_game(const Glintvale& state, const std::string& text) {
+    static const std::string starting_shader = nodes::NodeEditor().shader();
+    return text == welcome_text() || text == starting_shader || text == state.level.solution;
+}
+
+// The text in force is kept for its level when the player wrote it (with the
+// graph when the graph generated it); the delayed write, if one is now due.
+Task compile_succeeded(Glintvale& state) {
     state.compile_error.clear();
     state.error_line.reset();
     state.run_state = automaton::Stopped{};
+    if (provided_by_the_game(state, state.compiled_text)) return {};
+    return keep_text(state.saves, state.level_name, state.compiled_text,
+                     state.node_editor.graph());
 }
 
 void compile_failed(Glintvale& state, std::string text, std::optional<std::uint32_t> line) {
@@ -93,16 +104,17 @@ std::optional<std::uint32_t> error_line(const std::string& text) {
 }
 
 // Compiles `text` in this process: the scene first, then a copy for the
-// sampler, so that the sampled level is the level drawn.
-void compile_here(Glintvale& state, const std::string& text) {
+// sampler, so that the sampled level is the level drawn; what
+// compile_succeeded returns.
+Task compile_here(Glintvale& state, const std::string& text) {
     // The gate refuses such a text itself; without it, so does this.
     if (text.size() > k_max_shader_bytes) {
         compile_failed(state, shader_gate::too_long_text(k_max_shader_bytes), std::nullopt);
-        return;
+        return {};
     }
     if (auto error = state.scene.recompile(text)) {
         compile_failed(state, std::move(*error), error_line(text));
-        return;
+        return {};
     }
     state.compiled_text = text;
     state.level_image.reset();
@@ -115,7 +127,7 @@ void compile_here(Glintvale& state, const std::string& text) {
             spdlog::error("The sampler refused a shader the scene took: {}", *refused);
         }
     }
-    compile_succeeded(state);
+    return compile_succeeded(state);
 }
 
 void start_run(Glintvale& state);
@@ -147,14 +159,14 @@ Task compile(Glintvale& state, message::Compile message) {
         std::string text = state.code.text();
         // Compiling the text the level already shows rebuilds nothing.
         if (text == state.compiled_text) {
-            compile_succeeded(state);
+            Task kept = compile_succeeded(state);
             verdict_settled(state);
-            return {};
+            return kept;
         }
         if (!state.setup.judge) {
-            compile_here(state, text);
+            Task kept = compile_here(state, text);
             verdict_settled(state);
-            return {};
+            return kept;
         }
         await_verdict(state);
         return Task::perform([judge = state.setup.judge, text = std::move(text)]() -> Message {
@@ -182,14 +194,12 @@ Task compile(Glintvale& state, message::Compile message) {
             compile_failed(state, std::move(judged.verdict.text), judged.verdict.line);
             state.awaited_verdict.reset();
             return {};
-        case Kind::Accepted:
-            if (judged.text == state.compiled_text) {
-                compile_succeeded(state);
-            } else {
-                compile_here(state, judged.text);
-            }
+        case Kind::Accepted: {
+            Task kept = judged.text == state.compiled_text ? compile_succeeded(state)
+                                                           : compile_here(state, judged.text);
             verdict_settled(state);
-            return {};
+            return kept;
+        }
     }
     return {};
 }
@@ -241,12 +251,12 @@ void stop(Glintvale& state) {
 // Reads the pixel as the automaton would standing there now: the sampler
 // renders the level with the time shown and the character moved onto the
 // pixel, and its centre pixel is the one asked for.
-void inspect(Glintvale& state, std::array<std::uint32_t, 2> pixel) {
+void inspect(Glintvale& state, level::PixelPosition pixel) {
     state.inspection.reset();
     if (!state.sampler || !state.sampler->shader_version()) return;
     automaton::Character there = state.character;
-    there.x = pixel[0];
-    there.y = pixel[1];
+    there.x = pixel.x;
+    there.y = pixel.y;
     state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, there));
     const sampler::SampleOutcome outcome = state.sampler->sample();
     state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, state.character));
@@ -381,6 +391,18 @@ void select_level(Glintvale& state, level::LevelName name) {
     update_uniforms(state, 0.0F);
 }
 
+// "My shader": the level's saved text (and its graph) replaces the editor's
+// text as one undoable step; the follow-up compile.
+Task load_saved_shader(Glintvale& state) {
+    const save::SavedLevel& work = saved_work(state.saves, state.level_name);
+    if (!work.text) return {};
+    if (work.graph && work.graph->shader() == *work.text) {
+        state.node_editor.replace_graph(*work.graph);  // one undo brings the old one back
+    }
+    state.code.replace(*work.text);
+    return Task::done(message::Compile{});
+}
+
 Task node_editor_action(Glintvale& state, const nodes::EditorAction& action) {
     auto event = state.node_editor.handle_action(action);
     if (!event) return {};
@@ -423,7 +445,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         spdlog::critical("The default graph's shader does not compile: {}", scene.error());
         fatal(k_default_shader_invalid);
     }
-    Saves saves = load_saves(setup);
+    Saves saves = load_saves(setup.data_folder, setup.save_delay);
 
     Glintvale state{
         .run_state = automaton::Stopped{},
@@ -464,21 +486,21 @@ std::string_view run_state_name(const automaton::RunState& run_state) {
 Task update(Glintvale& state, Message message) {
     const std::size_t before = state.run_state.index();
     Task follow_up = handle(state, std::move(message));
-    std::vector<Task> saving;
     if (state.run_state.index() != before) {
         spdlog::debug("run state: {}", run_state_name(state.run_state));
         if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
             // A run that needed an earlier run's marks sets no best.
             state.saves.new_best = false;
             if (cleared->own_steps) {
-                saving.push_back(keep_cleared_steps(state, *cleared->own_steps));
+                std::vector<Task> tasks;
+                tasks.push_back(std::move(follow_up));
+                tasks.push_back(
+                    keep_cleared_steps(state.saves, state.level_name, *cleared->own_steps));
+                return Task::batch(std::move(tasks));
             }
         }
     }
-    if (std::exchange(state.saves.compiled, false)) saving.push_back(keep_compiled_text(state));
-    if (saving.empty()) return follow_up;
-    saving.insert(saving.begin(), std::move(follow_up));
-    return Task::batch(std::move(saving));
+    return follow_up;
 }
 
 namespace {
@@ -565,13 +587,13 @@ Task handle(Glintvale& state, Message message) {
                 return Task{};
             },
             [&](message::LoadSaved&) { return load_saved_shader(state); },
-            [&](message::SaveDue&) { return save_due(state); },
+            [&](message::SaveDue&) { return save_due(state.saves); },
             [&](message::SaveWritten& written) {
-                save_written(state, written.outcomes);
+                save_written(state.saves, written.outcomes);
                 return Task{};
             },
             [&](message::WindowClosed&) {
-                save_on_close(state);
+                save_on_close(state.saves);
                 return Task{};
             },
             [&](message::DismissNotices&) {
@@ -611,12 +633,9 @@ std::optional<Message> on_key_press(ui::KeyPress key) {
 }
 
 std::string status_text(const automaton::Character& character) {
-    std::string text = "x: " + std::to_string(character.x) +
-                       " | y: " + std::to_string(character.y) + " | automaton: Lemming | state: " +
-                       std::string(automaton::display_name(character.animation));
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+    return lower_case("x: " + std::to_string(character.x) +
+                      " | y: " + std::to_string(character.y) + " | automaton: Lemming | state: " +
+                      std::string(automaton::display_name(character.animation)));
 }
 
 }  // namespace glintvale::app

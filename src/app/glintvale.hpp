@@ -88,7 +88,7 @@ struct AwaitedVerdict {
 
 // One level pixel as the automaton would read it there.
 struct Inspection {
-    std::array<std::uint32_t, 2> pixel{};  // x right, y up, in level pixels
+    level::PixelPosition pixel;
     automaton::Rgba rgba{};
     bool solid = false;
 };

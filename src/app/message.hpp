@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "nodes/editor.hpp"
-#include "shader_gate/verdict.hpp"
-#include "rules/level/level_name.hpp"
+#include "rules/level/level.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
+#include "shader_gate/verdict.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
 
@@ -80,7 +80,7 @@ struct SetSpeed {
 // The level pixel under the pointer (x right, y up, in level pixels), or
 // none when the pointer left the level.
 struct Inspect {
-    std::optional<std::array<std::uint32_t, 2>> pixel;
+    std::optional<level::PixelPosition> pixel;
 };
 
 // "My shader": the chosen level's saved text back in the editor.

@@ -7,7 +7,8 @@
 // such change, the files that changed are written off the GUI thread, and
 // whatever is still unwritten when the window closes is written then. A
 // write that fails keeps everything in memory and is tried again at the
-// next one. The fewest steps that cleared each level are kept alike.
+// next one. The fewest steps that cleared each level are kept alike. Knows
+// the saved work alone, not the game's state: the game says what to keep.
 #pragma once
 
 #include <array>
@@ -21,12 +22,11 @@
 #include <vector>
 
 #include "app/message.hpp"
+#include "nodes/graph/graph.hpp"
+#include "rules/level/level_name.hpp"
 #include "save/folder.hpp"
 
 namespace glintvale::app {
-
-struct Glintvale;
-struct GameSetup;
 
 // How far the files on disk are behind the state.
 struct FileRevision {
@@ -47,8 +47,6 @@ struct Saves {
 
     bool write_due = false;  // a SaveDue is on its way
     std::chrono::steady_clock::time_point last_change;
-    // Set by a successful compile; `update` then keeps the text.
-    bool compiled = false;
     // The run just cleared beat the level's best.
     bool new_best = false;
 
@@ -58,30 +56,31 @@ struct Saves {
     std::optional<std::string> write_failure;
 };
 
-// The saved work in the setup's data folder (damaged files set aside, with
-// notices); nothing to load or write without one.
-Saves load_saves(const GameSetup& setup);
+// The saved work in `data_folder` (damaged files set aside, with notices),
+// written `delay` after the last change; nothing to load or write without a
+// folder.
+Saves load_saves(const std::optional<std::filesystem::path>& data_folder,
+                 std::chrono::nanoseconds delay);
 
-// Keeps the text just compiled for its level when the player wrote it; the
-// delayed write, if one is now due.
-Task keep_compiled_text(Glintvale& state);
+// What is kept for the level `name`.
+const save::SavedLevel& saved_work(const Saves& saves, level::LevelName name);
+
+// Keeps `text`, which the player compiled for the level `name`, with `graph`
+// when the graph generated it; the delayed write, if one is now due.
+Task keep_text(Saves& saves, level::LevelName name, const std::string& text,
+               const nodes::graph::ShaderNodeGraph& graph);
 // Keeps a cleared run's steps when they beat the level's best.
-Task keep_cleared_steps(Glintvale& state, std::uint32_t steps);
+Task keep_cleared_steps(Saves& saves, level::LevelName name, std::uint32_t steps);
 // The delay ran out: write what changed, or wait out the rest of it.
-Task save_due(Glintvale& state);
+Task save_due(Saves& saves);
 // A write finished.
-void save_written(Glintvale& state, const std::vector<save::WriteOutcome>& outcomes);
+void save_written(Saves& saves, const std::vector<save::WriteOutcome>& outcomes);
 // The window closed: writes what is unwritten now, on this thread.
-void save_on_close(Glintvale& state);
-// "My shader": the level's saved text (and its graph) replaces the editor's
-// text as one undoable step; the follow-up compile.
-Task load_saved_shader(Glintvale& state);
+void save_on_close(Saves& saves);
 
-// The chosen level's saved text, if any.
-const std::optional<std::string>& saved_text(const Glintvale& state);
-// "best 5.042s" for the chosen level; empty when it was never cleared.
-std::string best_text(const Glintvale& state);
+// "best 5.042s" for the level `name`; empty when it was never cleared.
+std::string best_text(const Saves& saves, level::LevelName name);
 // The line the screen shows about saving; empty when all is well.
-std::string save_notice(const Glintvale& state);
+std::string save_notice(const Saves& saves);
 
 }  // namespace glintvale::app

@@ -10,19 +10,11 @@
 
 namespace glintvale::app {
 
-// A level pixel, x right and y up.
-struct LevelPoint {
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    bool operator==(const LevelPoint&) const = default;
-};
-
 class Trail {
   public:
-    static constexpr std::uint32_t k_side = level::k_side;
-
     // Adds the pixel unless it is already on the trail or beyond the level.
     void add(std::uint32_t x, std::uint32_t y) {
+        using level::k_side;
         if (x >= k_side || y >= k_side) return;
         if (seen_.empty()) seen_.assign(std::size_t{k_side} * k_side, false);
         const std::size_t at = std::size_t{y} * k_side + x;
@@ -36,10 +28,10 @@ class Trail {
         seen_.clear();
     }
 
-    [[nodiscard]] const std::vector<LevelPoint>& points() const { return points_; }
+    [[nodiscard]] const std::vector<level::PixelPosition>& points() const { return points_; }
 
   private:
-    std::vector<LevelPoint> points_;
+    std::vector<level::PixelPosition> points_;
     std::vector<bool> seen_;  // one bit per level pixel, once the first is added
 };
 

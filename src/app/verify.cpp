@@ -2,15 +2,14 @@
 #include "app/verify.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <ostream>
 #include <utility>
 
+#include "base/lower_case.hpp"
 #include "base/text_limit.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
-#include "rules/automaton/stepping_rule.hpp"
 #include "save/folder.hpp"
 #include "ui/application.hpp"
 
@@ -19,13 +18,6 @@ namespace glintvale::app {
 namespace {
 
 using Runtime = ui::Runtime<Glintvale, Message>;
-
-std::string lower(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
 
 Result<std::uint32_t> parse_steps(std::string_view text) {
     std::uint32_t value = 0;
@@ -82,21 +74,11 @@ void settle(Runtime& runtime) {
     runtime.process_pending();
 }
 
-// The walking direction after the step that produced the last sample: the
-// rule applied again to what that step saw.
-bool facing_after(const Glintvale& state, bool facing_before, std::uint64_t image_before) {
-    const SamplePreview& preview = state.sample_preview;
-    if (!preview.pixels || preview.id == image_before) return facing_before;
-    const automaton::Move move =
-        automaton::step_rule(automaton::view_of(*preview.pixels), facing_before);
-    return move.turn ? !facing_before : facing_before;
-}
-
 void report_position(const Glintvale& state, bool facing_left, std::ostream& out) {
     const auto reached = std::count_if(state.level.goals.begin(), state.level.goals.end(),
                                        [](const level::Goal& goal) { return goal.reached; });
     out << "ended at (" << state.character.x << ", " << state.character.y << "), "
-        << lower(automaton::display_name(state.character.animation)) << ", facing "
+        << lower_case(automaton::display_name(state.character.animation)) << ", facing "
         << (facing_left ? "left" : "right") << ", goals reached " << reached << " of "
         << state.level.goals.size() << "\n";
 }
@@ -112,7 +94,7 @@ std::string_view verify_usage() {
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
     for (const level::LevelName level : level::k_level_names) {
-        if (lower(level::display_text(level)) == lower(name)) return level;
+        if (lower_case(level::display_text(level)) == lower_case(name)) return level;
     }
     return std::nullopt;
 }
@@ -201,7 +183,6 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
     const auto started = std::get<automaton::Running>(game.run_state).started;
     bool facing_left = false;
     for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
-        const std::uint64_t image_before = game.sample_preview.id;
         runtime.dispatch(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
         if (const auto* running = std::get_if<automaton::Running>(&game.run_state)) {
@@ -209,7 +190,7 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
             continue;
         }
         if (const auto* cleared = std::get_if<automaton::Cleared>(&game.run_state)) {
-            report_position(game, facing_after(game, facing_left, image_before), out);
+            report_position(game, cleared->facing_left, out);
             out << "cleared: " << step << " steps, "
                 << automaton::format_duration(cleared->duration) << "\n";
             return k_exit_cleared;

@@ -5,7 +5,6 @@
 #include "app/view.hpp"
 
 #include <imgui.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <string>
@@ -124,13 +123,13 @@ void level_row(const Glintvale& state, View& view) {
         }
         ImGui::EndCombo();
     }
-    const std::string best = best_text(state);
+    const std::string best = best_text(state.saves, state.level_name);
     if (!best.empty()) {
         ImGui::SameLine(0.0F, k_row_gap);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(best.c_str());
     }
-    if (saved_text(state)) {
+    if (saved_work(state.saves, state.level_name).text) {
         ImGui::SameLine(0.0F, k_row_gap);
         if (button("My shader", ButtonStyle::Primary)) view.emit(message::LoadSaved{});
     }
@@ -167,14 +166,6 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
     if (width <= 0.0F) {
         ImGui::Dummy({0.0F, k_node_editor_height});
         return;
-    }
-    // Where the panel lies, logged when it moves, so that a person or a test
-    // driving the pointer can aim at the editor's world.
-    static Rect logged;
-    if (!(logged == bounds)) {
-        logged = bounds;
-        spdlog::debug("node editor panel: {} {} {} {}", bounds.x, bounds.y, bounds.width,
-                      bounds.height);
     }
     const nodes::NodeEditor& editor = state.node_editor;
     // Under the cleared card or an open list (the level picker's), the
@@ -253,7 +244,7 @@ float control_row_height() {
 // `right` (window coordinates): cut off there, whole in a tooltip, and
 // clicked away.
 void save_notice_line(const Glintvale& state, View& view, ImVec2 row, float left, float right) {
-    const std::string notice = save_notice(state);
+    const std::string notice = save_notice(state.saves);
     if (notice.empty()) return;
     const ImVec2 before = ImGui::GetCursorPos();
     const float width = right - left - k_row_gap * 2.0F;
@@ -312,7 +303,7 @@ void left_column(const Glintvale& state, View& view, ImVec2 size) {
 // --- Right column -----------------------------------------------------------
 
 // Screen pixels per level pixel.
-constexpr float k_level_scale = k_level_side / static_cast<float>(Trail::k_side);
+constexpr float k_level_scale = k_level_side / static_cast<float>(level::k_side);
 
 // The pixels the character stood on, faintly over the level.
 void trail(const Trail& trail, ImVec2 top_left) {
@@ -320,10 +311,10 @@ void trail(const Trail& trail, ImVec2 top_left) {
     if (points.empty()) return;
     ImDrawList& list = *ImGui::GetWindowDrawList();
     const ImU32 k_trail = IM_COL32(255, 170, 40, 110);
-    for (const LevelPoint& point : points) {
+    for (const level::PixelPosition& point : points) {
         const ImVec2 min{
             top_left.x + static_cast<float>(point.x) * k_level_scale,
-            top_left.y + static_cast<float>(Trail::k_side - 1 - point.y) * k_level_scale};
+            top_left.y + static_cast<float>(level::k_side - 1 - point.y) * k_level_scale};
         list.AddRectFilled(min, {min.x + k_level_scale, min.y + k_level_scale}, k_trail);
     }
 }
@@ -341,9 +332,9 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
         if (state.inspection) view.emit(message::Inspect{});
         return;
     }
-    const std::array<std::uint32_t, 2> pixel{
+    const level::PixelPosition pixel{
         static_cast<std::uint32_t>(dx / k_level_scale),
-        Trail::k_side - 1 - static_cast<std::uint32_t>(dy / k_level_scale)};
+        level::k_side - 1 - static_cast<std::uint32_t>(dy / k_level_scale)};
     if (!state.inspection || state.inspection->pixel != pixel) {
         view.emit(message::Inspect{pixel});
     }
@@ -351,7 +342,7 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
     const Inspection& shown = *state.inspection;
     FontScope font(k_label_size);
     ImGui::BeginTooltip();
-    ImGui::Text("x: %u | y: %u", shown.pixel[0], shown.pixel[1]);
+    ImGui::Text("x: %u | y: %u", shown.pixel.x, shown.pixel.y);
     ImGui::Text("rgba: %u %u %u %u", shown.rgba[0], shown.rgba[1], shown.rgba[2], shown.rgba[3]);
     ImGui::TextUnformatted(shown.solid ? "solid" : "air");
     ImGui::EndTooltip();

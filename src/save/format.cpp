@@ -2,9 +2,10 @@
 #include "save/format.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
+
+#include "base/lower_case.hpp"
 
 namespace glintvale::save {
 
@@ -129,10 +130,7 @@ Result<std::string> unwrap(FileKind kind, std::string_view bytes) {
 }
 
 std::string file_stem(level::LevelName name) {
-    std::string stem(level::display_text(name));
-    std::transform(stem.begin(), stem.end(), stem.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return stem;
+    return lower_case(level::display_text(name));
 }
 
 std::string best_times_text(const BestTimes& times) {

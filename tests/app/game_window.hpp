@@ -70,7 +70,10 @@ inline constexpr Rect k_editor{0, 40, 896, 200};
 inline constexpr Rect k_editor_first_line{66, 45, 830, 30};
 inline constexpr Rect k_editor_gutter{0, 40, 60, 200};
 inline constexpr Rect k_control_row{0, 1042, 896, 38};
-// The node editor's panel, between the editor and the control row.
+// The node editor's panel, between the editor and the control row: below the
+// level row and the 202 pixels the code editor keeps (1080 - 39 - 800 - 39).
+inline constexpr Rect k_node_editor_panel{0, 241, 896, 800};
+// Inside it, clear of its edges.
 inline constexpr Rect k_node_panel{0, 250, 896, 780};
 // Points inside widgets, for clicks.
 inline constexpr int k_load_solution_x = 820, k_load_solution_y = 20;

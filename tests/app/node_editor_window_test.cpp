@@ -5,32 +5,30 @@
 // dragged (the code editor gets a new literal) and a card dragged with the
 // closed hand; the Step node chosen with a click, deleted with Delete and
 // brought back with Ctrl+Z, the level and the code editor following each
-// time. Positions are aimed through the panel bounds the game logs and
-// the editor's starting camera; pixels are read from X screenshots.
+// time. Positions are aimed through the panel's place in the window's layout
+// and the editor's starting camera; pixels are read from X screenshots, and
+// the shaders the graph generated from what the game saved of them.
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 
-#include "ui/screenshot.hpp"
+#include "game_window.hpp"
+#include "rules/level/level_name.hpp"
+#include "save/folder.hpp"
 
 namespace glintvale::app {
 namespace {
 
-using ui::testing::Rgb8;
-using ui::testing::Screenshot;
-using ui::testing::take_screenshot;
+using testing::Rgb8;
+using testing::Screenshot;
+namespace layout = testing::layout;
 
 // Waiting is for the game to catch up; a condition never met within this
 // is a failure, never a measurement.
@@ -46,54 +44,16 @@ struct Mean {
     double r = 0, g = 0, b = 0;
 };
 
-class NodeEditorWindow : public ::testing::Test {
+class NodeEditorWindow : public testing::GameWindow {
   protected:
     void SetUp() override {
-        // A folder of this process's own: a run of the same test from another
-        // build may be going on beside this one.
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("glintvale-node-editor-window-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        log_ = (folder_ / "game.log").string();
-        shot_ = (folder_ / "screen.ppm").string();
-        game_ = ::fork();
-        ASSERT_GE(game_, 0);
-        if (game_ == 0) {
-            ::setenv("SPDLOG_LEVEL", "debug", 1);
-            // What the game saves stays in the test's own folder.
-            const std::string data = (folder_ / "data").string();
-            ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-            const std::string command =
-                std::string("exec '") + GLINTVALE_PROGRAM + "' > '" + log_ + "' 2>&1";
-            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ASSERT_TRUE(wait_for([&] { return read_panel(); })) << log();
-        // The interface's font moves the panel once it is in; the panel line
-        // logged after it is the one to aim by.
+        ASSERT_NO_FATAL_FAILURE(GameWindow::SetUp());
+        // The first full picture is up: the panel is where the layout puts
+        // it once the interface's font is in.
         ASSERT_TRUE(wait_for([&] {
-            const std::string text = log();
-            const auto font = text.find("font loaded");
-            return font != std::string::npos &&
-                   text.find("node editor panel: ", font) != std::string::npos;
-        })) << log();
-        ASSERT_TRUE(read_panel());
-        // The frame drawn at that place is presented a moment after the line.
-        ASSERT_TRUE(wait_for([&] {
-            auto shot = take_screenshot(shot_);
+            auto shot = screenshot();
             return shot && purple(mean(*shot, {0.3f, -0.8f})) && white(mean(*shot, {-0.9f, 0.3f}));
         })) << "the starting editor never showed where the panel is";
-    }
-
-    void TearDown() override {
-        if (game_ > 0) {
-            ::kill(game_, SIGTERM);
-            int status = 0;
-            ::waitpid(game_, &status, 0);
-        }
-        // Kept after a failure, for its log and its last screenshot.
-        if (!HasFailure()) std::filesystem::remove_all(folder_);
     }
 
     static bool wait_for(const std::function<bool()>& condition) {
@@ -105,33 +65,33 @@ class NodeEditorWindow : public ::testing::Test {
         return false;
     }
 
-    std::string log() const {
-        std::ifstream in(log_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+    // The shader the game saved for the starting level; empty while none is.
+    std::string saved_shader() const {
+        save::ReadResult read = save::read_saved(
+            data_home() / "glintvale" / save::shader_file(level::LevelName::Ramp),
+            save::FileKind::Shader);
+        if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
+        return {};
     }
 
-    bool read_panel() {
-        const std::string text = log();
-        // The last place: the panel moves once the interface's font is in.
-        const auto at = text.rfind("node editor panel: ");
-        if (at == std::string::npos) return false;
-        std::istringstream line(text.substr(at + 19));
-        line >> left_ >> top_ >> width_ >> height_;
-        return static_cast<bool>(line) && width_ > 0 && height_ > 0;
+    // Waits until the saved shader holds `part`; whether it came to.
+    bool wait_for_saved(const std::string& part) const {
+        return wait_for([&] { return saved_shader().find(part) != std::string::npos; });
     }
 
     // The window pixel over a world point, through the drawing transform.
-    std::pair<int, int> pixel(World w) const {
+    static std::pair<int, int> pixel(World w) {
+        constexpr testing::Rect panel = layout::k_node_editor_panel;
+        const auto width = static_cast<float>(panel.width);
+        const auto height = static_cast<float>(panel.height);
         const float clip_x = w.x / k_zoom;
-        const float clip_y = w.y / k_zoom * width_ / height_;
-        return {static_cast<int>(left_ + (clip_x + 1.0f) * 0.5f * width_),
-                static_cast<int>(top_ + (1.0f - clip_y) * 0.5f * height_)};
+        const float clip_y = w.y / k_zoom * width / height;
+        return {static_cast<int>(static_cast<float>(panel.x) + (clip_x + 1.0f) * 0.5f * width),
+                static_cast<int>(static_cast<float>(panel.y) + (1.0f - clip_y) * 0.5f * height)};
     }
 
     // The mean colour of a 9 x 9 box around a world point.
-    Mean mean(const Screenshot& shot, World w) const {
+    static Mean mean(const Screenshot& shot, World w) {
         const auto [cx, cy] = pixel(w);
         Mean m;
         int n = 0;
@@ -154,17 +114,16 @@ class NodeEditorWindow : public ::testing::Test {
     static bool white(Mean m) { return m.r + m.g + m.b > 600; }
     static bool orange_red(Mean m) { return m.r > m.g + 40 && m.r > m.b + 40; }
 
-    void xdotool(const std::string& arguments) const {
+    static void xdotool(const std::string& arguments) {
         const std::string command = "xdotool " + arguments;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // The screen now; `import` fails now and then on a busy machine, so it
-    // is asked again until it answers.
+    // The screen now, asked again until the X server answers.
     std::optional<Screenshot> screen() const {
         std::optional<Screenshot> shot;
         wait_for([&] {
-            shot = take_screenshot(shot_);
+            shot = screenshot();
             return shot.has_value();
         });
         return shot;
@@ -183,16 +142,17 @@ class NodeEditorWindow : public ::testing::Test {
             xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
         pointer_ = {x, y};
         ASSERT_TRUE(wait_for([&] {
-            const auto now = take_screenshot(shot_);
+            const auto now = screenshot();
             return now && panel_differs(*before, *now);
         })) << "no frame showed the pointer at "
             << x << ", " << y;
     }
 
     // Whether any pixel of the node editor's panel differs.
-    bool panel_differs(const Screenshot& a, const Screenshot& b) const {
-        for (int y = static_cast<int>(top_); y < static_cast<int>(top_ + height_); y += 2) {
-            for (int x = static_cast<int>(left_); x < static_cast<int>(left_ + width_); x += 2) {
+    static bool panel_differs(const Screenshot& a, const Screenshot& b) {
+        constexpr testing::Rect panel = layout::k_node_editor_panel;
+        for (int y = panel.y; y < panel.y + panel.height; y += 2) {
+            for (int x = panel.x; x < panel.x + panel.width; x += 2) {
                 if (a.at(x, y) != b.at(x, y)) return true;
             }
         }
@@ -225,8 +185,8 @@ class NodeEditorWindow : public ::testing::Test {
         int changed = 0;
         for (int row = 0; row < 32; ++row) {
             for (int column = 0; column < 32; ++column) {
-                const int x = 896 + column * 32 + 16;
-                const int y = row * 32 + 16;
+                const int x = layout::k_level.x + column * 32 + 16;
+                const int y = layout::k_level.y + row * 32 + 16;
                 const Rgb8 p = a.at(x, y);
                 const Rgb8 q = b.at(x, y);
                 int difference = 0;
@@ -239,11 +199,6 @@ class NodeEditorWindow : public ::testing::Test {
         return changed;
     }
 
-    std::filesystem::path folder_;
-    std::string log_;
-    std::string shot_;
-    pid_t game_ = -1;
-    float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::pair<int, int> pointer_{-1, -1};  // where the last move put it
 };
 
@@ -275,7 +230,7 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     ASSERT_TRUE(wait_for([&] { return count("cursor: grab\n") > 0; })) << log();
     // The cursor is asked for while the frame is built, before it is shown.
     EXPECT_TRUE(wait_for([&] {
-        const auto lit = take_screenshot(shot_);
+        const auto lit = screenshot();
         return lit && mean(*lit, {0.3f, -0.8f}).g > mean(*unlit, {0.3f, -0.8f}).g * 1.3;
     })) << "the hovered card was not lit";
 
@@ -283,9 +238,9 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     const auto level_before = screen();
     ASSERT_TRUE(level_before);
     ASSERT_NO_FATAL_FAILURE(drag({-0.9f, 2.3f}, {-0.1f, 0.2f}));
-    ASSERT_TRUE(wait_for([&] { return count("= in.xy.x;") > 0; })) << log();
+    ASSERT_TRUE(wait_for_saved("= in.xy.x;")) << saved_shader();
     EXPECT_TRUE(wait_for([&] {
-        auto now = take_screenshot(shot_);
+        auto now = screenshot();
         return now && level_changes(*level_before, *now) > 100;
     })) << "the level did not change with the re-wired shader";
 
@@ -300,23 +255,19 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
     ASSERT_NO_FATAL_FAILURE(xdotool("click 1"));
     ASSERT_NO_FATAL_FAILURE(move({-4.0f, -4.0f}));
     EXPECT_TRUE(wait_for([&] {
-        auto now = take_screenshot(shot_);
+        auto now = screenshot();
         return now && orange_red(mean(*now, {1.2f, -2.5f}));
     })) << "no Add card at the menu's centre";
 
     // The Step node's "signal" slider, 0.5, dragged far left: it stops at -1.
-    const std::size_t shaders = count("code text replaced by the graph's shader");
     ASSERT_NO_FATAL_FAILURE(drag({1.35f, -0.2f}, {-0.5f, -0.2f}));
-    ASSERT_TRUE(wait_for([&] {
-        return count("code text replaced by the graph's shader") > shaders;
-    })) << log();
-    EXPECT_GT(count("step(-1.00,node_1)"), 0u) << log();
+    EXPECT_TRUE(wait_for_saved("step(-1.00,node_1)")) << saved_shader();
 
     // The Step card dragged up by its grab strip, with the closed hand.
     ASSERT_NO_FATAL_FAILURE(drag({1.0f, 0.8f}, {1.0f, 2.3f}));
     EXPECT_TRUE(wait_for([&] { return count("cursor: grabbing") > 0; })) << log();
     EXPECT_TRUE(wait_for([&] {
-        auto now = take_screenshot(shot_);
+        auto now = screenshot();
         return now && purple(mean(*now, {0.3f, 2.5f})) && !purple(mean(*now, {0.3f, -0.8f}));
     })) << "the Step card did not move";
 }
@@ -326,30 +277,44 @@ TEST_F(NodeEditorWindow, PlayerBuildsTheShaderWithTheMouse) {
 TEST_F(NodeEditorWindow, ADeletedNodeComesBackWithCtrlZ) {
     const auto start = screen();
     ASSERT_TRUE(start);
-    const std::string replaced = "code text replaced by the graph's shader";
+    // Reset puts the starting graph's shader into the code editor (the
+    // level already shows it): the picture of the editor to come back to.
+    const int reset_x = 3, reset_y = 1045;
+    ASSERT_TRUE(testing::near(start->at(reset_x, reset_y), testing::k_danger));
+    ASSERT_NO_FATAL_FAILURE(
+        xdotool("mousemove " + std::to_string(reset_x) + " " + std::to_string(reset_y) +
+                " click 1"));
+    std::optional<Screenshot> starting_text;
+    ASSERT_TRUE(wait_for([&] {
+        starting_text = screenshot();
+        return starting_text &&
+               testing::differing(*start, *starting_text, layout::k_editor_first_line) > 0;
+    })) << "Reset did not put the starting graph's shader into the code editor";
 
     // A click on the Step card's grab strip chooses it (and takes the
     // keyboard from the code editor); Delete takes it away.
     ASSERT_NO_FATAL_FAILURE(move({1.0f, 0.8f}));
     ASSERT_NO_FATAL_FAILURE(xdotool("click 1"));
     ASSERT_NO_FATAL_FAILURE(xdotool("key Delete"));
-    ASSERT_TRUE(wait_for([&] { return count(replaced) == 1; })) << log();
-    EXPECT_EQ(count("step(0.50,node_1)"), 0u) << "the shader without the Step node\n" << log();
+    ASSERT_TRUE(wait_for([&] { return !saved_shader().empty(); }))
+        << "the shader without the Step node was never saved";
+    EXPECT_EQ(saved_shader().find("step(0.50,node_1)"), std::string::npos)
+        << "the shader without the Step node\n"
+        << saved_shader();
     EXPECT_TRUE(wait_for([&] {
-        auto now = take_screenshot(shot_);
+        auto now = screenshot();
         return now && !purple(mean(*now, {0.3f, -0.8f})) && level_changes(*start, *now) > 300;
     })) << "the Step card or the level above the middle stayed";
 
     // Ctrl+Z, with the pointer still over the editor: the card, the text and
     // the level as they were.
     ASSERT_NO_FATAL_FAILURE(xdotool("key ctrl+z"));
-    ASSERT_TRUE(wait_for([&] { return count(replaced) == 2; })) << log();
-    const std::string text = log();
-    EXPECT_NE(text.find("step(0.50,node_1)", text.rfind(replaced)), std::string::npos)
-        << "the code editor has the starting graph's shader again\n"
-        << text;
     EXPECT_TRUE(wait_for([&] {
-        auto now = take_screenshot(shot_);
+        auto now = screenshot();
+        return now && testing::differing(*starting_text, *now, layout::k_editor) == 0;
+    })) << "the code editor does not have the starting graph's shader again";
+    EXPECT_TRUE(wait_for([&] {
+        auto now = screenshot();
         return now && purple(mean(*now, {0.3f, -0.8f})) && level_changes(*start, *now) == 0;
     })) << "the Step card or the starting level did not come back";
 }

@@ -158,7 +158,7 @@ TEST_F(Studying, TheTrailHoldsEveryPixelStoodOnUntilStop) {
     ASSERT_NO_FATAL_FAILURE(run());
     for (int i = 0; i < 300; ++i) frame();
     std::set<std::pair<std::uint32_t, std::uint32_t>> on_trail;
-    for (const LevelPoint& point : game().trail.points()) {
+    for (const level::PixelPosition& point : game().trail.points()) {
         EXPECT_TRUE(on_trail.insert({point.x, point.y}).second) << "twice on the trail";
     }
     for (const auto& [count, character] : record_.after_steps) {
@@ -195,15 +195,14 @@ TEST_F(Studying, TheInspectorReadsWhatTheAutomatonRead) {
         const automaton::SampleImage read = *game().sample_preview.pixels;
         for (std::uint32_t row = 0; row < 3; ++row) {
             for (std::uint32_t column = 0; column < 3; ++column) {
-                const std::array<std::uint32_t, 2> pixel{before.x + column - 1,
-                                                         before.y + 1 - row};
+                const level::PixelPosition pixel{before.x + column - 1, before.y + 1 - row};
                 send(message::Inspect{pixel});
                 ASSERT_TRUE(game().inspection.has_value());
                 EXPECT_EQ(game().inspection->pixel, pixel);
                 const std::size_t at = (row * 3 + column) * 4;
                 const automaton::Rgba expected{read[at], read[at + 1], read[at + 2], read[at + 3]};
                 EXPECT_EQ(game().inspection->rgba, expected)
-                    << "pixel " << pixel[0] << ", " << pixel[1];
+                    << "pixel " << pixel.x << ", " << pixel.y;
                 EXPECT_EQ(game().inspection->solid, automaton::is_solid(expected));
             }
         }
@@ -219,7 +218,7 @@ TEST_F(Studying, AnInspectedPixelFollowsTheRun) {
         "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
         "    return vec4<f32>(fract(uniforms.time * 7.0), 0.0, step(0.5, in.xy.y), 1.0);\n}\n");
     ASSERT_TRUE(stopped()) << game().compile_error;
-    send(message::Inspect{std::array<std::uint32_t, 2>{600, 700}});
+    send(message::Inspect{level::PixelPosition{600, 700}});
     ASSERT_TRUE(game().inspection.has_value());
     EXPECT_EQ(game().inspection->rgba[0], 0) << "time 0 before a run";
     EXPECT_FALSE(game().inspection->solid);

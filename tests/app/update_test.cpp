@@ -534,7 +534,7 @@ TEST_F(Gated, TheGameHandlesMessagesWhileASlowTextIsJudged) {
     for (std::int64_t step = 1; step <= 5; ++step) {
         runtime_->dispatch(message::Tick{std::chrono::steady_clock::now()});
     }
-    runtime_->dispatch(message::Inspect{std::array<std::uint32_t, 2>{200, 100}});
+    runtime_->dispatch(message::Inspect{level::PixelPosition{200, 100}});
     runtime_->process_pending();
     EXPECT_TRUE(stopped());
     EXPECT_EQ(game().character.y, 800U);
@@ -628,10 +628,10 @@ class Saving : public Update {
 
 TEST_F(Saving, ThePlayersTextIsKeptAndWrittenAMomentAfterItCompiles) {
     type_text(k_floor);
-    EXPECT_EQ(saved_text(game()), k_floor);
+    EXPECT_EQ(saved_work(game().saves, game().level_name).text, k_floor);
     EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor) << "written once the delay ran out";
     EXPECT_FALSE(has_file(save::graph_file(LevelName::Ramp))) << "no graph made this text";
-    EXPECT_EQ(save_notice(game()), "");
+    EXPECT_EQ(save_notice(game().saves), "");
 
     type_text(k_broken);
     ASSERT_TRUE(failed());
@@ -646,7 +646,7 @@ TEST_F(Saving, ATextOverTheLimitIsRefusedAndNeverKept) {
     type_text("// " + std::string(k_max_shader_bytes, 'x') + "\n" + k_floor);
     ASSERT_TRUE(failed());
     EXPECT_EQ(game().compile_error, shader_gate::too_long_text(k_max_shader_bytes));
-    EXPECT_EQ(saved_text(game()), k_floor);
+    EXPECT_EQ(saved_work(game().saves, game().level_name).text, k_floor);
     EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor);
 }
 
@@ -665,7 +665,7 @@ TEST_F(Saving, TextsTheGameProvidesAreNeverKept) {
 TEST_F(Saving, MyShaderBringsTheTextBackAsOneUndoableStepAfterALevelChange) {
     type_text(k_floor);
     send(message::LevelSelected{LevelName::Cliff});
-    EXPECT_FALSE(saved_text(game())) << "nothing is kept for Cliff";
+    EXPECT_FALSE(saved_work(game().saves, game().level_name).text) << "nothing is kept for Cliff";
     send(message::LevelSelected{LevelName::Ramp});
     EXPECT_EQ(game().code.text(), nodes::NodeEditor().shader()) << "a level starts as ever";
 
@@ -779,14 +779,14 @@ TEST_F(Saving, TheFewestStepsAreKeptAndBeatingThemIsANewBest) {
             << save::wrap(save::FileKind::BestTimes, "ramp 100000\n");
     }
     ASSERT_NO_FATAL_FAILURE(restart());
-    EXPECT_EQ(best_text(game()), "best 694.444s");
+    EXPECT_EQ(best_text(game().saves, game().level_name), "best 694.444s");
 
     send(message::LoadSolution{});
     ASSERT_TRUE(run_until_cleared());
     const auto cleared = std::get<automaton::Cleared>(game().run_state).duration;
     const auto steps = static_cast<std::uint32_t>(cleared / automaton::k_step_interval);
     EXPECT_TRUE(game().saves.new_best);
-    EXPECT_EQ(best_text(game()), "best " + automaton::format_duration(cleared));
+    EXPECT_EQ(best_text(game().saves, game().level_name), "best " + automaton::format_duration(cleared));
     send(message::Stop{});
     EXPECT_EQ(save::load(folder_).best.of(LevelName::Ramp), steps);
 
@@ -794,7 +794,7 @@ TEST_F(Saving, TheFewestStepsAreKeptAndBeatingThemIsANewBest) {
     EXPECT_FALSE(game().saves.new_best) << "the same time again is no new best";
     send(message::Stop{});
     send(message::LevelSelected{LevelName::Cliff});
-    EXPECT_EQ(best_text(game()), "") << "Cliff was never cleared";
+    EXPECT_EQ(best_text(game().saves, game().level_name), "") << "Cliff was never cleared";
 }
 
 // A run that clears only because an earlier run's marks stayed (the rings
@@ -831,7 +831,7 @@ TEST_F(Saving, ARunThatNeededAnEarlierRunsMarksSetsNoBest) {
     ASSERT_TRUE(run_until_cleared());
     EXPECT_FALSE(std::get<automaton::Cleared>(game().run_state).own_steps);
     EXPECT_FALSE(game().saves.new_best);
-    EXPECT_EQ(best_text(game()), "");
+    EXPECT_EQ(best_text(game().saves, game().level_name), "");
     send(message::Stop{});
     EXPECT_EQ(save::load(folder_).best.of(LevelName::Ramp), std::nullopt);
 }
@@ -863,13 +863,13 @@ TEST_F(Saving, AFailedWriteSaysSoKeepsTheWorkAndIsTriedAgain) {
     fs::create_directories(folder_.parent_path());
     { std::ofstream(folder_) << "a regular file where the data folder belongs"; }
     type_text(k_floor);
-    EXPECT_EQ(save_notice(game()), "Could not save the Ramp shader: Not a directory");
-    EXPECT_EQ(saved_text(game()), k_floor) << "still held in memory";
+    EXPECT_EQ(save_notice(game().saves), "Could not save the Ramp shader: Not a directory");
+    EXPECT_EQ(saved_work(game().saves, game().level_name).text, k_floor) << "still held in memory";
 
     fs::remove(folder_);
     send(message::LevelSelected{LevelName::Cliff});
     type_text(k_all_air);
-    EXPECT_EQ(save_notice(game()), "") << "the next write succeeded";
+    EXPECT_EQ(save_notice(game().saves), "") << "the next write succeeded";
     EXPECT_EQ(on_disk(LevelName::Ramp).text, k_floor) << "the failed file was written too";
     EXPECT_EQ(on_disk(LevelName::Cliff).text, k_all_air);
 }
@@ -879,7 +879,7 @@ TEST_F(Saving, ClosingTheWindowWritesAtOnce) {
     runtime_->dispatch(message::CodeEditorAction{ui::SelectAll{}});
     runtime_->dispatch(message::CodeEditorAction{ui::PasteText{k_floor}});
     runtime_->process_pending();
-    ASSERT_EQ(saved_text(game()), k_floor);
+    ASSERT_EQ(saved_work(game().saves, game().level_name).text, k_floor);
     EXPECT_FALSE(on_disk(LevelName::Ramp).text) << "the delay has not run out";
 
     runtime_->dispatch(message::WindowClosed{});
@@ -895,14 +895,14 @@ TEST_F(Saving, ADamagedFileIsSetAsideAndTheGameStartsAsEver) {
     fs::create_directories(folder_);
     { std::ofstream(folder_ / save::shader_file(LevelName::Ramp)) << "not ours"; }
     ASSERT_NO_FATAL_FAILURE(restart());
-    EXPECT_EQ(save_notice(game()),
+    EXPECT_EQ(save_notice(game().saves),
               "The saved Ramp shader is not a Glintvale shader file: set aside.");
-    EXPECT_FALSE(saved_text(game()));
+    EXPECT_FALSE(saved_work(game().saves, game().level_name).text);
     EXPECT_TRUE(stopped());
     EXPECT_EQ(game().code.text(), welcome_text());
     EXPECT_EQ(game().compiled_text, nodes::NodeEditor().shader());
     send(message::DismissNotices{});
-    EXPECT_EQ(save_notice(game()), "");
+    EXPECT_EQ(save_notice(game().saves), "");
 }
 
 // A file left alone at start (here one from a newer version of the game)
@@ -913,7 +913,7 @@ TEST_F(Saving, AFileLeftAloneAtStartIsKeptAsideBeforeTheFirstSave) {
     newer.replace(newer.find(" 1\n"), 3, " 2\n");
     { std::ofstream(folder_ / save::shader_file(LevelName::Ramp)) << newer; }
     ASSERT_NO_FATAL_FAILURE(restart());
-    EXPECT_EQ(save_notice(game()),
+    EXPECT_EQ(save_notice(game().saves),
               "The saved Ramp shader is from a newer version of the game: left as it is.");
 
     type_text(k_floor);

@@ -53,6 +53,7 @@ struct Cleared {
     // The step at which this run had touched every goal itself; none when
     // marks left by an earlier run were needed. Only such a run sets a best.
     std::optional<std::uint32_t> own_steps;
+    bool facing_left = false;  // the walking direction after the last step
 
     friend bool operator==(const Cleared&, const Cleared&) = default;
 };

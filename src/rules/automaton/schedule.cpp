@@ -121,7 +121,8 @@ std::optional<SampleImage> advance(RunState& run_state, Instant now, const World
     running->steps = first + done;
 
     if (world.level.completed()) {
-        run_state = Cleared{run_duration(running->steps), running->touches.all_touched};
+        run_state = Cleared{run_duration(running->steps), running->touches.all_touched,
+                            running->facing_left};
     }
     return last_image;
 }
