@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/live_level.hpp"
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
 #include "base/lower_case.hpp"
@@ -117,6 +118,8 @@ Task compile_here(Glintvale& state, const std::string& text) {
         return {};
     }
     state.compiled_text = text;
+    new_generation(state);
+    state.run_notice.clear();
     state.level_image.reset();
     state.static_version.reset();
     if (state.setup.read_static_levels_once && shader::is_static(text)) {
@@ -169,9 +172,16 @@ Task compile(Glintvale& state, message::Compile message) {
             return kept;
         }
         await_verdict(state);
-        return Task::perform([judge = state.setup.judge, text = std::move(text)]() -> Message {
-            shader_gate::Verdict verdict = judge(text);
-            return message::Compile{JudgedText{text, std::move(verdict)}};
+        // With live helpers an accepted text is in force once both hold it
+        // and its first picture is drawn, where the character stands now.
+        return Task::perform([judge = state.setup.judge, live = state.setup.live,
+                              uniforms = sampler::uniforms_for(state.shown_time, state.character),
+                              text = std::move(text)]() -> Message {
+            JudgedText judged{text, judge(text), nullptr};
+            if (live && judged.verdict.kind == shader_gate::Verdict::Kind::Accepted) {
+                put_in_live_helpers(live, judged, uniforms);
+            }
+            return message::Compile{std::move(judged)};
         });
     }
 
@@ -197,6 +207,9 @@ Task compile(Glintvale& state, message::Compile message) {
         case Kind::Accepted: {
             Task kept = judged.text == state.compiled_text ? compile_succeeded(state)
                                                            : compile_here(state, judged.text);
+            if (judged.picture && judged.text == state.compiled_text) {
+                show_picture(state, std::move(judged.picture));
+            }
             verdict_settled(state);
             return kept;
         }
@@ -238,6 +251,7 @@ void put_character_at_start(Glintvale& state) {
 
 void stop(Glintvale& state) {
     if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
+    state.run_notice.clear();
     put_character_at_start(state);
     state.run_state = automaton::Stopped{};
     state.level.reset_goals();
@@ -253,10 +267,15 @@ void stop(Glintvale& state) {
 // pixel, and its centre pixel is the one asked for.
 void inspect(Glintvale& state, level::PixelPosition pixel) {
     state.inspection.reset();
-    if (!state.sampler || !state.sampler->shader_version()) return;
     automaton::Character there = state.character;
     there.x = pixel.x;
     there.y = pixel.y;
+    if (state.setup.live) {
+        const auto rgba = inspect_in_helper(state, sampler::uniforms_for(state.shown_time, there));
+        if (rgba) state.inspection = Inspection{pixel, *rgba, automaton::is_solid(*rgba)};
+        return;
+    }
+    if (!state.sampler || !state.sampler->shader_version()) return;
     state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, there));
     const sampler::SampleOutcome outcome = state.sampler->sample();
     state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, state.character));
@@ -285,9 +304,15 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     StateSink sink(state);
     std::optional<sampler::SamplerSource> sampled;
     std::optional<automaton::LevelImageSource> from_image;
+    std::optional<LiveSampleSource> from_helper;
     automaton::SampleSource* source = nullptr;
     if (state.level_image) {
         source = &from_image.emplace(*state.level_image, state.character);
+    } else if (state.setup.live) {
+        // Until the sampling helper holds the text in force (at start-up,
+        // or being brought back), the run waits: its steps stay due.
+        if (!state.setup.live.sampler->ready_for(state.compiled_text)) return;
+        source = &from_helper.emplace(state);
     } else if (state.sampler) {
         source = &sampled.emplace(*state.sampler);
     }
@@ -309,6 +334,11 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     if (auto image = automaton::advance(state.run_state, now, world)) {
         state.sample_preview = SamplePreview{*image, next_image_id()};
     }
+    if (from_helper && from_helper->failure()) {
+        state.sampler_restart_due = true;
+        stop_turned_slow(state, "reading the level around the character", *from_helper->failure(),
+                         from_helper->failed_at());
+    }
     state.trail.add(state.character.x, state.character.y);
     // The level under the pointer may have changed with the step's time.
     if (state.inspection) inspect(state, state.inspection->pixel);
@@ -326,6 +356,8 @@ void tick(Glintvale& state, ui::Instant instant) {
 }
 
 void start_run(Glintvale& state) {
+    state.run_notice.clear();
+    state.level_drawing.run += 1;
     const auto started = std::chrono::steady_clock::now();
     state.run_state = automaton::Running{started, 0, false, {}};
     state.controls.paused = false;
@@ -381,6 +413,7 @@ void set_speed(Glintvale& state, std::uint32_t speed) {
 
 void select_level(Glintvale& state, level::LevelName name) {
     if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
+    state.run_notice.clear();
     state.level_name = name;
     state.level = level::get(name);
     state.node_editor = nodes::NodeEditor();
@@ -430,16 +463,22 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
     const automaton::Character character = automaton::character_at_start(level);
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.0F, character);
 
+    nodes::NodeEditor node_editor;
+    std::string graph_shader = node_editor.shader();
+
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
     std::vector<Task> tasks;
     tasks.push_back(Task::register_font(
         ui::FontRequest{k_font_family, inconsolata_font(), k_font_sizes}, message::FontLoaded{}));
-    tasks.push_back(Task::perform(
-        [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
+    if (setup.live) {
+        // Nothing of the player's shader runs here: the helpers draw and
+        // sample, starting with the graph's shader.
+        tasks.push_back(start_live_helpers(setup.live, graph_shader, uniforms, 0));
+    } else {
+        tasks.push_back(Task::perform(
+            [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
+    }
     Task startup = Task::batch(std::move(tasks));
-
-    nodes::NodeEditor node_editor;
-    std::string graph_shader = node_editor.shader();
     auto scene = scene::Scene::create(uniforms, graph_shader, goal_rings(level));
     if (!scene) {
         spdlog::critical("The default graph's shader does not compile: {}", scene.error());
@@ -469,7 +508,10 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .saves = std::move(saves),
         .static_version = std::nullopt,
         .level_image = std::nullopt,
+        .level_drawing = {},
+        .run_notice = {},
     };
+    if (state.setup.live) state.scene.draw_level_from_pictures();
     return {std::move(state), std::move(startup)};
 }
 
@@ -486,6 +528,13 @@ std::string_view run_state_name(const automaton::RunState& run_state) {
 Task update(Glintvale& state, Message message) {
     const std::size_t before = state.run_state.index();
     Task follow_up = handle(state, std::move(message));
+    if (state.setup.live) {
+        std::vector<Task> tasks;
+        tasks.push_back(std::move(follow_up));
+        tasks.push_back(ask_for_wanted_picture(state));
+        tasks.push_back(restart_sampler(state));
+        follow_up = Task::batch(std::move(tasks));
+    }
     if (state.run_state.index() != before) {
         spdlog::debug("run state: {}", run_state_name(state.run_state));
         if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
@@ -596,6 +645,11 @@ Task handle(Glintvale& state, Message message) {
                 save_on_close(state.saves);
                 return Task{};
             },
+            [&](message::LevelDrawn& drawn) {
+                level_drawn(state, std::move(drawn));
+                return Task{};
+            },
+            [&](message::SamplerRestarted&) { return Task{}; },
             [&](message::DismissNotices&) {
                 state.saves.notices.clear();
                 state.saves.write_failure.reset();
@@ -612,6 +666,7 @@ void update_uniforms(Glintvale& state, float time) {
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(time, state.character);
     state.scene.update_uniforms(uniforms, goal_rings(state.level));
     if (state.sampler && state.sampler->shader_version()) state.sampler->update_uniforms(uniforms);
+    want_picture(state, uniforms);
 }
 
 ui::Subscriptions<Message> subscription(const Glintvale& state) {

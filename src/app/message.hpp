@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,6 +16,8 @@
 #include "rules/level/level.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
+#include "quadpipeline/uniforms.hpp"
+#include "shader_gate/live.hpp"
 #include "shader_gate/verdict.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
@@ -25,6 +28,8 @@ namespace glintvale::app {
 struct JudgedText {
     std::string text;
     shader_gate::Verdict verdict;
+    // With live helpers, for an accepted text: its level as they drew it.
+    std::shared_ptr<const std::vector<std::uint8_t>> picture = nullptr;
 };
 
 namespace message {
@@ -83,6 +88,19 @@ struct Inspect {
     std::optional<level::PixelPosition> pixel;
 };
 
+// A level picture from the live drawer, asked with `uniforms` for the text
+// of `generation`, or why none came.
+struct LevelDrawn {
+    std::shared_ptr<const std::vector<std::uint8_t>> picture;
+    std::optional<shader_gate::LiveFailure> failure;
+    quadpipeline::Uniforms uniforms;
+    std::uint64_t generation = 0;
+    std::uint64_t run = 0;  // LevelDrawing::run when it was asked for
+};
+
+// The sampling helper is back after a failure (or gave up, logged).
+struct SamplerRestarted {};
+
 // "My shader": the chosen level's saved text back in the editor.
 struct LoadSaved {};
 // The delay after the last change to the saved work ran out.
@@ -105,7 +123,8 @@ using Message =
                  message::ResetGraph, message::NodeEditorAction, message::Reload,
                  message::Pause, message::Resume, message::StepOnce, message::SetSpeed,
                  message::Inspect, message::LoadSaved, message::SaveDue, message::SaveWritten,
-                 message::WindowClosed, message::DismissNotices>;
+                 message::WindowClosed, message::DismissNotices, message::LevelDrawn,
+                 message::SamplerRestarted>;
 
 using Task = ui::Task<Message>;
 

@@ -55,13 +55,20 @@ void LiveHelper::unmap() {
 
 Status<LiveFailure> LiveHelper::use_shader(std::string_view body) {
     std::lock_guard lock(mutex_);
-    shader_ = std::string(body);
-    shader_sent_ = false;
+    if (!shader_ || *shader_ != body) {
+        shader_ = std::string(body);
+        shader_sent_ = false;
+    }
     return ready();
 }
 
-Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::string_view uniforms) {
+Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::string_view body,
+                                                                      std::string_view uniforms) {
     std::lock_guard lock(mutex_);
+    if (!shader_ || *shader_ != body) {
+        shader_ = std::string(body);
+        shader_sent_ = false;
+    }
     if (auto made = ready(); !made) return made.error();
     if (auto drawn = expect_done(DrawLevel{std::string(uniforms)}, limits_.level_budget); !drawn) {
         return drawn.error();
@@ -73,9 +80,36 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::strin
     return level;
 }
 
-Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample(std::string_view uniforms) {
+Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample(std::string_view body,
+                                                                  std::string_view uniforms) {
     std::lock_guard lock(mutex_);
+    if (!shader_ || *shader_ != body) {
+        shader_ = std::string(body);
+        shader_sent_ = false;
+    }
     if (auto made = ready(); !made) return made.error();
+    return ask_sample(uniforms);
+}
+
+bool LiveHelper::holds(std::string_view body) const {
+    return !stopped_ && helper_.running() && shader_sent_ && image_.address != nullptr &&
+           shader_ && *shader_ == body;
+}
+
+bool LiveHelper::ready_for(std::string_view body) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    return lock.owns_lock() && holds(body);
+}
+
+Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample_now(std::string_view body,
+                                                                      std::string_view uniforms) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return unavailable("The level helper is busy");
+    if (!holds(body)) return unavailable("The level helper is not ready");
+    return ask_sample(uniforms);
+}
+
+Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::ask_sample(std::string_view uniforms) {
     auto answer = ask(SampleAt{std::string(uniforms)}, limits_.sample_budget);
     if (!answer) return answer.error();
     if (auto* pixels = std::get_if<Pixels>(&answer.value())) {

@@ -42,9 +42,12 @@ struct LiveLimits {
     // nothing but the level it would show.
     std::chrono::milliseconds level_budget{2000};
     // One 3 x 3 sample, which the game waits for: a fraction of a
-    // millisecond normally, so a quarter of a second only passes for a
-    // shader gone slow.
-    std::chrono::milliseconds sample_budget{250};
+    // millisecond normally, but a quarter of a second was seen on a machine
+    // busy with other work. A shader turning slow is caught by the level
+    // picture first (it draws every pixel the sample draws, and a hundred
+    // thousand more); this deadline only keeps a stuck helper from holding
+    // the window longer.
+    std::chrono::milliseconds sample_budget{1000};
     // The shared image's size: 1024 x 1024 RGBA8.
     std::size_t image_bytes = std::size_t{1024} * 1024 * 4;
 };
@@ -78,11 +81,23 @@ class LiveHelper {
     // The shader every later draw and sample uses (the player's body,
     // without the header). Blocks; thread-safe, one request at a time.
     Status<LiveFailure> use_shader(std::string_view body);
-    // The whole level drawn with `uniforms`, rows top first, as the helper
-    // handed it over.
-    Result<std::vector<std::uint8_t>, LiveFailure> draw_level(std::string_view uniforms);
-    // The 3 x 3 sample drawn with `uniforms`, rows top first.
-    Result<std::vector<std::uint8_t>, LiveFailure> sample(std::string_view uniforms);
+    // The whole level drawn by `body` with `uniforms`, rows top first, as
+    // the helper handed it over. A body other than the one in use is put in
+    // use first (within the shader budget).
+    Result<std::vector<std::uint8_t>, LiveFailure> draw_level(std::string_view body,
+                                                              std::string_view uniforms);
+    // The 3 x 3 sample drawn by `body` with `uniforms`, rows top first.
+    Result<std::vector<std::uint8_t>, LiveFailure> sample(std::string_view body,
+                                                          std::string_view uniforms);
+
+    // The same for a caller that must not wait (the GUI thread): Unavailable
+    // at once, without asking, while another request is being served, or
+    // when the helper is not running with `body` in use; it never starts a
+    // helper.
+    Result<std::vector<std::uint8_t>, LiveFailure> sample_now(std::string_view body,
+                                                              std::string_view uniforms);
+    // Whether sample_now would ask the helper now.
+    [[nodiscard]] bool ready_for(std::string_view body);
 
     // Kills the helper; every later request is Unavailable. For a game that
     // is closing; from any thread.
@@ -105,6 +120,9 @@ class LiveHelper {
     Result<HelperMessage, LiveFailure> ask(const AnyRequest& request,
                                            std::chrono::milliseconds budget);
     Status<LiveFailure> expect_done(const AnyRequest& request, std::chrono::milliseconds budget);
+    Result<std::vector<std::uint8_t>, LiveFailure> ask_sample(std::string_view uniforms);
+    // The helper runs with `body` in use.
+    [[nodiscard]] bool holds(std::string_view body) const;
     void unmap();
 
     const LiveLimits limits_;

@@ -61,7 +61,7 @@ TEST(LiveHelper, HandsTheLevelOverRowsTopFirstWithTheUniformsGiven) {
     auto helper = make_helper();
     ASSERT_TRUE(helper.use_shader(k_gradient));
     for (const float time : {0.0F, 0.5F}) {
-        auto level = helper.draw_level(at_time(time));
+        auto level = helper.draw_level(k_gradient, at_time(time));
         ASSERT_TRUE(level) << level.error().text;
         ASSERT_EQ(level.value().size(), std::size_t{k_side} * k_side * 4);
         const auto top_left = pixel(level.value(), 0, 0);
@@ -79,7 +79,7 @@ TEST(LiveHelper, HandsTheLevelOverRowsTopFirstWithTheUniformsGiven) {
 TEST(LiveHelper, SamplesAroundTheCharacter) {
     auto helper = make_helper();
     ASSERT_TRUE(helper.use_shader(k_gradient));
-    auto sample = helper.sample(at_time(0.0F, 0.25F, 0.75F));
+    auto sample = helper.sample(k_gradient, at_time(0.0F, 0.25F, 0.75F));
     ASSERT_TRUE(sample) << sample.error().text;
     ASSERT_EQ(sample.value().size(), 3u * 3u * 4u);
     // The centre pixel, shaded at the character's own level pixel.
@@ -91,15 +91,15 @@ TEST(LiveHelper, SamplesAroundTheCharacter) {
 TEST(LiveHelper, ReplacesAHelperThatMissedItsDeadline) {
     auto helper = make_helper(3s);
     ASSERT_TRUE(helper.use_shader(k_slower_with_time));
-    ASSERT_TRUE(helper.draw_level(at_time(0.0F)));
+    ASSERT_TRUE(helper.draw_level(k_slower_with_time, at_time(0.0F)));
 
-    auto slow = helper.draw_level(at_time(1.0F));
+    auto slow = helper.draw_level(k_slower_with_time, at_time(1.0F));
     ASSERT_FALSE(slow);
     EXPECT_EQ(slow.error().kind, Kind::TooSlow) << slow.error().text;
     EXPECT_EQ(slow.error().budget, 3s);
 
     // A fresh helper, with the shader and an image of its own.
-    auto again = helper.draw_level(at_time(0.0F));
+    auto again = helper.draw_level(k_slower_with_time, at_time(0.0F));
     ASSERT_TRUE(again) << again.error().text;
     EXPECT_EQ(pixel(again.value(), 10, 10), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
     EXPECT_EQ(helper.stats().helpers_started, 2u);
@@ -111,17 +111,22 @@ TEST(LiveHelper, RefusesAShaderThatDoesNotCompileAndKeepsNoneInUse) {
     ASSERT_FALSE(used);
     EXPECT_EQ(used.error().kind, Kind::Refused);
     EXPECT_NE(used.error().text.find("colour"), std::string::npos) << used.error().text;
-    ASSERT_TRUE(helper.use_shader(test_shaders::solid("0.0, 1.0, 0.0, 1.0")));
-    auto level = helper.draw_level(at_time(0.0F));
+    const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");
+    ASSERT_TRUE(helper.use_shader(green));
+    auto level = helper.draw_level(green, at_time(0.0F));
     ASSERT_TRUE(level) << level.error().text;
     EXPECT_EQ(pixel(level.value(), 500, 500), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    // A request with another body puts that body in use first.
+    auto gradient = helper.sample(k_gradient, at_time(0.0F, 0.25F, 0.75F));
+    ASSERT_TRUE(gradient) << gradient.error().text;
+    EXPECT_NEAR(gradient.value()[(1 * 3 + 1) * 4], 0.25F * 255.0F, 1.5F);
 }
 
 TEST(LiveHelper, IsUnavailableOnceStoppedOrWithoutAHelper) {
     auto helper = make_helper();
     ASSERT_TRUE(helper.use_shader(test_shaders::solid("1.0")));
     helper.stop();
-    auto level = helper.draw_level(at_time(0.0F));
+    auto level = helper.draw_level(test_shaders::solid("1.0"), at_time(0.0F));
     ASSERT_FALSE(level);
     EXPECT_EQ(level.error().kind, Kind::Unavailable);
 
