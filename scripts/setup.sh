@@ -29,8 +29,8 @@ set -eu
 
 packages="build-essential cmake make git pkg-config ca-certificates \
 libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev libfmt-dev \
-libglfw3-dev libxrandr-dev libimgui-dev libtinygltf-dev libstb-dev \
-libx11-dev libvulkan1 vulkan-tools xvfb xauth xdotool imagemagick"
+libglfw3-dev libxrandr-dev libimgui-dev libtinygltf-dev libstb-dev libgif-dev \
+libx11-dev libvulkan1 vulkan-tools xvfb xauth xdotool xclip imagemagick"
 
 sysroot=${GLINTVALE_SETUP_ROOT:-/}
 sysroot=${sysroot%/}

@@ -4,9 +4,11 @@
 // gate's helper is this program under the game's hidden argument.
 //
 //   BM_VerifySteps     one step (Tick dispatched and handled) against a bare
-//                      sampler round trip (Sampler::sample on the same
-//                      sampler, nothing else) timed right before it: medians,
-//                      95th percentiles, steps per second and the ratio.
+//                      sampler round trip (Sampler::sample on a sampler like
+//                      the game's, with its shader and the uniforms the last
+//                      step left, nothing else) timed right before it:
+//                      medians, 95th percentiles, steps per second and the
+//                      ratio.
 //   BM_VerifyStaticSteps  the same steps with the Ramp level read back whole
 //                      once (Ramp's solution is static): the time of that
 //                      read-back, taken when the first run starts, then steps
@@ -69,12 +71,22 @@ void settle(Runtime& runtime) {
     runtime.process_pending();
 }
 
+// A sampler like the game's, drawing the level's shader now; none when it
+// cannot be made.
+std::optional<sampler::Sampler> sampler_like(const app::Glintvale& game) {
+    auto created = sampler::Sampler::create(game.sampler->side(), level::k_side);
+    if (!created) return std::nullopt;
+    if (auto refused = created.value().update_shader(game.scene.frag_shader())) return std::nullopt;
+    return std::move(created).value();
+}
+
 // The runtime with the Ramp solution compiled and the sampler in; none when
 // the solution did not compile.
 std::unique_ptr<Runtime> ramp_ready(const std::shared_ptr<shader_gate::Gate>& gate,
                                     bool read_static_levels_once = false) {
     auto [state, startup] = app::new_game(verify_setup(gate, read_static_levels_once));
-    auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update);
+    auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update,
+                                            ui::Host::Headless);
     runtime->dispatch(app::message::LevelSelected{level::LevelName::Ramp});
     runtime->dispatch(app::message::LoadSolution{});
     settle(*runtime);
@@ -111,7 +123,13 @@ void BM_VerifySteps(benchmark::State& state) {
             state.SkipWithError("the Ramp solution did not compile, or no sampler");
             return;
         }
-        sampler::Sampler& sampler = *runtime->state_for_test().sampler;
+        const app::Glintvale& game = runtime->state();
+        auto floor_sampler = sampler_like(game);
+        if (!floor_sampler) {
+            state.SkipWithError("no sampler for the floor");
+            return;
+        }
+        sampler::Sampler& sampler = *floor_sampler;
         std::vector<double> step_us;
         std::vector<double> floor_us;
         double total_us = 0.0;
@@ -125,8 +143,9 @@ void BM_VerifySteps(benchmark::State& state) {
                     step_us.push_back(took);
                     total_us += took;
                 }
-                // The floor: a bare round trip on the same sampler, with the
-                // uniforms the last step left.
+                // The floor: a bare round trip with the level's shader and
+                // the uniforms the last step left.
+                sampler.update_uniforms(sampler::uniforms_for(game.shown_time, game.character));
                 const auto floor_start = Clock::now();
                 auto sampled = sampler.sample();
                 benchmark::DoNotOptimize(sampled);
@@ -172,9 +191,15 @@ void BM_VerifyStaticSteps(benchmark::State& state) {
         runtime->dispatch(app::message::Run{});
         const double read_back_ms = milliseconds(Clock::now() - run_sent);
         runtime->dispatch(app::message::Stop{});
-        // Once more, with the pipeline compiled for the level's target.
+        // Once more, on a sampler like the game's that has read the level
+        // once: its pipeline is compiled for the level's target.
+        auto reader = sampler_like(game);
+        if (!reader || !sampler::read_level_image(*reader)) {
+            state.SkipWithError("no second sampler to read the level with");
+            return;
+        }
         const auto again = Clock::now();
-        auto reread = sampler::read_level_image(*runtime->state_for_test().sampler);
+        auto reread = sampler::read_level_image(*reader);
         const double read_back_again_ms = milliseconds(Clock::now() - again);
         if (!reread) {
             state.SkipWithError(reread.error().message.c_str());

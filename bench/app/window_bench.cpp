@@ -136,7 +136,7 @@ class GameWindow {
         auto gate = make_gate();
         new_game_at_ = Clock::now();
         auto [state, startup] = app::new_game(game_setup(gate));
-        GameRuntime runtime(std::move(state), std::move(startup), app::update);
+        GameRuntime runtime(std::move(state), std::move(startup), app::update, ui::Host::Window);
         runtime_ = &runtime;
         ui::WindowSettings settings;
         settings.title = std::string(app::k_title);
@@ -280,7 +280,8 @@ void BM_FrameFloor(benchmark::State& state) {
         if (!server) return;
         std::vector<FrameRecord> frames;
         ServerReadings readings;
-        ui::Runtime<int, int> runtime(0, {}, [](int&, int) { return ui::Task<int>{}; });
+        ui::Runtime<int, int> runtime(
+            0, {}, [](int&, int) { return ui::Task<int>{}; }, ui::Host::Window);
         const ui::Application<int, int> empty{[](const int&, ui::ViewContext<int>&) {},
                                               [](const int&) { return ui::Subscriptions<int>{}; }};
         ui::RunOptions options;

@@ -18,6 +18,7 @@
 #include "quadpipeline/level_check.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "sampler/automaton_link.hpp"
+#include "save/level_text.hpp"
 #include "scene/goal_marks.hpp"
 #include "shader/shader.hpp"
 #include "ui/fonts.hpp"
@@ -28,8 +29,6 @@ namespace {
 
 // Sample side of the automaton's sampler.
 constexpr std::uint32_t k_sample_size = 3;
-// The editor font's sizes: labels and the editor, the card's text, its title.
-const std::vector<float> k_font_sizes{24.0F, 48.0F, 72.0F};
 
 std::uint64_t next_image_id() {
     static std::atomic<std::uint64_t> counter{0};
@@ -86,9 +85,9 @@ Task compile_succeeded(Glintvale& state) {
     state.compile_error.clear();
     state.error_line.reset();
     state.run_state = automaton::Stopped{};
-    if (provided_by_the_game(state, state.compiled_text)) return {};
-    return keep_text(state.saves, state.level_name, state.compiled_text,
-                     state.node_editor.graph());
+    const auto key = level_key(state);
+    if (!key || provided_by_the_game(state, state.compiled_text)) return {};
+    return keep_text(state.saves, *key, state.compiled_text, state.node_editor.graph());
 }
 
 void compile_failed(Glintvale& state, std::string text, std::optional<std::uint32_t> line) {
@@ -411,11 +410,13 @@ void set_speed(Glintvale& state, std::uint32_t speed) {
     }
 }
 
-void select_level(Glintvale& state, level::LevelName name) {
+// Plays `level` afresh: the node editor, the code and the character start
+// over, as on choosing a level in the picker.
+void play_level(Glintvale& state, level::Level level, std::optional<std::string> own) {
     if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
     state.run_notice.clear();
-    state.level_name = name;
-    state.level = level::get(name);
+    state.level = std::move(level);
+    state.own_level = std::move(own);
     state.node_editor = nodes::NodeEditor();
     state.code.replace(state.node_editor.shader());
     put_character_at_start(state);
@@ -424,10 +425,110 @@ void select_level(Glintvale& state, level::LevelName name) {
     update_uniforms(state, 0.0F);
 }
 
+void select_level(Glintvale& state, level::LevelName name) {
+    state.level_name = name;
+    play_level(state, level::get(name), std::nullopt);
+}
+
+// --- Levels of the player's own ---------------------------------------------
+
+void notify(Glintvale& state, std::string notice) {
+    spdlog::info("{}", notice);
+    state.saves.notices.push_back(std::move(notice));
+}
+
+Task select_own_level(Glintvale& state, const std::string& stem) {
+    const save::OwnLevel* own = own_level(state.saves, stem);
+    if (own == nullptr) return {};
+    play_level(state, level::level_of(own->definition), stem);
+    return Task::done(message::Compile{});
+}
+
+// A run or the cleared card gives way to the edit mode.
+void open_edit_mode(Glintvale& state, EditMode edit) {
+    if (!std::holds_alternative<automaton::Stopped>(state.run_state) &&
+        !std::holds_alternative<automaton::CompileError>(state.run_state)) {
+        stop(state);
+    }
+    state.edit = std::move(edit);
+}
+
+Task play_draft(Glintvale& state) {
+    if (!state.edit) return {};
+    auto done = level::draft::finished(state.edit->draft);
+    if (auto* lacking = std::get_if<std::string>(&done)) {
+        state.edit->problem = std::move(*lacking);
+        return {};
+    }
+    auto kept = keep_own_level(state.saves, std::get<level::LevelDefinition>(std::move(done)),
+                               state.edit->replacing);
+    if (!kept) {
+        state.edit->problem = kept.error();
+        return {};
+    }
+    auto [stem, write] = std::move(kept).value();
+    state.edit.reset();
+    std::vector<Task> tasks;
+    tasks.push_back(std::move(write));
+    tasks.push_back(select_own_level(state, stem));
+    return Task::batch(std::move(tasks));
+}
+
+// Keeps a level that came as text and plays it; the same level kept before
+// is played again instead of kept twice.
+Task adopt_level(Glintvale& state, level::LevelDefinition definition) {
+    if (auto same = stem_of_equal(state.saves, definition)) {
+        notify(state, "The pasted level is one of your levels already: " + definition.name + ".");
+        return select_own_level(state, *same);
+    }
+    const std::string name = definition.name;
+    auto kept = keep_own_level(state.saves, std::move(definition), std::nullopt);
+    if (!kept) {
+        notify(state, kept.error());
+        return {};
+    }
+    auto [stem, write] = std::move(kept).value();
+    notify(state, "The level " + name + " is now one of your levels.");
+    std::vector<Task> tasks;
+    tasks.push_back(std::move(write));
+    tasks.push_back(select_own_level(state, stem));
+    return Task::batch(std::move(tasks));
+}
+
+// Reads the pasted text as a level; a level with a reference solution is
+// taken only once that solution has cleared it.
+Task paste_level(Glintvale& state, const std::string& text) {
+    auto read = save::parse_level_text(text);
+    if (!read) {
+        notify(state, "The pasted text is not a level: " + read.error() + ".");
+        return {};
+    }
+    level::LevelDefinition definition = std::move(read).value();
+    if (!definition.solution || !state.setup.check_level) {
+        return adopt_level(state, std::move(definition));
+    }
+    notify(state, "Checking that the pasted level's solution clears it...");
+    return Task::perform(
+        [check = state.setup.check_level, definition = std::move(definition)]() mutable -> Message {
+            auto refusal = check(definition);
+            return message::LevelChecked{std::move(definition), std::move(refusal)};
+        });
+}
+
+Task level_checked(Glintvale& state, message::LevelChecked& checked) {
+    if (checked.refusal) {
+        notify(state, "The pasted level was not kept: its solution " + *checked.refusal + ".");
+        return {};
+    }
+    return adopt_level(state, std::move(checked.definition));
+}
+
 // "My shader": the level's saved text (and its graph) replaces the editor's
 // text as one undoable step; the follow-up compile.
 Task load_saved_shader(Glintvale& state) {
-    const save::SavedLevel& work = saved_work(state.saves, state.level_name);
+    const auto key = level_key(state);
+    if (!key) return {};
+    const save::SavedLevel& work = saved_work(state.saves, *key);
     if (!work.text) return {};
     if (work.graph && work.graph->shader() == *work.text) {
         state.node_editor.replace_graph(*work.graph);  // one undo brings the old one back
@@ -469,7 +570,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
     std::vector<Task> tasks;
     tasks.push_back(Task::register_font(
-        ui::FontRequest{k_font_family, inconsolata_font(), k_font_sizes}, message::FontLoaded{}));
+        ui::FontRequest{k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}}, message::FontLoaded{}));
     if (setup.live) {
         // Nothing of the player's shader runs here: the helpers draw and
         // sample, starting with the graph's shader.
@@ -510,9 +611,18 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .level_image = std::nullopt,
         .level_drawing = {},
         .run_notice = {},
+        .sampler_restart_due = false,
+        .own_level = std::nullopt,
+        .edit = std::nullopt,
     };
     if (state.setup.live) state.scene.draw_level_from_pictures();
     return {std::move(state), std::move(startup)};
+}
+
+std::optional<LevelKey> level_key(const Glintvale& state) {
+    if (!state.own_level) return state.level_name;
+    if (state.own_level->empty()) return std::nullopt;
+    return OwnStem{*state.own_level};
 }
 
 std::string_view run_state_name(const automaton::RunState& run_state) {
@@ -543,8 +653,16 @@ Task update(Glintvale& state, Message message) {
             if (cleared->own_steps) {
                 std::vector<Task> tasks;
                 tasks.push_back(std::move(follow_up));
-                tasks.push_back(
-                    keep_cleared_steps(state.saves, state.level_name, *cleared->own_steps));
+                if (const auto key = level_key(state)) {
+                    tasks.push_back(keep_cleared_steps(state.saves, *key, *cleared->own_steps));
+                }
+                if (state.own_level && !state.own_level->empty()) {
+                    tasks.push_back(
+                        keep_clearing_shader(state.saves, *state.own_level, state.compiled_text));
+                    if (const save::OwnLevel* own = own_level(state.saves, *state.own_level)) {
+                        state.level.solution = own->definition.solution.value_or("");
+                    }
+                }
                 return Task::batch(std::move(tasks));
             }
         }
@@ -655,6 +773,41 @@ Task handle(Glintvale& state, Message message) {
                 state.saves.write_failure.reset();
                 return Task{};
             },
+            [&](message::OwnLevelSelected& selected) {
+                return select_own_level(state, selected.stem);
+            },
+            [&](message::PlayLevel& played) {
+                play_level(state, level::level_of(played.definition), std::string());
+                return Task::done(message::Compile{});
+            },
+            [&](message::NewLevel&) {
+                // A draft already open is kept: nothing the player made is dropped.
+                if (!state.edit) open_edit_mode(state, EditMode{});
+                return Task{};
+            },
+            [&](message::EditLevel&) {
+                const save::OwnLevel* own =
+                    state.own_level ? own_level(state.saves, *state.own_level) : nullptr;
+                if (own != nullptr && !state.edit) {
+                    open_edit_mode(
+                        state, EditMode{level::draft::draft_of(own->definition), own->stem, {}});
+                }
+                return Task{};
+            },
+            [&](message::EditDraft& edited) {
+                if (state.edit) {
+                    level::draft::apply(state.edit->draft, edited.action);
+                    state.edit->problem.clear();
+                }
+                return Task{};
+            },
+            [&](message::PlayDraft&) { return play_draft(state); },
+            [&](message::PasteLevel& pasted) { return paste_level(state, pasted.text); },
+            [&](message::LevelChecked& checked) { return level_checked(state, checked); },
+            [&](message::LevelCopied&) {
+                notify(state, "The level's text is on the clipboard.");
+                return Task{};
+            },
         },
         message);
 }
@@ -688,8 +841,8 @@ std::optional<Message> on_key_press(ui::KeyPress key) {
 }
 
 std::string status_text(const automaton::Character& character) {
-    return lower_case("x: " + std::to_string(character.x) +
-                      " | y: " + std::to_string(character.y) + " | automaton: Lemming | state: " +
+    return lower_case("x: " + std::to_string(character.x) + " | y: " + std::to_string(character.y) +
+                      " | automaton: Lemming | state: " +
                       std::string(automaton::display_name(character.animation)));
 }
 

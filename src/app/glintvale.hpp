@@ -25,6 +25,8 @@
 #include "rules/automaton/run_state.hpp"
 #include "rules/automaton/sample.hpp"
 #include "rules/level/level.hpp"
+#include "rules/level/level_definition.hpp"
+#include "rules/level/level_draft.hpp"
 #include "sampler/sampler.hpp"
 #include "scene/scene.hpp"
 #include "shader_gate/live.hpp"
@@ -89,6 +91,19 @@ struct GameSetup {
     // that image: the same pixels without a GPU round trip each (verify).
     // Off: every step asks the sampler (the window).
     bool read_static_levels_once = false;
+    // Plays a pasted level's reference solution (off the GUI thread) to see
+    // that it clears the level: why not, or none when it does. Empty: a
+    // pasted level is taken unchecked.
+    std::function<std::optional<std::string>(const level::LevelDefinition&)> check_level;
+};
+
+// The edit mode of a level of the player's own, open on the right column.
+struct EditMode {
+    level::LevelDraft draft;
+    // The stem of the player's level being edited; none for a new one.
+    std::optional<std::string> replacing;
+    // What the draft lacked when Play was asked; empty until then.
+    std::string problem;
 };
 
 // How the player studies a run, beside the run itself. The step schedule
@@ -162,6 +177,11 @@ struct Glintvale {
     std::string run_notice;
     // The sampling helper failed: it is brought back off the GUI thread.
     bool sampler_restart_due = false;
+    // Beyond the five: the stem of the player's own level being played; an
+    // empty stem for a level from a file that is kept nowhere (verify).
+    std::optional<std::string> own_level;
+    // While a level is being made or changed.
+    std::optional<EditMode> edit;
 };
 
 // The fixed texts of the game.
@@ -169,6 +189,16 @@ inline constexpr std::string_view k_title = "Glintvale";
 inline constexpr std::string_view k_default_shader_invalid = "Default shader is invalid!";
 inline constexpr std::string_view k_no_sampler = "Could not build sampler!";
 inline constexpr std::string_view k_font_family = "Inconsolata";
+
+// The faces of k_font_family the interface uses, by em size: what start-up
+// registers and the view asks for (a size not registered falls back to the
+// default face).
+namespace face {
+inline constexpr float k_label = 24.0F;  // labels, buttons and the code editor
+inline constexpr float k_card_text = 48.0F;
+inline constexpr float k_card_title = 72.0F;
+inline constexpr std::array<float, 3> k_sizes{k_label, k_card_text, k_card_title};
+}  // namespace face
 
 // The welcome text the code editor starts with.
 std::string_view welcome_text();
@@ -179,6 +209,10 @@ std::string_view inconsolata_font();
 // the sampler). A scene that cannot be created stops the program with
 // "Default shader is invalid!".
 std::pair<Glintvale, Task> new_game(GameSetup setup = {});
+
+// Whose saved work the level being played has: none for a level kept
+// nowhere.
+std::optional<LevelKey> level_key(const Glintvale& state);
 
 // "Running", "Stopped", "CompileError" or "Cleared", for the log.
 std::string_view run_state_name(const automaton::RunState& run_state);

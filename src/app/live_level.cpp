@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <atomic>
 #include <memory>
@@ -48,18 +49,25 @@ std::shared_ptr<const std::vector<std::uint8_t>> shared(std::vector<std::uint8_t
 
 void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
                          const quadpipeline::Uniforms& uniforms) {
+    const auto started = std::chrono::steady_clock::now();
     for (const auto& helper : {live.sampler, live.drawer}) {
         if (auto used = helper->use_shader(judged.text); !used) {
+            spdlog::debug("a live helper refused the text: {}", used.error().text);
             judged.verdict = verdict_for(used.error());
             return;
         }
     }
     auto level = live.drawer->draw_level(judged.text, shader_gate::uniform_bytes(uniforms));
     if (!level) {
+        spdlog::debug("the text's first picture failed: {}", level.error().text);
         judged.verdict = verdict_for(level.error());
         return;
     }
     judged.picture = shared(std::move(level).value());
+    spdlog::debug("the live helpers took the text in {} ms",
+                  std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count());
 }
 
 Task start_live_helpers(const LiveHelpers& live, std::string text,

@@ -3,12 +3,14 @@
 //
 //   glintvale                                   the game
 //   glintvale --screenshot FILE [--frames N]    draw N frames (3), save a PNG
-//   glintvale verify --level NAME (--solution | --shader FILE | --saved) [--max-steps N]
+//   glintvale verify (--level NAME | --level-file FILE) (--solution | --shader FILE | --saved)
+//                    [--max-steps N] [--record FILE.gif [--record-size PIXELS]]
 //
 // Before anything else the program forks the shader gate's zygote (launch.hpp),
 // which forks every helper the gate asks for from this same program as it
 // was started: no helper depends on the program file still being there.
 #include <spdlog/spdlog.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -23,9 +25,9 @@
 #include "app/verify.hpp"
 #include "app/view.hpp"
 #include "gpu/logging.hpp"
+#include "save/folder.hpp"
 #include "shader_gate/gate.hpp"
 #include "shader_gate/helper/serve.hpp"
-#include "save/folder.hpp"
 #include "ui/application_loop.hpp"
 
 namespace {
@@ -34,8 +36,9 @@ using namespace glintvale;
 
 constexpr std::string_view k_usage =
     "usage: glintvale [--screenshot FILE [--frames N]]\n"
-    "       glintvale verify --level NAME (--solution | --shader FILE | --saved)"
-    " [--max-steps N]\n";
+    "       glintvale verify (--level NAME | --level-file FILE)"
+    " (--solution | --shader FILE | --saved) [--max-steps N]\n"
+    "                        [--record FILE.gif [--record-size PIXELS]]\n";
 
 // Helpers forked by the zygote; without one, a launcher that says why every
 // time it is asked, so that no shader of the player's is taken unchecked.
@@ -44,11 +47,17 @@ shader_gate::Launcher gate_launcher(Result<std::shared_ptr<shader_gate::Zygote>>
     return [why = zygote.error()]() -> Result<shader_gate::Launched> { return Error{why}; };
 }
 
-// The gate, shared by the tasks that ask it; the game's `GameSetup`.
-app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
+// The gate, shared by the tasks that ask it; the game's `GameSetup`. A
+// pasted level's solution is played by `program` (this one) in a child
+// process.
+app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate,
+                          const std::filesystem::path& program) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     setup.data_folder = save::data_folder_from_environment();
+    setup.check_level = [program](const level::LevelDefinition& definition) {
+        return app::check_solution_in_child(program, definition);
+    };
     return setup;
 }
 
@@ -88,8 +97,8 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
 }
 
 int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate,
-         const shader_gate::Launcher& launcher) {
-    app::GameSetup setup = game_setup(gate);
+         const std::filesystem::path& program, const shader_gate::Launcher& launcher) {
+    app::GameSetup setup = game_setup(gate, program);
     // The window's level and samples are drawn in helpers too.
     setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(launcher),
                                   std::make_shared<shader_gate::LiveHelper>(launcher)};
@@ -99,7 +108,7 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
     }
     auto [state, startup] = app::new_game(std::move(setup));
     ui::Runtime<app::Glintvale, app::Message> runtime(std::move(state), std::move(startup),
-                                                      app::update);
+                                                      app::update, ui::Host::Window);
     ui::WindowSettings settings;
     settings.title = std::string(app::k_title);
     const ui::Application<app::Glintvale, app::Message> application{app::view, app::subscription};
@@ -125,6 +134,8 @@ int main(int argc, char** argv) {
     if (!zygote) spdlog::error("{}", zygote.error());
     const shader_gate::Launcher launcher = gate_launcher(std::move(zygote));
     auto gate = std::make_shared<shader_gate::Gate>(launcher);
+    // This very program, even should its file be replaced meanwhile.
+    const std::filesystem::path program = "/proc/self/exe";
 
     if (!arguments.empty() && arguments[0] == "verify") {
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
@@ -134,7 +145,10 @@ int main(int argc, char** argv) {
                       << app::verify_usage() << "\n";
             return app::k_exit_usage;
         }
-        const int status = app::verify(options.value(), game_setup(gate), std::cout, std::cerr);
+        // The recording's progress line only on a terminal.
+        options.value().show_progress = ::isatty(STDERR_FILENO) == 1;
+        const int status =
+            app::verify(options.value(), game_setup(gate, program), std::cout, std::cerr);
         gate->stop();
         return status;
     }
@@ -144,5 +158,5 @@ int main(int argc, char** argv) {
         std::cerr << "glintvale: " << options.error() << "\n" << k_usage;
         return app::k_exit_usage;
     }
-    return play(options.value(), gate, launcher);
+    return play(options.value(), gate, program, launcher);
 }

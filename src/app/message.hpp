@@ -1,7 +1,8 @@
 // The messages through which every input, frame and finished background task
 // reaches the game's state: the fourteen of the game itself, then those of
 // the run controls and the pixel inspector, then those of the player's saved
-// work. Plain values; `update` (glintvale.hpp) handles them one at a time.
+// work and of the player's own levels. Plain values; `update` (glintvale.hpp) handles them one at a
+// time.
 #pragma once
 
 #include <array>
@@ -14,6 +15,8 @@
 
 #include "nodes/editor.hpp"
 #include "rules/level/level.hpp"
+#include "rules/level/level_definition.hpp"
+#include "rules/level/level_draft.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
 #include "quadpipeline/uniforms.hpp"
@@ -114,17 +117,51 @@ struct WindowClosed {};
 // The player clicked the notice about saved work away.
 struct DismissNotices {};
 
+// Levels of the player's own. One of them chosen in the level picker.
+struct OwnLevelSelected {
+    std::string stem;
+};
+// A level from outside, played and kept nowhere (verify --level-file).
+struct PlayLevel {
+    level::LevelDefinition definition;
+};
+// "New level": the edit mode opens on a fresh draft.
+struct NewLevel {};
+// "Edit level": the edit mode opens on the player's level being played.
+struct EditLevel {};
+// A gesture over the level, or the name field, in the edit mode.
+struct EditDraft {
+    level::DraftAction action;
+};
+// "Play": a draft that is a level is kept and played, and the edit mode
+// closes; otherwise it stays open and says what is missing.
+struct PlayDraft {};
+// "Paste level": the clipboard's text, to be read as a level.
+struct PasteLevel {
+    std::string text;
+};
+// A pasted level's reference solution was played: why it was refused, or
+// none when it cleared the level.
+struct LevelChecked {
+    level::LevelDefinition definition;
+    std::optional<std::string> refusal;
+};
+// "Copy level" put the level's text on the clipboard.
+struct LevelCopied {};
+
 }  // namespace message
 
 using Message =
     std::variant<message::CodeEditorAction, message::Compile, message::Run, message::Stop,
                  message::Tick, message::FontLoaded, message::SamplerReady, message::LoadSolution,
                  message::LevelSelected, message::LinkRejected, message::GraphShader,
-                 message::ResetGraph, message::NodeEditorAction, message::Reload,
-                 message::Pause, message::Resume, message::StepOnce, message::SetSpeed,
-                 message::Inspect, message::LoadSaved, message::SaveDue, message::SaveWritten,
-                 message::WindowClosed, message::DismissNotices, message::LevelDrawn,
-                 message::SamplerRestarted>;
+                 message::ResetGraph, message::NodeEditorAction, message::Reload, message::Pause,
+                 message::Resume, message::StepOnce, message::SetSpeed, message::Inspect,
+                 message::LoadSaved, message::SaveDue, message::SaveWritten, message::WindowClosed,
+                 message::DismissNotices, message::OwnLevelSelected, message::PlayLevel,
+                 message::NewLevel, message::EditLevel, message::EditDraft, message::PlayDraft,
+                 message::PasteLevel, message::LevelChecked, message::LevelCopied,
+                 message::LevelDrawn, message::SamplerRestarted>;
 
 using Task = ui::Task<Message>;
 

@@ -1,23 +1,46 @@
 // The headless run of one level.
 #include "app/verify.hpp"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <sstream>
 #include <utility>
+#include <vector>
 
 #include "base/lower_case.hpp"
+#include "base/posix.hpp"
 #include "base/text_limit.hpp"
 #include "rules/automaton/duration_text.hpp"
 #include "rules/automaton/schedule.hpp"
 #include "save/folder.hpp"
+#include "save/level_text.hpp"
 #include "ui/application.hpp"
+
+extern char** environ;
 
 namespace glintvale::app {
 
 namespace {
 
 using Runtime = ui::Runtime<Glintvale, Message>;
+
+Result<std::uint32_t> parse_record_size(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < record::k_min_size ||
+        value > record::k_max_size) {
+        return Error{"--record-size needs a whole number from " +
+                     std::to_string(record::k_min_size) + " to " +
+                     std::to_string(record::k_max_size) + ", not '" + std::string(text) + "'"};
+    }
+    return value;
+}
 
 Result<std::uint32_t> parse_steps(std::string_view text) {
     std::uint32_t value = 0;
@@ -86,10 +109,13 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 }  // namespace
 
 std::string_view verify_usage() {
-    return "usage: glintvale verify --level NAME (--solution | --shader FILE | --saved) "
-           "[--max-steps N]\n"
+    return "usage: glintvale verify (--level NAME | --level-file FILE) "
+           "(--solution | --shader FILE | --saved) [--max-steps N]\n"
+           "       [--record FILE.gif [--record-size PIXELS]]\n"
            "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
-           "  --saved verifies the shader the game saved for that level";
+           "  FILE after --level-file holds a level's text, as \"Copy level\" gives it\n"
+           "  --saved verifies the shader the game saved for that level (with --level)\n"
+           "  --record writes the run as an animated GIF, PIXELS on a side (512)";
 }
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
@@ -103,6 +129,7 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
     VerifyOptions options;
     bool level_given = false;
     int shaders_given = 0;
+    std::optional<std::uint32_t> record_size;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool has_value = i + 1 < arguments.size();
@@ -112,7 +139,9 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
         } else if (argument == "--saved") {
             options.shader = SavedShader{};
             ++shaders_given;
-        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps") {
+        } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps" ||
+                   argument == "--record" || argument == "--record-size" ||
+                   argument == "--level-file") {
             if (!has_value) return Error{argument + " needs a value"};
             const std::string& value = arguments[++i];
             if (argument == "--level") {
@@ -120,9 +149,18 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
                 if (!level) return Error{"there is no level named '" + value + "'"};
                 options.level = *level;
                 level_given = true;
+            } else if (argument == "--level-file") {
+                options.level_file = value;
             } else if (argument == "--shader") {
                 options.shader = ShaderFile{value};
                 ++shaders_given;
+            } else if (argument == "--record") {
+                if (value.empty()) return Error{"--record needs a file name"};
+                options.record = RecordTarget{value};
+            } else if (argument == "--record-size") {
+                auto size = parse_record_size(value);
+                if (!size) return Error{size.error()};
+                record_size = size.value();
             } else {
                 auto steps = parse_steps(value);
                 if (!steps) return Error{steps.error()};
@@ -132,39 +170,113 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
             return Error{"unknown argument '" + argument + "'"};
         }
     }
-    if (!level_given) return Error{"--level is missing"};
+    if (level_given && options.level_file) {
+        return Error{"give one of --level NAME and --level-file FILE, not both"};
+    }
+    if (!level_given && !options.level_file) return Error{"--level is missing"};
     if (shaders_given != 1) {
         return Error{"give exactly one of --solution, --shader FILE and --saved"};
+    }
+    if (options.level_file && std::holds_alternative<SavedShader>(options.shader)) {
+        return Error{"--saved goes with --level: a level file's level has no saved shader"};
+    }
+    if (record_size) {
+        if (!options.record) return Error{"--record-size goes with --record"};
+        options.record->size = *record_size;
     }
     return options;
 }
 
-int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> file_text;
+namespace {
+
+// The level's text in the file, read as a level.
+Result<level::LevelDefinition> read_level_file(const std::string& path) {
+    const std::string named = "the level file '" + path + "' ";
+    save::FileRead read = save::read_regular_file(path, save::k_max_level_text_bytes);
+    if (std::holds_alternative<save::Missing>(read)) return Error{named + "does not exist"};
+    if (const auto* unreadable = std::get_if<save::Unreadable>(&read)) {
+        return Error{named + unreadable->reason};
+    }
+    if (std::holds_alternative<save::TooLarge>(read)) {
+        return Error{named + "is larger than " + byte_size_text(save::k_max_level_text_bytes) +
+                     ", the longest level text"};
+    }
+    auto definition = save::parse_level_text(std::get<std::string>(read));
+    if (!definition) return Error{named + "is not a level: " + definition.error()};
+    return std::move(definition).value();
+}
+
+// How a headless run ended: the exit status, the lines for standard output,
+// the error for standard error (a usage mistake, a failed recording) and
+// the recording written, if any.
+struct Played {
+    int status = k_exit_not_cleared;
+    std::string report;
+    std::string error;
+    std::optional<RecordSummary> recorded;
+};
+
+// The text the options name, or none for the level's solution.
+Result<std::optional<std::string>> chosen_text(const VerifyOptions& options,
+                                               const std::optional<std::filesystem::path>& folder) {
     if (const auto* file = std::get_if<ShaderFile>(&options.shader)) {
         auto text = read_shader_file(file->path);
-        if (!text) {
-            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
-            return k_exit_usage;
-        }
-        file_text = std::move(text).value();
+        if (!text) return Error{text.error()};
+        return std::optional<std::string>(std::move(text).value());
     }
+    if (std::holds_alternative<SavedShader>(options.shader)) {
+        auto text = read_saved_shader(folder, options.level);
+        if (!text) return Error{text.error()};
+        return std::optional<std::string>(std::move(text).value());
+    }
+    if (const auto* given = std::get_if<ShaderText>(&options.shader)) {
+        return std::optional<std::string>(given->text);
+    }
+    return std::optional<std::string>();
+}
+
+// "recording: 2.500s, 61 frames", rewritten in place.
+void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
+    err << "\rrecording: " << automaton::format_duration(automaton::run_duration(step)) << ", "
+        << frames << " frames\x1b[K" << std::flush;
+}
+
+// Ends the recording at `step` and writes it; the summary or why not.
+Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, std::uint32_t step,
+                                const RecordTarget& target) {
+    auto bytes = recorder.finish(game, step);
+    if (!bytes) return Error{"cannot record the run: " + bytes.error()};
+    if (auto written = write_recording(target.path, bytes.value()); !written) {
+        return Error{"cannot write the recording '" + target.path.string() +
+                     "': " + written.error()};
+    }
+    return RecordSummary{target.path, recorder.size(), recorder.frames(), bytes.value().size()};
+}
+
+// Plays the options' level, or `definition` in its place when given.
+Played play(const VerifyOptions& options, const level::LevelDefinition* definition, GameSetup setup,
+            std::ostream& err) {
+    Played played;
     // Verifying keeps nothing: the data folder is only read.
     const auto data_folder = std::exchange(setup.data_folder, std::nullopt);
-    if (std::holds_alternative<SavedShader>(options.shader)) {
-        auto text = read_saved_shader(data_folder, options.level);
-        if (!text) {
-            err << "glintvale verify: " << text.error() << "\n" << verify_usage() << "\n";
-            return k_exit_usage;
-        }
-        file_text = std::move(text).value();
+    auto text = chosen_text(options, data_folder);
+    if (!text) {
+        played.status = k_exit_usage;
+        played.error = text.error();
+        return played;
     }
+    std::optional<std::string> file_text = std::move(text).value();
 
     setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
     setup.read_static_levels_once = options.read_static_levels_once;
+    setup.check_level = {};
     auto [state, startup] = new_game(std::move(setup));
-    Runtime runtime(std::move(state), std::move(startup), update);
-    runtime.dispatch(message::LevelSelected{options.level});
+    Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
+    if (definition != nullptr) {
+        runtime.dispatch(message::PlayLevel{*definition});
+    } else {
+        runtime.dispatch(message::LevelSelected{options.level});
+    }
     if (file_text) {
         runtime.dispatch(message::CodeEditorAction{ui::SelectAll{}});
         runtime.dispatch(message::CodeEditorAction{ui::PasteText{std::move(*file_text)}});
@@ -175,31 +287,187 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
 
     const Glintvale& game = runtime.state();
     if (std::holds_alternative<automaton::CompileError>(game.run_state)) {
-        out << "compile error: " << game.compile_error << "\n";
-        return k_exit_compile_error;
+        played.status = k_exit_compile_error;
+        played.report = "compile error: " + game.compile_error + "\n";
+        return played;
     }
+
+    std::optional<RunRecorder> recorder;
+    const auto recording_failed = [&](std::string error) {
+        if (options.show_progress) err << "\n";
+        played.status = k_exit_cannot_record;
+        played.error = std::move(error);
+        return played;
+    };
+    if (options.record) {
+        auto created = RunRecorder::create(options.record->size);
+        if (!created) return recording_failed("cannot record the run: " + created.error());
+        recorder.emplace(std::move(created).value());
+    }
+    const auto take_frame = [&](std::uint32_t step) -> Status<> {
+        if (!recorder) return Ok{};
+        auto taken = recorder->after_step(game, step);
+        if (taken && options.show_progress && record::Recording::wants(step)) {
+            show_progress(err, step, recorder->frames());
+        }
+        return taken;
+    };
 
     runtime.dispatch(message::Run{});
     const auto started = std::get<automaton::Running>(game.run_state).started;
+    if (auto taken = take_frame(0); !taken) {
+        return recording_failed("cannot record the run: " + taken.error());
+    }
+    std::ostringstream report;
     bool facing_left = false;
+    std::uint32_t steps = 0;
+    bool cleared = false;
     for (std::uint32_t step = 1; step <= options.max_steps; ++step) {
         runtime.dispatch(message::Tick{started + automaton::k_step_interval * std::int64_t{step}});
         runtime.process_pending();
+        steps = step;
         if (const auto* running = std::get_if<automaton::Running>(&game.run_state)) {
             facing_left = running->facing_left;
+            if (auto taken = take_frame(step); !taken) {
+                return recording_failed("cannot record the run: " + taken.error());
+            }
             continue;
         }
-        if (const auto* cleared = std::get_if<automaton::Cleared>(&game.run_state)) {
-            report_position(game, cleared->facing_left, out);
-            out << "cleared: " << step << " steps, "
-                << automaton::format_duration(cleared->duration) << "\n";
-            return k_exit_cleared;
+        if (const auto* done = std::get_if<automaton::Cleared>(&game.run_state)) {
+            report_position(game, done->facing_left, report);
+            report << "cleared: " << step << " steps, "
+                   << automaton::format_duration(done->duration) << "\n";
+            cleared = true;
         }
         break;  // nothing else ends a run that only ticks
     }
-    report_position(game, facing_left, out);
-    out << "not cleared after " << options.max_steps << " steps\n";
-    return k_exit_not_cleared;
+    if (!cleared) {
+        report_position(game, facing_left, report);
+        report << "not cleared after " << options.max_steps << " steps\n";
+    }
+    played.status = cleared ? k_exit_cleared : k_exit_not_cleared;
+    played.report = report.str();
+    if (recorder) {
+        auto written = write_run(*recorder, game, steps, *options.record);
+        if (options.show_progress) err << "\r\x1b[K" << std::flush;
+        if (!written) return recording_failed(written.error());
+        const RecordSummary& summary = written.value();
+        played.report += "recorded " + summary.path.string() + ": " +
+                         std::to_string(summary.frames) + " frames, " +
+                         std::to_string(summary.size) + " x " + std::to_string(summary.size) +
+                         ", " + std::to_string(summary.bytes) + " bytes\n";
+        played.recorded = summary;
+    }
+    return played;
+}
+
+}  // namespace
+
+namespace {
+
+// The level file's level, played once its solution (if it has one) has
+// cleared it; the outcome of the run the options ask for.
+Played play_level_file(const VerifyOptions& options, GameSetup setup, std::ostream& err) {
+    auto definition = read_level_file(*options.level_file);
+    if (!definition) return Played{k_exit_usage, {}, definition.error(), {}};
+    const level::LevelDefinition& level = definition.value();
+    const bool solution_asked = std::holds_alternative<SolutionShader>(options.shader);
+    if (!level.solution) {
+        if (!solution_asked) return play(options, &level, std::move(setup), err);
+        return Played{
+            k_exit_usage, {}, "the level file '" + *options.level_file + "' has no solution", {}};
+    }
+    // A level with a solution is played only once that solution clears it.
+    VerifyOptions check = options;
+    check.shader = SolutionShader{};
+    if (!solution_asked) check.record.reset();
+    Played checked = play(check, &level, setup, err);
+    if (checked.status != k_exit_cleared) {
+        if (checked.status == k_exit_usage || !checked.error.empty()) return checked;
+        checked.report += "refused: the level's solution does not clear it\n";
+        checked.status = k_exit_level_refused;
+        return checked;
+    }
+    if (solution_asked) return checked;
+    return play(options, &level, std::move(setup), err);
+}
+
+}  // namespace
+
+int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err) {
+    const Played played = options.level_file ? play_level_file(options, std::move(setup), err)
+                                             : play(options, nullptr, std::move(setup), err);
+    out << played.report;
+    if (!played.error.empty()) {
+        err << "glintvale verify: " << played.error << "\n";
+        if (played.status == k_exit_usage) err << verify_usage() << "\n";
+    }
+    return played.status;
+}
+
+Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+                                 std::uint32_t max_steps, GameSetup setup) {
+    VerifyOptions options;
+    options.level = level;
+    options.shader = ShaderText{std::move(text)};
+    options.max_steps = max_steps;
+    options.record = std::move(target);
+    std::ostringstream ignored;
+    Played played = play(options, nullptr, std::move(setup), ignored);
+    if (played.recorded) return std::move(*played.recorded);
+    if (played.status == k_exit_compile_error) return Error{"the shader does not compile"};
+    return Error{played.error};
+}
+
+std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
+                                                   const level::LevelDefinition& definition) {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) return "could not be played (no folder for temporary files)";
+    std::string path_text = (folder / "glintvale-level-XXXXXX").string();
+    const int fd = ::mkstemp(path_text.data());
+    if (fd < 0) return "could not be played (" + errno_text(errno) + ")";
+    const std::string text = save::level_text(definition);
+    const bool wrote = write_all(fd, text).has_value();
+    ::close(fd);
+    const auto removed = [&] { ::unlink(path_text.c_str()); };
+    if (!wrote) {
+        removed();
+        return "could not be played (the level could not be written for it)";
+    }
+    const std::string program_text = program.string();
+    std::vector<std::string> arguments{program_text, "verify", "--level-file", path_text,
+                                       "--solution"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, program_text.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        removed();
+        return "could not be played (" + errno_text(spawned) + ")";
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    removed();
+    if (!WIFEXITED(status)) return "could not be played to its end";
+    switch (WEXITSTATUS(status)) {
+        case k_exit_cleared:
+            return std::nullopt;
+        case k_exit_compile_error:
+            return "does not compile";
+        case k_exit_level_refused:
+        case k_exit_not_cleared:
+            return "does not clear it within " + std::to_string(k_default_max_steps) + " steps";
+        default:
+            return "could not be played (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    }
 }
 
 }  // namespace glintvale::app

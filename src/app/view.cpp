@@ -25,9 +25,6 @@ namespace {
 
 using View = ui::ViewContext<Message>;
 
-constexpr float k_label_size = 24.0F;
-constexpr float k_card_title_size = 72.0F;
-constexpr float k_card_text_size = 48.0F;
 constexpr auto k_level_side = static_cast<float>(level::k_side);  // a screen pixel per level pixel
 constexpr float k_node_editor_height = 800.0F;
 constexpr float k_status_padding = 10.0F;
@@ -52,7 +49,8 @@ ImFont* inconsolata(float size) {
 }
 
 // Pushes the family at `size` (the default face until it is registered);
-// its lines are already 1.3 em high, so frames add a little padding only.
+// its lines are already ui::k_line_height em high, so frames add a little
+// padding only.
 class FontScope {
   public:
     explicit FontScope(float size) {
@@ -110,7 +108,7 @@ float button_width(const char* label) {
 // --- Left column ------------------------------------------------------------
 
 void level_row(const Glintvale& state, View& view) {
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const std::string selected(level::display_text(state.level_name));
     ImGui::SetNextItemWidth(ImGui::CalcTextSize("ZigZag").x + ImGui::GetFrameHeight() * 2.0F);
     if (ImGui::BeginCombo("##level", selected.c_str())) {
@@ -123,13 +121,14 @@ void level_row(const Glintvale& state, View& view) {
         }
         ImGui::EndCombo();
     }
-    const std::string best = best_text(state.saves, state.level_name);
+    const auto key = level_key(state);
+    const std::string best = key ? best_text(state.saves, *key) : std::string();
     if (!best.empty()) {
         ImGui::SameLine(0.0F, k_row_gap);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(best.c_str());
     }
-    if (saved_work(state.saves, state.level_name).text) {
+    if (key && saved_work(state.saves, *key).text) {
         ImGui::SameLine(0.0F, k_row_gap);
         if (button("My shader", ButtonStyle::Primary)) view.emit(message::LoadSaved{});
     }
@@ -139,7 +138,7 @@ void level_row(const Glintvale& state, View& view) {
 
 void code_editor(const Glintvale& state, View& view, float height) {
     ui::CodeEditorStyle style;
-    style.font = inconsolata(k_label_size);
+    style.font = inconsolata(face::k_label);
     if (state.error_line) style.error_line = static_cast<int>(*state.error_line);
     const ImVec2 size{ImGui::GetContentRegionAvail().x, std::max(height, 0.0F)};
     for (auto& action :
@@ -202,7 +201,7 @@ void node_editor_panel(const Glintvale& state, View& view, float width) {
         nodes::pipeline::snapshot(editor, k_node_editor_height / width)};
     ui::custom_widget(frame, {width, k_node_editor_height}, primitive);
     if (primitive.over_capacity) {
-        FontScope font(k_label_size);
+        FontScope font(face::k_label);
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImGui::SetCursorScreenPos({top_left.x + k_status_padding, top_left.y + k_status_padding});
         ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_danger));
@@ -236,7 +235,7 @@ void run_controls(const RunControls& controls, View& view) {
 }
 
 float control_row_height() {
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     return ImGui::GetFrameHeight();
 }
 
@@ -263,7 +262,7 @@ void save_notice_line(const Glintvale& state, View& view, ImVec2 row, float left
 }
 
 void control_row(const Glintvale& state, View& view) {
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const ImVec2 row = ImGui::GetCursorPos();
     const float right = ImGui::GetContentRegionAvail().x;
     const auto at_right = [&](const char* label) {
@@ -340,7 +339,7 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
     }
     if (!state.inspection) return;
     const Inspection& shown = *state.inspection;
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     ImGui::BeginTooltip();
     ImGui::Text("x: %u | y: %u", shown.pixel.x, shown.pixel.y);
     ImGui::Text("rgba: %u %u %u %u", shown.rgba[0], shown.rgba[1], shown.rgba[2], shown.rgba[3]);
@@ -351,7 +350,7 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
 // Why the run stopped by itself, in a box over the level's top edge.
 void run_notice(const std::string& notice, ImVec2 top_left) {
     if (notice.empty()) return;
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const float padding = k_status_padding;
     const float wrap = k_level_side - padding * 2.0F;
     const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, wrap);
@@ -422,7 +421,7 @@ void status_row(const Glintvale& state) {
             ImGui::GetColorU32(colour(ui::palette::k_background)));
     }
     sample_preview(state.sample_preview);
-    FontScope font(k_label_size);
+    FontScope font(face::k_label);
     const float text_top = top + (k_preview_side - ImGui::GetTextLineHeight()) * 0.5F;
     ImGui::SetCursorPos({left + k_preview_side, std::max(text_top, below_level)});
     ImGui::TextUnformatted(status_text(state.character).c_str());
@@ -459,11 +458,11 @@ void cleared_card(const automaton::Cleared& cleared, bool new_best, View& view) 
     float button_height = 0.0F;
     float huzzah_width = 0.0F;
     {
-        FontScope font(k_card_title_size);
+        FontScope font(face::k_card_title);
         title_size = ImGui::CalcTextSize(title.c_str());
     }
     {
-        FontScope font(k_card_text_size);
+        FontScope font(face::k_card_text);
         time_size = ImGui::CalcTextSize(time.c_str());
         if (new_best) best_size = ImGui::CalcTextSize(best.c_str());
         button_height = ImGui::GetFrameHeight();
@@ -485,12 +484,12 @@ void cleared_card(const automaton::Cleared& cleared, bool new_best, View& view) 
     };
     ImGui::SetCursorPosY(k_card_padding);
     {
-        FontScope font(k_card_title_size);
+        FontScope font(face::k_card_title);
         centred(title_size.x);
         ImGui::TextUnformatted(title.c_str());
     }
     {
-        FontScope font(k_card_text_size);
+        FontScope font(face::k_card_text);
         centred(time_size.x);
         ImGui::TextUnformatted(time.c_str());
         if (new_best) {

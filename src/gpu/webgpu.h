@@ -33,6 +33,8 @@ typedef struct WGPUBindGroupLayoutImpl * WGPUBindGroupLayout;
 typedef struct WGPUBufferImpl * WGPUBuffer;
 typedef struct WGPUCommandBufferImpl * WGPUCommandBuffer;
 typedef struct WGPUCommandEncoderImpl * WGPUCommandEncoder;
+typedef struct WGPUComputePassEncoderImpl * WGPUComputePassEncoder;
+typedef struct WGPUComputePipelineImpl * WGPUComputePipeline;
 typedef struct WGPUDeviceImpl * WGPUDevice;
 typedef struct WGPUInstanceImpl * WGPUInstance;
 typedef struct WGPUPipelineLayoutImpl * WGPUPipelineLayout;
@@ -858,6 +860,8 @@ typedef struct WGPUBufferDescriptor WGPUBufferDescriptor;
 typedef struct WGPUCommandEncoderDescriptor WGPUCommandEncoderDescriptor;
 typedef struct WGPUPipelineLayoutDescriptor WGPUPipelineLayoutDescriptor;
 typedef struct WGPUConstantEntry WGPUConstantEntry;
+typedef struct WGPUComputeState WGPUComputeState;
+typedef struct WGPUComputePipelineDescriptor WGPUComputePipelineDescriptor;
 typedef struct WGPUVertexAttribute WGPUVertexAttribute;
 typedef struct WGPUVertexBufferLayout WGPUVertexBufferLayout;
 typedef struct WGPUVertexState WGPUVertexState;
@@ -884,10 +888,11 @@ typedef struct WGPUTextureViewDescriptor WGPUTextureViewDescriptor;
 typedef struct WGPUCompilationMessage WGPUCompilationMessage;
 typedef struct WGPUCompilationInfo WGPUCompilationInfo;
 typedef struct WGPUCompilationInfoCallbackInfo WGPUCompilationInfoCallbackInfo;
+typedef struct WGPUPassTimestampWrites WGPUPassTimestampWrites;
+typedef struct WGPUComputePassDescriptor WGPUComputePassDescriptor;
 typedef struct WGPUColor WGPUColor;
 typedef struct WGPURenderPassColorAttachment WGPURenderPassColorAttachment;
 typedef struct WGPURenderPassDepthStencilAttachment WGPURenderPassDepthStencilAttachment;
-typedef struct WGPUPassTimestampWrites WGPUPassTimestampWrites;
 typedef struct WGPURenderPassDescriptor WGPURenderPassDescriptor;
 typedef struct WGPUTexelCopyBufferInfo WGPUTexelCopyBufferInfo;
 typedef struct WGPUCommandBufferDescriptor WGPUCommandBufferDescriptor;
@@ -1338,6 +1343,34 @@ static_assert(offsetof(WGPUConstantEntry, nextInChain) == 0, "offset of WGPUCons
 static_assert(offsetof(WGPUConstantEntry, key) == 8, "offset of WGPUConstantEntry::key");
 static_assert(offsetof(WGPUConstantEntry, value) == 24, "offset of WGPUConstantEntry::value");
 
+struct WGPUComputeState {
+    WGPUChainedStruct * nextInChain;
+    WGPUShaderModule module;
+    WGPUStringView entryPoint;
+    size_t constantCount;
+    WGPUConstantEntry const * constants;
+};
+static_assert(sizeof(WGPUComputeState) == 48, "size of WGPUComputeState");
+static_assert(alignof(WGPUComputeState) == 8, "alignment of WGPUComputeState");
+static_assert(offsetof(WGPUComputeState, nextInChain) == 0, "offset of WGPUComputeState::nextInChain");
+static_assert(offsetof(WGPUComputeState, module) == 8, "offset of WGPUComputeState::module");
+static_assert(offsetof(WGPUComputeState, entryPoint) == 16, "offset of WGPUComputeState::entryPoint");
+static_assert(offsetof(WGPUComputeState, constantCount) == 32, "offset of WGPUComputeState::constantCount");
+static_assert(offsetof(WGPUComputeState, constants) == 40, "offset of WGPUComputeState::constants");
+
+struct WGPUComputePipelineDescriptor {
+    WGPUChainedStruct * nextInChain;
+    WGPUStringView label;
+    WGPUPipelineLayout layout;
+    WGPUComputeState compute;
+};
+static_assert(sizeof(WGPUComputePipelineDescriptor) == 80, "size of WGPUComputePipelineDescriptor");
+static_assert(alignof(WGPUComputePipelineDescriptor) == 8, "alignment of WGPUComputePipelineDescriptor");
+static_assert(offsetof(WGPUComputePipelineDescriptor, nextInChain) == 0, "offset of WGPUComputePipelineDescriptor::nextInChain");
+static_assert(offsetof(WGPUComputePipelineDescriptor, label) == 8, "offset of WGPUComputePipelineDescriptor::label");
+static_assert(offsetof(WGPUComputePipelineDescriptor, layout) == 24, "offset of WGPUComputePipelineDescriptor::layout");
+static_assert(offsetof(WGPUComputePipelineDescriptor, compute) == 32, "offset of WGPUComputePipelineDescriptor::compute");
+
 struct WGPUVertexAttribute {
     WGPUChainedStruct * nextInChain;
     WGPUVertexFormat format;
@@ -1752,6 +1785,30 @@ static_assert(offsetof(WGPUCompilationInfoCallbackInfo, callback) == 16, "offset
 static_assert(offsetof(WGPUCompilationInfoCallbackInfo, userdata1) == 24, "offset of WGPUCompilationInfoCallbackInfo::userdata1");
 static_assert(offsetof(WGPUCompilationInfoCallbackInfo, userdata2) == 32, "offset of WGPUCompilationInfoCallbackInfo::userdata2");
 
+struct WGPUPassTimestampWrites {
+    WGPUChainedStruct * nextInChain;
+    WGPUQuerySet querySet;
+    uint32_t beginningOfPassWriteIndex;
+    uint32_t endOfPassWriteIndex;
+};
+static_assert(sizeof(WGPUPassTimestampWrites) == 24, "size of WGPUPassTimestampWrites");
+static_assert(alignof(WGPUPassTimestampWrites) == 8, "alignment of WGPUPassTimestampWrites");
+static_assert(offsetof(WGPUPassTimestampWrites, nextInChain) == 0, "offset of WGPUPassTimestampWrites::nextInChain");
+static_assert(offsetof(WGPUPassTimestampWrites, querySet) == 8, "offset of WGPUPassTimestampWrites::querySet");
+static_assert(offsetof(WGPUPassTimestampWrites, beginningOfPassWriteIndex) == 16, "offset of WGPUPassTimestampWrites::beginningOfPassWriteIndex");
+static_assert(offsetof(WGPUPassTimestampWrites, endOfPassWriteIndex) == 20, "offset of WGPUPassTimestampWrites::endOfPassWriteIndex");
+
+struct WGPUComputePassDescriptor {
+    WGPUChainedStruct * nextInChain;
+    WGPUStringView label;
+    WGPUPassTimestampWrites const * timestampWrites;
+};
+static_assert(sizeof(WGPUComputePassDescriptor) == 32, "size of WGPUComputePassDescriptor");
+static_assert(alignof(WGPUComputePassDescriptor) == 8, "alignment of WGPUComputePassDescriptor");
+static_assert(offsetof(WGPUComputePassDescriptor, nextInChain) == 0, "offset of WGPUComputePassDescriptor::nextInChain");
+static_assert(offsetof(WGPUComputePassDescriptor, label) == 8, "offset of WGPUComputePassDescriptor::label");
+static_assert(offsetof(WGPUComputePassDescriptor, timestampWrites) == 24, "offset of WGPUComputePassDescriptor::timestampWrites");
+
 struct WGPUColor {
     double r;
     double g;
@@ -1808,19 +1865,6 @@ static_assert(offsetof(WGPURenderPassDepthStencilAttachment, stencilLoadOp) == 3
 static_assert(offsetof(WGPURenderPassDepthStencilAttachment, stencilStoreOp) == 36, "offset of WGPURenderPassDepthStencilAttachment::stencilStoreOp");
 static_assert(offsetof(WGPURenderPassDepthStencilAttachment, stencilClearValue) == 40, "offset of WGPURenderPassDepthStencilAttachment::stencilClearValue");
 static_assert(offsetof(WGPURenderPassDepthStencilAttachment, stencilReadOnly) == 44, "offset of WGPURenderPassDepthStencilAttachment::stencilReadOnly");
-
-struct WGPUPassTimestampWrites {
-    WGPUChainedStruct * nextInChain;
-    WGPUQuerySet querySet;
-    uint32_t beginningOfPassWriteIndex;
-    uint32_t endOfPassWriteIndex;
-};
-static_assert(sizeof(WGPUPassTimestampWrites) == 24, "size of WGPUPassTimestampWrites");
-static_assert(alignof(WGPUPassTimestampWrites) == 8, "alignment of WGPUPassTimestampWrites");
-static_assert(offsetof(WGPUPassTimestampWrites, nextInChain) == 0, "offset of WGPUPassTimestampWrites::nextInChain");
-static_assert(offsetof(WGPUPassTimestampWrites, querySet) == 8, "offset of WGPUPassTimestampWrites::querySet");
-static_assert(offsetof(WGPUPassTimestampWrites, beginningOfPassWriteIndex) == 16, "offset of WGPUPassTimestampWrites::beginningOfPassWriteIndex");
-static_assert(offsetof(WGPUPassTimestampWrites, endOfPassWriteIndex) == 20, "offset of WGPUPassTimestampWrites::endOfPassWriteIndex");
 
 struct WGPURenderPassDescriptor {
     WGPUChainedStruct * nextInChain;
@@ -1975,6 +2019,7 @@ WGPUBindGroupLayout wgpuDeviceCreateBindGroupLayout(WGPUDevice device, WGPUBindG
 WGPUBuffer wgpuDeviceCreateBuffer(WGPUDevice device, WGPUBufferDescriptor const * descriptor);
 WGPUCommandEncoder wgpuDeviceCreateCommandEncoder(WGPUDevice device, WGPUCommandEncoderDescriptor const * descriptor);
 WGPUPipelineLayout wgpuDeviceCreatePipelineLayout(WGPUDevice device, WGPUPipelineLayoutDescriptor const * descriptor);
+WGPUComputePipeline wgpuDeviceCreateComputePipeline(WGPUDevice device, WGPUComputePipelineDescriptor const * descriptor);
 WGPURenderPipeline wgpuDeviceCreateRenderPipeline(WGPUDevice device, WGPURenderPipelineDescriptor const * descriptor);
 WGPUSampler wgpuDeviceCreateSampler(WGPUDevice device, WGPUSamplerDescriptor const * descriptor);
 WGPUShaderModule wgpuDeviceCreateShaderModule(WGPUDevice device, WGPUShaderModuleDescriptor const * descriptor);
@@ -2004,11 +2049,17 @@ uint32_t wgpuTextureGetHeight(WGPUTexture texture);
 WGPUTextureFormat wgpuTextureGetFormat(WGPUTexture texture);
 void wgpuTextureDestroy(WGPUTexture texture);
 WGPUFuture wgpuShaderModuleGetCompilationInfo(WGPUShaderModule shaderModule, WGPUCompilationInfoCallbackInfo callbackInfo);
+WGPUBindGroupLayout wgpuComputePipelineGetBindGroupLayout(WGPUComputePipeline computePipeline, uint32_t groupIndex);
 WGPUBindGroupLayout wgpuRenderPipelineGetBindGroupLayout(WGPURenderPipeline renderPipeline, uint32_t groupIndex);
+WGPUComputePassEncoder wgpuCommandEncoderBeginComputePass(WGPUCommandEncoder commandEncoder, WGPUComputePassDescriptor const * descriptor);
 WGPURenderPassEncoder wgpuCommandEncoderBeginRenderPass(WGPUCommandEncoder commandEncoder, WGPURenderPassDescriptor const * descriptor);
 void wgpuCommandEncoderCopyTextureToBuffer(WGPUCommandEncoder commandEncoder, WGPUTexelCopyTextureInfo const * source, WGPUTexelCopyBufferInfo const * destination, WGPUExtent3D const * copySize);
 void wgpuCommandEncoderCopyBufferToBuffer(WGPUCommandEncoder commandEncoder, WGPUBuffer source, uint64_t sourceOffset, WGPUBuffer destination, uint64_t destinationOffset, uint64_t size);
 WGPUCommandBuffer wgpuCommandEncoderFinish(WGPUCommandEncoder commandEncoder, WGPUCommandBufferDescriptor const * descriptor);
+void wgpuComputePassEncoderSetPipeline(WGPUComputePassEncoder computePassEncoder, WGPUComputePipeline pipeline);
+void wgpuComputePassEncoderSetBindGroup(WGPUComputePassEncoder computePassEncoder, uint32_t groupIndex, WGPUBindGroup group, size_t dynamicOffsetCount, uint32_t const * dynamicOffsets);
+void wgpuComputePassEncoderDispatchWorkgroups(WGPUComputePassEncoder computePassEncoder, uint32_t workgroupCountX, uint32_t workgroupCountY, uint32_t workgroupCountZ);
+void wgpuComputePassEncoderEnd(WGPUComputePassEncoder computePassEncoder);
 void wgpuRenderPassEncoderSetPipeline(WGPURenderPassEncoder renderPassEncoder, WGPURenderPipeline pipeline);
 void wgpuRenderPassEncoderSetBindGroup(WGPURenderPassEncoder renderPassEncoder, uint32_t groupIndex, WGPUBindGroup group, size_t dynamicOffsetCount, uint32_t const * dynamicOffsets);
 void wgpuRenderPassEncoderSetVertexBuffer(WGPURenderPassEncoder renderPassEncoder, uint32_t slot, WGPUBuffer buffer, uint64_t offset, uint64_t size);
@@ -2037,6 +2088,10 @@ void wgpuCommandBufferAddRef(WGPUCommandBuffer commandBuffer);
 void wgpuCommandBufferRelease(WGPUCommandBuffer commandBuffer);
 void wgpuCommandEncoderAddRef(WGPUCommandEncoder commandEncoder);
 void wgpuCommandEncoderRelease(WGPUCommandEncoder commandEncoder);
+void wgpuComputePassEncoderAddRef(WGPUComputePassEncoder computePassEncoder);
+void wgpuComputePassEncoderRelease(WGPUComputePassEncoder computePassEncoder);
+void wgpuComputePipelineAddRef(WGPUComputePipeline computePipeline);
+void wgpuComputePipelineRelease(WGPUComputePipeline computePipeline);
 void wgpuDeviceAddRef(WGPUDevice device);
 void wgpuDeviceRelease(WGPUDevice device);
 void wgpuInstanceAddRef(WGPUInstance instance);

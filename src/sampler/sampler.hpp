@@ -85,6 +85,12 @@ class Sampler {
     [[nodiscard]] WGPUAdapter adapter() const { return context_.adapter.get(); }
     // The version the pipeline was built from; none before the first shader.
     [[nodiscard]] std::optional<std::uint32_t> shader_version() const;
+    // The uniforms the next sample is drawn with: the last pushed while there
+    // is a pipeline.
+    [[nodiscard]] const quadpipeline::Uniforms& uniforms() const { return uniforms_; }
+    // The sampler's own device, for work that runs beside its samples (the
+    // stepping kernel). Borrowed: valid while the sampler lives.
+    [[nodiscard]] quadpipeline::GpuDevice gpu_device() const;
 
   private:
     struct WindowLabels {
@@ -108,7 +114,6 @@ class Sampler {
     Sampler(gpu::Context context, shader::ValidatedShader vertex, std::uint32_t side,
             std::uint32_t level_resolution);
 
-    quadpipeline::GpuDevice gpu_device() const;
     Window make_window(std::uint32_t side, WindowLabels labels) const;
     // Clears and renders `window` around the character that `uniforms` place
     // in one pass, copies it out and reads it back.

@@ -15,6 +15,7 @@
 
 #include "base/posix.hpp"
 #include "save/graph_text.hpp"
+#include "save/level_text.hpp"
 
 namespace glintvale::save {
 
@@ -84,6 +85,22 @@ fs::path best_times_file() {
     return "best-times";
 }
 
+fs::path own_levels_folder() {
+    return "levels";
+}
+
+fs::path level_file(std::string_view stem) {
+    return own_levels_folder() / (std::string(stem) + ".level");
+}
+
+fs::path own_shader_file(std::string_view stem) {
+    return own_levels_folder() / (std::string(stem) + ".shader");
+}
+
+fs::path own_graph_file(std::string_view stem) {
+    return own_levels_folder() / (std::string(stem) + ".graph");
+}
+
 // --- Writing -----------------------------------------------------------------
 
 Status<> write_atomically(const fs::path& path, std::string_view bytes) {
@@ -92,9 +109,9 @@ Status<> write_atomically(const fs::path& path, std::string_view bytes) {
     if (created) return Error{created.message()};
 
     const fs::path temporary = temporary_beside(path);
-    auto file = FileDescriptor::adopt(::open(temporary.c_str(),
-                                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                             S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
+    auto file =
+        FileDescriptor::adopt(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                     S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
     if (!file) return Error{errno_text(errno)};
     const auto wrote = write_all(file.get(), bytes);
     int error = wrote ? 0 : wrote.error().number;
@@ -144,9 +161,10 @@ Status<> Writer::keep_left_alone(const fs::path& name) {
     if (fs::exists(fs::symlink_status(path, ignored))) {
         auto kept = keep_aside(path);
         if (!kept) return Error{kept.error()};
-        spdlog::warn("{} was left as it was when the game started; kept as {} before saving over "
-                     "its name",
-                     path.string(), kept.value().string());
+        spdlog::warn(
+            "{} was left as it was when the game started; kept as {} before saving over "
+            "its name",
+            path.string(), kept.value().string());
     }
     left_alone_.erase(found);
     return Ok{};
@@ -247,9 +265,13 @@ Result<fs::path> rename_aside(const fs::path& path, std::string_view suffix) {
 
 }  // namespace
 
-Result<fs::path> set_aside(const fs::path& path) { return rename_aside(path, ".corrupt-"); }
+Result<fs::path> set_aside(const fs::path& path) {
+    return rename_aside(path, ".corrupt-");
+}
 
-Result<fs::path> keep_aside(const fs::path& path) { return rename_aside(path, ".kept-"); }
+Result<fs::path> keep_aside(const fs::path& path) {
+    return rename_aside(path, ".kept-");
+}
 
 // --- Loading -----------------------------------------------------------------
 
@@ -272,24 +294,113 @@ void put_aside(const fs::path& path, const std::string& what, const std::string&
 
 // Says what keeps a file from being read; the file stays as it is until the
 // game first writes its name.
-void leave_alone(const fs::path& path, const std::string& what, const std::string& reason,
-                 Loaded& loaded) {
-    spdlog::warn("{} ({}) {}: left as it is", what, path.string(), reason);
+void leave_alone(const fs::path& folder, const fs::path& name, const std::string& what,
+                 const std::string& reason, Loaded& loaded) {
+    spdlog::warn("{} ({}) {}: left as it is", what, (folder / name).string(), reason);
     loaded.notices.push_back(what + " " + reason + ": left as it is.");
-    loaded.left_alone.push_back(path.filename());
+    loaded.left_alone.push_back(name);
 }
 
-std::optional<std::string> load_payload(const fs::path& path, FileKind kind,
+// The payload of the file `name` in `folder`, if it can be used.
+std::optional<std::string> load_payload(const fs::path& folder, const fs::path& name, FileKind kind,
                                         const std::string& what, Loaded& loaded) {
-    ReadResult read = read_saved(path, kind);
+    ReadResult read = read_saved(folder / name, kind);
     if (auto* payload = std::get_if<std::string>(&read)) return std::move(*payload);
     if (const auto* damaged = std::get_if<Damaged>(&read)) {
-        put_aside(path, what, damaged->reason, loaded);
+        put_aside(folder / name, what, damaged->reason, loaded);
     }
     if (const auto* unreadable = std::get_if<Unreadable>(&read)) {
-        leave_alone(path, what, unreadable->reason, loaded);
+        leave_alone(folder, name, what, unreadable->reason, loaded);
     }
     return std::nullopt;
+}
+
+// The saved text and graph in the files `shader` and `graph` of `folder`.
+SavedLevel load_work(const fs::path& folder, const fs::path& shader, const fs::path& graph,
+                     const std::string& shader_what, const std::string& graph_what,
+                     Loaded& loaded) {
+    SavedLevel saved;
+    saved.text = load_payload(folder, shader, FileKind::Shader, shader_what, loaded);
+    if (auto text = load_payload(folder, graph, FileKind::Graph, graph_what, loaded)) {
+        auto read = parse_graph(*text);
+        if (read) {
+            saved.graph.emplace(std::move(read).value());
+        } else {
+            put_aside(folder / graph, graph_what, "corrupt (" + read.error() + ")", loaded);
+        }
+    }
+    return saved;
+}
+
+// The stems of the level files in levels/, in order, at most as many as
+// are kept; the files past those are named in a notice and left alone.
+std::vector<std::string> own_level_stems(const fs::path& folder, Loaded& loaded) {
+    std::vector<std::string> stems;
+    // Asked by name first, which needs no descriptor: no folder, no notice.
+    std::error_code error;
+    const fs::path levels = folder / own_levels_folder();
+    if (!fs::exists(fs::symlink_status(levels, error))) return stems;
+    fs::directory_iterator entries(levels, error);
+    if (error) {
+        if (error != std::errc::no_such_file_or_directory) {
+            spdlog::warn("the levels folder in {} cannot be listed: {}", folder.string(),
+                         error.message());
+            loaded.notices.push_back("The folder of your levels cannot be read (" +
+                                     error.message() + "): left as it is.");
+        }
+        return stems;
+    }
+    std::size_t skipped = 0;
+    for (const fs::directory_entry& entry : entries) {
+        const fs::path& path = entry.path();
+        if (path.extension() != ".level") continue;
+        const std::string stem = path.stem().string();
+        if (!level::is_file_stem(stem)) continue;
+        // Listing goes on past the limit only to keep the first stems in
+        // order: never more than the limit held.
+        stems.push_back(stem);
+        std::sort(stems.begin(), stems.end());
+        if (stems.size() > k_max_own_levels) {
+            stems.pop_back();
+            ++skipped;
+        }
+    }
+    if (skipped > 0) {
+        loaded.notices.push_back("More than " + std::to_string(k_max_own_levels) +
+                                 " levels are in your levels folder: " + std::to_string(skipped) +
+                                 " of them are not listed.");
+    }
+    return stems;
+}
+
+// A level of the player's own; none when its file cannot be used.
+std::optional<level::LevelDefinition> load_definition(const fs::path& folder,
+                                                      const std::string& stem, Loaded& loaded) {
+    const fs::path name = level_file(stem);
+    const std::string what = "The level file " + name.string();
+    FileRead read = read_regular_file(folder / name, k_max_level_text_bytes);
+    if (std::holds_alternative<Missing>(read)) return std::nullopt;
+    if (const auto* unreadable = std::get_if<Unreadable>(&read)) {
+        leave_alone(folder, name, what, unreadable->reason, loaded);
+        return std::nullopt;
+    }
+    const auto* large = std::get_if<TooLarge>(&read);
+    const std::string& bytes = large ? large->start : std::get<std::string>(read);
+    const auto version = level_text_version(bytes);
+    if (version && *version > k_level_text_version) {
+        leave_alone(folder, name, what, "is from a newer version of the game", loaded);
+        return std::nullopt;
+    }
+    if (large) {
+        put_aside(folder / name, what, "too large to be a level", loaded);
+        return std::nullopt;
+    }
+    auto definition = parse_level_text(bytes);
+    if (!definition) {
+        put_aside(folder / name, what, "corrupt (" + definition.error() + ")", loaded);
+        return std::nullopt;
+    }
+    return std::move(definition).value();
 }
 
 }  // namespace
@@ -297,28 +408,26 @@ std::optional<std::string> load_payload(const fs::path& path, FileKind kind,
 Loaded load(const fs::path& folder) {
     Loaded loaded;
     for (const level::LevelName name : level::k_level_names) {
-        SavedLevel& saved = loaded.levels[static_cast<std::size_t>(name)];
-        saved.text = load_payload(folder / shader_file(name), FileKind::Shader,
-                                  what_file(FileKind::Shader, name), loaded);
-        const fs::path graph_path = folder / graph_file(name);
-        const std::string graph_what = what_file(FileKind::Graph, name);
-        if (auto text = load_payload(graph_path, FileKind::Graph, graph_what, loaded)) {
-            auto graph = parse_graph(*text);
-            if (graph) {
-                saved.graph.emplace(std::move(graph).value());
-            } else {
-                put_aside(graph_path, graph_what, "corrupt (" + graph.error() + ")", loaded);
-            }
-        }
+        loaded.levels[static_cast<std::size_t>(name)] =
+            load_work(folder, shader_file(name), graph_file(name),
+                      what_file(FileKind::Shader, name), what_file(FileKind::Graph, name), loaded);
     }
-    const fs::path best_path = folder / best_times_file();
+    for (const std::string& stem : own_level_stems(folder, loaded)) {
+        auto definition = load_definition(folder, stem, loaded);
+        if (!definition) continue;
+        const std::string of = " of your level " + definition->name;
+        SavedLevel work = load_work(folder, own_shader_file(stem), own_graph_file(stem),
+                                    "The saved shader" + of, "The saved graph" + of, loaded);
+        loaded.own.push_back({stem, std::move(*definition), std::move(work)});
+    }
+    const fs::path best_name = best_times_file();
     const std::string best_what = what_file(FileKind::BestTimes, std::nullopt);
-    if (auto text = load_payload(best_path, FileKind::BestTimes, best_what, loaded)) {
+    if (auto text = load_payload(folder, best_name, FileKind::BestTimes, best_what, loaded)) {
         auto best = parse_best_times(*text);
         if (best) {
             loaded.best = best.value();
         } else {
-            put_aside(best_path, best_what, "corrupt (" + best.error() + ")", loaded);
+            put_aside(folder / best_name, best_what, "corrupt (" + best.error() + ")", loaded);
         }
     }
     return loaded;

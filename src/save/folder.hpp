@@ -3,7 +3,8 @@
 //
 // Each level has a shader file (<level>.shader) and a graph file
 // (<level>.graph); the best times of every level share one file
-// (best-times). A file is written whole to a temporary file in the same
+// (best-times); the player's own levels are in a folder of their own
+// (levels/). A file is written whole to a temporary file in the same
 // folder, flushed to disk and renamed over the old one, so a reader finds
 // the old file or the new one, never a part. A file that cannot be used
 // (truncated, corrupt, foreign) is renamed aside with a ".corrupt-<time>"
@@ -30,6 +31,7 @@
 
 #include "base/result.hpp"
 #include "nodes/graph/graph.hpp"
+#include "rules/level/level_definition.hpp"
 #include "rules/level/level_name.hpp"
 #include "save/format.hpp"
 
@@ -46,6 +48,14 @@ std::optional<std::filesystem::path> data_folder_from_environment();
 std::filesystem::path shader_file(level::LevelName name);
 std::filesystem::path graph_file(level::LevelName name);
 std::filesystem::path best_times_file();
+// The player's own levels live in levels/: <stem>.level holds a level's text
+// just as it is shared (the text has its own version line and ends with
+// "end", so it needs no envelope), and beside it <stem>.shader and
+// <stem>.graph hold the work saved for it, as for the five.
+std::filesystem::path own_levels_folder();
+std::filesystem::path level_file(std::string_view stem);
+std::filesystem::path own_shader_file(std::string_view stem);
+std::filesystem::path own_graph_file(std::string_view stem);
 
 // Writes `bytes` to `path` atomically: a temporary file beside it, flushed,
 // renamed over `path`, and the folder flushed. Creates the folder when
@@ -96,8 +106,17 @@ struct SavedLevel {
     std::optional<nodes::graph::ShaderNodeGraph> graph;
 };
 
+// A level of the player's own, as it was read.
+struct OwnLevel {
+    std::string stem;  // its file stem, unique among the player's levels
+    level::LevelDefinition definition;
+    SavedLevel work;
+};
+
 struct Loaded {
     std::array<SavedLevel, level::k_level_names.size()> levels;
+    // At most k_max_own_levels, by stem.
+    std::vector<OwnLevel> own;
     BestTimes best;
     // One short line per file that was set aside or left alone, for the
     // screen.

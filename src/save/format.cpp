@@ -1,6 +1,8 @@
 // The envelope of saved files and the best-times payload.
 #include "save/format.hpp"
 
+#include "rules/level/level_definition.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -140,6 +142,9 @@ std::string best_times_text(const BestTimes& times) {
             text += file_stem(name) + ' ' + std::to_string(*steps) + '\n';
         }
     }
+    for (const auto& [stem, steps] : times.own) {
+        text += "own " + stem + ' ' + std::to_string(steps) + '\n';
+    }
     return text;
 }
 
@@ -153,14 +158,39 @@ Result<BestTimes> parse_best_times(std::string_view text) {
         if (!line) return Error{where + "no line end"};
         const auto space = line->find(' ');
         if (space == std::string_view::npos) return Error{where + "expected '<level> <steps>'"};
-        const std::string_view stem = line->substr(0, space);
+        std::string_view stem = line->substr(0, space);
+        std::string_view value = line->substr(space + 1);
+        if (stem == "own") {
+            const auto own_space = value.find(' ');
+            if (own_space == std::string_view::npos) {
+                return Error{where + "expected 'own <level> <steps>'"};
+            }
+            stem = value.substr(0, own_space);
+            value = value.substr(own_space + 1);
+            if (!level::is_file_stem(stem)) {
+                return Error{where + "'" + std::string(stem) + "' cannot name a level"};
+            }
+            const auto steps = parse_number<std::uint32_t>(value);
+            if (!steps || *steps == 0) {
+                return Error{where + "the steps are not a whole number above 0"};
+            }
+            if (times.own.contains(std::string(stem))) {
+                return Error{where + "a second time for " + std::string(stem)};
+            }
+            if (times.own.size() == k_max_own_levels) {
+                return Error{where + "more than " + std::to_string(k_max_own_levels) +
+                             " levels of the player's own"};
+            }
+            times.own.emplace(std::string(stem), *steps);
+            continue;
+        }
         const auto found =
             std::find_if(level::k_level_names.begin(), level::k_level_names.end(),
                          [&](level::LevelName name) { return file_stem(name) == stem; });
         if (found == level::k_level_names.end()) {
             return Error{where + "no level named '" + std::string(stem) + "'"};
         }
-        const auto steps = parse_number<std::uint32_t>(line->substr(space + 1));
+        const auto steps = parse_number<std::uint32_t>(value);
         if (!steps || *steps == 0) return Error{where + "the steps are not a whole number above 0"};
         if (times.of(*found)) return Error{where + "a second time for " + std::string(stem)};
         times.of(*found) = *steps;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,14 @@ std::optional<int> format_version(FileKind kind, std::string_view bytes);
 // 64-bit FNV-1a of the bytes.
 std::uint64_t fnv1a64(std::string_view bytes);
 
+// At most this many levels of the player's own are kept.
+inline constexpr std::size_t k_max_own_levels = 100;
+
 // The fewest steps that cleared each level; none for a level not cleared.
+// The player's own levels are named by their file stems.
 struct BestTimes {
     std::array<std::optional<std::uint32_t>, level::k_level_names.size()> steps{};
+    std::map<std::string, std::uint32_t> own;
 
     std::optional<std::uint32_t>& of(level::LevelName name) {
         return steps[static_cast<std::size_t>(name)];
@@ -65,7 +71,8 @@ struct BestTimes {
     bool operator==(const BestTimes&) const = default;
 };
 
-// One line per cleared level, "ramp 720", in picker order.
+// One line per cleared level, "ramp 720", in picker order, then one per
+// cleared level of the player's own, "own two-rings 1500", by stem.
 std::string best_times_text(const BestTimes& times);
 Result<BestTimes> parse_best_times(std::string_view text);
 

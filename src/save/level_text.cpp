@@ -280,6 +280,19 @@ std::string level_text(const level::LevelDefinition& definition) {
     return text;
 }
 
+std::optional<int> level_text_version(std::string_view text) {
+    Lines lines(text);
+    while (!lines.done()) {
+        const std::string_view line = lines.next();
+        if (blank(line)) continue;
+        if (!line.starts_with(k_magic)) return std::nullopt;
+        const auto version = parse_number<int>(line.substr(k_magic.size()));
+        if (!version || *version < 1) return std::nullopt;
+        return version;
+    }
+    return std::nullopt;
+}
+
 Result<level::LevelDefinition> parse_level_text(std::string_view text) {
     if (text.size() > k_max_level_text_bytes) {
         return Error{"too long to be a level (more than " +

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ inline constexpr std::size_t k_max_level_text_bytes = 16 * 1024;
 // The text of a definition within the limits (level::broken_limit finds
 // none).
 std::string level_text(const level::LevelDefinition& definition);
+
+// The version on the first line that is not blank when it starts like a
+// level text; none otherwise.
+std::optional<int> level_text_version(std::string_view text);
 
 // The definition, or what is wrong: "not a Glintvale level ...", "written
 // by a newer version (format 2)", "too long ...", "line N: ...".

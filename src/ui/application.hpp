@@ -102,10 +102,17 @@ struct Subscriptions {
 
 // What the toolkit must do besides handling messages; filled by `Runtime`
 // for the loop that drives it.
+template <typename Message>
 struct Requests {
     bool reload = false;
-    std::vector<FontRequest> fonts;  // to register, each with its message below
+    // Fonts to register, each with the message that follows its registration.
+    std::vector<typename Task<Message>::RegisterFont> fonts;
 };
+
+// Where a runtime's application runs. Headless, font registrations are
+// answered at once; in a window the window loop takes them through
+// `take_requests`.
+enum class Host { Headless, Window };
 
 // The headless core of an application: its state, the queue of messages
 // waiting and the background tasks.
@@ -115,35 +122,32 @@ class Runtime {
     using Update = std::function<Task<Message>(State&, Message)>;
 
     // Takes the initial state; the start-up tasks begin with `start`, or
-    // headless with the first message handled.
-    Runtime(State state, Task<Message> startup, Update update)
-        : state_(std::move(state)), update_(std::move(update)), startup_(std::move(startup)) {}
+    // with the first message handled.
+    Runtime(State state, Task<Message> startup, Update update, Host host)
+        : state_(std::move(state)),
+          update_(std::move(update)),
+          startup_(std::move(startup)),
+          host_(host) {}
 
-    // Starts the start-up tasks once. Headless, font registrations are
-    // answered at once; in a window the toolkit takes them through
-    // `take_requests`.
-    void start(bool headless) {
+    // Starts the start-up tasks once.
+    void start() {
         if (started_) return;
         started_ = true;
-        headless_ = headless;
         run(std::move(startup_));
     }
 
     [[nodiscard]] const State& state() const { return state_; }
-    // For tests and headless runs that inspect the state between messages;
-    // changes still go through `dispatch`.
-    [[nodiscard]] State& state_for_test() { return state_; }
 
     // Handles `message` now and starts its follow-up.
     void dispatch(Message message) {
-        start(true);
+        start();
         run(update_(state_, std::move(message)));
     }
 
     // Handles every message waiting, and the follow-ups they queue, up to
     // `limit` messages; how many were handled.
     std::size_t process_pending(std::size_t limit = 256) {
-        start(true);
+        start();
         std::size_t handled = 0;
         while (handled < limit) {
             auto messages = queue_.take_all();
@@ -159,7 +163,7 @@ class Runtime {
     // Blocks until a message is waiting or no task is running, then handles
     // what waits; false when nothing was left to come.
     bool wait_and_process() {
-        start(true);
+        start();
         auto messages = queue_.wait_and_take_all();
         if (messages.empty()) return false;
         for (auto& message : messages) dispatch(std::move(message));
@@ -174,43 +178,36 @@ class Runtime {
     void on_message_posted(std::function<void()> wake) { queue_.on_post(std::move(wake)); }
 
     // Takes the toolkit requests gathered since the last call.
-    Requests take_requests() { return std::exchange(requests_, {}); }
+    Requests<Message> take_requests() { return std::exchange(requests_, {}); }
 
     // Queues the message of a font registration that the toolkit finished.
     void font_registered(Message finished) { queue_.post(std::move(finished)); }
 
   private:
     void run(Task<Message> task) {
-        std::visit([this](auto& kind) { start(kind); }, task.kind());
+        std::visit([this](auto& kind) { begin(kind); }, task.kind());
     }
-    void start(typename Task<Message>::None&) {}
-    void start(typename Task<Message>::Yield& yield) { queue_.post(std::move(yield.message)); }
-    void start(typename Task<Message>::Perform& perform) { queue_.spawn(std::move(perform.work)); }
-    void start(typename Task<Message>::Reload&) { requests_.reload = true; }
-    void start(typename Task<Message>::RegisterFont& font) {
-        if (headless_) {
+    void begin(typename Task<Message>::None&) {}
+    void begin(typename Task<Message>::Yield& yield) { queue_.post(std::move(yield.message)); }
+    void begin(typename Task<Message>::Perform& perform) { queue_.spawn(std::move(perform.work)); }
+    void begin(typename Task<Message>::Reload&) { requests_.reload = true; }
+    void begin(typename Task<Message>::RegisterFont& font) {
+        if (host_ == Host::Headless) {
             queue_.post(std::move(font.finished));
             return;
         }
-        requests_.fonts.push_back(font.font);
-        pending_fonts_.push_back(std::move(font.finished));
+        requests_.fonts.push_back(std::move(font));
     }
-    void start(typename Task<Message>::Batch& batch) {
+    void begin(typename Task<Message>::Batch& batch) {
         for (auto& task : batch.tasks) run(std::move(task));
     }
 
-  public:
-    // The messages of font registrations handed out, oldest first.
-    std::vector<Message> take_font_messages() { return std::exchange(pending_fonts_, {}); }
-
-  private:
     State state_;
     Update update_;
     Task<Message> startup_;
+    Host host_;
     bool started_ = false;
-    bool headless_ = true;
-    Requests requests_;
-    std::vector<Message> pending_fonts_;
+    Requests<Message> requests_;
     // Last: its destructor joins the task threads, which post into it.
     TaskQueue<Message> queue_;
 };

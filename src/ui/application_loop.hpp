@@ -19,7 +19,6 @@
 #include "ui/application.hpp"
 #include "ui/fonts.hpp"
 #include "ui/runner.hpp"
-#include "ui/screenshot.hpp"
 
 namespace glintvale::ui {
 
@@ -57,43 +56,38 @@ inline constexpr std::chrono::milliseconds k_idle_wait{500};
 }  // namespace detail
 
 // Opens the window and runs `runtime` in it until the window closes (or
-// `options.max_frames` frames were drawn). The error when the window could
-// not open or the device was lost.
+// `options.max_frames` frames were drawn): `run`'s frame loop with the
+// runtime's messages, its fonts and the waits of an idle window. The error
+// when the window could not open or the device was lost.
 template <typename State, typename Message>
 Result<std::uint64_t> run_application(const WindowSettings& settings,
                                       Runtime<State, Message>& runtime,
                                       const Application<State, Message>& application,
                                       RunOptions options = {}) {
-    auto opened = Ui::open(settings);
-    if (!opened) return Error{opened.error()};
-    Ui& ui = *opened.value();
     Fonts fonts;
-    fonts.install_default();
-    set_current_fonts(&fonts);
     struct Reset {
         ~Reset() { set_current_fonts(nullptr); }
     } reset;
-    runtime.on_message_posted([] { Ui::wake(); });
-    runtime.start(false);
-
+    // The messages of registered fonts, queued once their atlas is in.
     std::vector<Message> font_messages;
     auto last_activity = std::chrono::steady_clock::now();
     bool draw_next = true;
-    std::uint64_t drawn = 0;
-    std::uint64_t presented = 0;
+    // Whether start-up was over when the frame being drawn began.
+    bool settled = false;
 
-    auto take_requests = [&] {
-        Requests requests = runtime.take_requests();
-        auto finished = runtime.take_font_messages();
-        for (std::size_t i = 0; i < requests.fonts.size(); ++i) fonts.start(requests.fonts[i]);
-        for (auto& message : finished) font_messages.push_back(std::move(message));
+    const auto take_requests = [&] {
+        Requests<Message> requests = runtime.take_requests();
+        for (auto& font : requests.fonts) {
+            fonts.start(std::move(font.font));
+            font_messages.push_back(std::move(font.finished));
+        }
         if (requests.reload) draw_next = true;
     };
 
     // The messages of the frame's first view are handled at once and the view
     // is built again, so that a key's effect shows in the frame it arrived
     // for; those of the second view wait for the next frame.
-    auto frame_callback = [&](Frame& frame) {
+    const auto frame_callback = [&](Frame& frame) {
         if (frame.pass == 0) {
             const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
             for (const KeyEvent& event : frame.key_events) {
@@ -120,15 +114,17 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
         take_requests();
     };
 
-    take_requests();
-    while (!ui.window().should_close()) {
-        if (options.max_frames && drawn >= *options.max_frames) {
-            if (!options.screenshot) break;
-            if (auto failed = save_window_png(ui.window(), *options.screenshot)) {
-                return Error{"The screenshot was not saved: " + *failed};
-            }
-            break;
-        }
+    FrameLoopHooks hooks;
+    hooks.opened = [&](Ui&) {
+        fonts.install_default();
+        set_current_fonts(&fonts);
+        runtime.on_message_posted([] { Ui::wake(); });
+        runtime.start();
+        take_requests();
+    };
+    // With no frame clock subscribed, nothing waiting and no recent input, a
+    // window waits for input or a finished task instead of drawing.
+    hooks.draw_now = [&](Ui& ui) {
         if (fonts.install_ready()) {
             for (auto& message : font_messages) runtime.font_registered(std::move(message));
             font_messages.clear();
@@ -145,26 +141,16 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
             // Only input, a task's message or a font wakes the loop early;
             // the next turn decides whether that needs a frame.
             if (runtime.process_pending() > 0) draw_next = true;
-            continue;
+            return false;
         }
         draw_next = false;
-        // A screenshot shows the window once start-up is over: frames count
-        // from when no task runs and the fonts are in.
-        const bool settled = !fonts.building() && font_messages.empty() && runtime.running() == 0;
-        const auto began = std::chrono::steady_clock::now();
-        if (ui.frame(frame_callback)) {
-            if (options.on_present) {
-                options.on_present(
-                    {presented, began, std::chrono::steady_clock::now(), &ui.window()});
-            }
-            ++presented;
-            if (!options.screenshot || settled) ++drawn;
-            continue;
-        }
-        // A lost device is one reason a frame had nothing to draw into.
-        if (auto lost = lost_device_error(ui.window())) return Error{*lost};
-    }
-    return drawn;
+        settled = !fonts.building() && font_messages.empty() && runtime.running() == 0;
+        return true;
+    };
+    // A screenshot shows the window once start-up is over: frames count from
+    // when no task runs and the fonts are in.
+    hooks.counts = [&] { return !options.screenshot || settled; };
+    return run(settings, frame_callback, options, hooks);
 }
 
 }  // namespace glintvale::ui

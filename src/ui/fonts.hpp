@@ -1,9 +1,10 @@
 // Fonts by family and size for the interface.
 //
 // A face is loaded at its em size (the size a type designer means: Inconsolata
-// at 24 is 12 pixels a column), and every text is laid out in lines 1.3 times
-// its em high with the glyphs centred in them: ImGui takes a font's size as
-// its line height, so after each build the atlas's fonts get that height.
+// at 24 is 12 pixels a column), and every text is laid out in lines
+// k_line_height times its em high with the glyphs centred in them: ImGui takes
+// a font's size as its line height, so after each build the atlas's fonts get
+// that height.
 // The default face, for every text that names no family, is Inconsolata.
 //
 // ImGui rasterises every font size into one atlas. Registering a family

@@ -18,6 +18,7 @@
 #include "gpu/handle.hpp"
 #include "gpu/pass.hpp"
 #include "gpu/strings.hpp"
+#include "ui/screenshot.hpp"
 #include "ui/theme.hpp"
 #include "ui/xcursor.hpp"
 
@@ -264,23 +265,33 @@ std::optional<std::string> lost_device_error(const Window& window) {
 }
 
 Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
-                          RunOptions options) {
-    auto ui = Ui::open(settings);
-    if (!ui) return Error{ui.error()};
+                          RunOptions options, const FrameLoopHooks& hooks) {
+    auto opened = Ui::open(settings);
+    if (!opened) return Error{opened.error()};
+    Ui& ui = *opened.value();
+    if (hooks.opened) hooks.opened(ui);
     std::uint64_t drawn = 0;
-    while (!ui.value()->window().should_close()) {
-        if (options.max_frames && drawn >= *options.max_frames) break;
-        const auto began = std::chrono::steady_clock::now();
-        if (ui.value()->frame(callback)) {
-            if (options.on_present) {
-                options.on_present(
-                    {drawn, began, std::chrono::steady_clock::now(), &ui.value()->window()});
+    std::uint64_t presented = 0;
+    while (!ui.window().should_close()) {
+        if (options.max_frames && drawn >= *options.max_frames) {
+            if (!options.screenshot) break;
+            if (auto failed = save_window_png(ui.window(), *options.screenshot)) {
+                return Error{"The screenshot was not saved: " + *failed};
             }
-            ++drawn;
+            break;
+        }
+        if (hooks.draw_now && !hooks.draw_now(ui)) continue;
+        const auto began = std::chrono::steady_clock::now();
+        if (ui.frame(callback)) {
+            if (options.on_present) {
+                options.on_present({presented, began, std::chrono::steady_clock::now(), &ui.window()});
+            }
+            ++presented;
+            if (!hooks.counts || hooks.counts()) ++drawn;
             continue;
         }
         // A lost device is one reason a frame had nothing to draw into.
-        if (auto lost = lost_device_error(ui.value()->window())) return Error{*lost};
+        if (auto lost = lost_device_error(ui.window())) return Error{*lost};
     }
     return drawn;
 }

@@ -194,10 +194,23 @@ struct RunOptions {
 // When the window's device was lost: the text that ends the frame loop.
 std::optional<std::string> lost_device_error(const Window& window);
 
+// What a loop built on `run` adds to it (the application loop does).
+struct FrameLoopHooks {
+    // Once the window is open, before the first frame.
+    std::function<void(Ui&)> opened;
+    // Before each frame: whether to draw one now. False when none is needed
+    // yet (the hook may have waited for input meanwhile); it is asked again.
+    std::function<bool(Ui&)> draw_now;
+    // After each presented frame: whether it counts towards `max_frames`.
+    std::function<bool()> counts;
+};
+
 // Opens the window and runs frames until it closes (or `max_frames` were
-// drawn); the number of frames drawn, or why the window could not open or
-// why drawing had to stop (the GPU device was lost).
+// drawn, after which the screenshot is saved if one is asked for); the
+// number of frames drawn, or why the window could not open, why the
+// screenshot was not saved or why drawing had to stop (the GPU device was
+// lost).
 Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
-                          RunOptions options = {});
+                          RunOptions options = {}, const FrameLoopHooks& hooks = {});
 
 }  // namespace glintvale::ui

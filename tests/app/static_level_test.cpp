@@ -33,7 +33,7 @@ class Game {
         setup.step_budget = std::chrono::nanoseconds{0};
         setup.read_static_levels_once = read_static_levels_once;
         auto [game, startup] = new_game(std::move(setup));
-        runtime_.emplace(std::move(game), std::move(startup), update);
+        runtime_.emplace(std::move(game), std::move(startup), update, ui::Host::Headless);
         while (!state().sampler && runtime_->wait_and_process()) {
         }
     }

@@ -36,7 +36,7 @@ class Update : public ::testing::Test {
 
     void start(GameSetup setup) {
         auto [state, startup] = new_game(std::move(setup));
-        runtime_.emplace(std::move(state), std::move(startup), update);
+        runtime_.emplace(std::move(state), std::move(startup), update, ui::Host::Headless);
         while (!game().sampler) {
             ASSERT_TRUE(runtime_->wait_and_process()) << "the sampler never arrived";
         }

@@ -32,6 +32,19 @@ TEST(VerifyOptions, MistakesSayWhatIsWrong) {
         {{"--level", "Ramp", "--solution", "--max-steps", "4294967296"},
          "--max-steps needs a whole number"},
         {{"--level", "Ramp", "--solution", "--fast"}, "unknown argument '--fast'"},
+        {{"--level-file"}, "--level-file needs a value"},
+        {{"--level-file", "a.level"}, "give exactly one of --solution, --shader FILE and --saved"},
+        {{"--level-file", "a.level", "--level", "Ramp", "--solution"},
+         "give one of --level NAME and --level-file FILE, not both"},
+        {{"--level-file", "a.level", "--saved"}, "--saved goes with --level"},
+        {{"--level", "Ramp", "--solution", "--record"}, "--record needs a value"},
+        {{"--level", "Ramp", "--solution", "--record", ""}, "--record needs a file name"},
+        {{"--level", "Ramp", "--solution", "--record-size", "512"},
+         "--record-size goes with --record"},
+        {{"--level", "Ramp", "--solution", "--record", "a.gif", "--record-size", "0"},
+         "--record-size needs a whole number from 64 to 2048, not '0'"},
+        {{"--level", "Ramp", "--solution", "--record", "a.gif", "--record-size", "64.5"},
+         "--record-size needs a whole number from 64 to 2048, not '64.5'"},
     };
     for (const Refused& c : cases) {
         const auto parsed = parse_verify_options(c.arguments);
@@ -64,6 +77,35 @@ TEST(VerifyOptions, TakesAShaderFileAndAStepLimit) {
     EXPECT_EQ(parsed.value().max_steps, 250U);
     ASSERT_TRUE(std::holds_alternative<ShaderFile>(parsed.value().shader));
     EXPECT_EQ(std::get<ShaderFile>(parsed.value().shader).path, "my.wgsl");
+}
+
+TEST(VerifyOptions, TakesALevelFile) {
+    const std::vector<std::string> arguments{"--level-file", "two rings.level", "--solution"};
+    const auto parsed = parse_verify_options(arguments);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_EQ(parsed.value().level_file, "two rings.level");
+    EXPECT_TRUE(std::holds_alternative<SolutionShader>(parsed.value().shader));
+}
+
+TEST(VerifyOptions, TakesARecordingAndItsSizeInEitherOrder) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::uint32_t size;
+    };
+    const std::vector<Case> cases{
+        {{"--level", "Ramp", "--solution", "--record", "run.gif"}, 512},
+        {{"--record-size", "64", "--level", "Ramp", "--record", "run.gif", "--solution"}, 64},
+        {{"--level", "Ramp", "--record", "run.gif", "--solution", "--record-size", "2048"}, 2048},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse_verify_options(c.arguments);
+        ASSERT_TRUE(parsed.has_value()) << parsed.error();
+        ASSERT_TRUE(parsed.value().record.has_value());
+        EXPECT_EQ(parsed.value().record->path, "run.gif");
+        EXPECT_EQ(parsed.value().record->size, c.size);
+    }
+    const std::vector<std::string> plain{"--level", "Ramp", "--solution"};
+    EXPECT_FALSE(parse_verify_options(plain).value().record.has_value());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,81 @@ TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
     EXPECT_EQ(saved.status, 64) << saved.output;
     EXPECT_NE(saved.output.find("is not a regular file"), std::string::npos) << saved.output;
     fs::remove_all(folder);
+}
+
+// A level's text, with its reference solution when one is given.
+std::string level_file(const std::string& name, const std::optional<std::string>& solution,
+                       const std::string& goals = "goal 800 400 40\ngoal 300 600 40\n") {
+    std::string text = "glintvale level 1\nname " + name + "\nstart 200 800\nsize 0.1\n" + goals;
+    if (solution) {
+        text += "solution\n";
+        std::string_view rest = *solution;
+        while (!rest.empty()) {
+            const auto end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            text += (line.empty() ? "|" : "| ") + std::string(line) + "\n";
+            rest.remove_prefix(end + 1);
+        }
+    }
+    return shader_file(name + ".level", text + "end\n");
+}
+
+// A level file plays its own level: with its solution, with a shader, and
+// never when its solution does not clear it (status 3), whatever the shader.
+TEST(Verify, ALevelFilePlaysItsOwnLevel) {
+    const std::string ramp(glintvale::level::solution(glintvale::level::LevelName::Ramp));
+    const std::string floor =
+        "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+        "    return vec4<f32>(0.1, 0.1, 0.1 + step(0.1, in.xy.y), 1.0);\n}\n";
+    const std::string with_solution = level_file("ramp-again", ramp);
+    const std::string without = level_file("bare", std::nullopt);
+    // A goal on the floor the flat shader makes, far to the right: the Ramp
+    // solution never brings the character there.
+    const std::string refused = level_file("refused", ramp, "goal 1000 110 40\n");
+    const std::string floor_file = shader_file("floor.wgsl", floor);
+
+    const Outcome solved = run_verify("--level-file " + with_solution + " --solution");
+    EXPECT_EQ(solved.status, 0) << solved.output;
+    EXPECT_EQ(solved.last_line(), "cleared: 726 steps, 5.042s") << solved.output;
+
+    const Outcome own_shader =
+        run_verify("--level-file " + without + " --shader " + floor_file, "");
+    EXPECT_EQ(own_shader.status, 1) << own_shader.output;
+    EXPECT_EQ(own_shader.last_line(), "not cleared after 100000 steps") << own_shader.output;
+
+    const Outcome refusal =
+        run_verify("--level-file " + refused + " --shader " + floor_file + " --max-steps 2000");
+    EXPECT_EQ(refusal.status, 3) << refusal.output;
+    EXPECT_EQ(refusal.last_line(), "refused: the level's solution does not clear it")
+        << refusal.output;
+    EXPECT_EQ(refusal.last_line(1), "not cleared after 2000 steps") << refusal.output;
+
+    const Outcome floor_clears = run_verify(
+        "--level-file " + level_file("on-the-floor", floor, "goal 1000 110 40\n") + " --solution");
+    EXPECT_EQ(floor_clears.status, 0) << floor_clears.output;
+}
+
+TEST(Verify, ALevelFileThatIsNotALevelSaysWhy) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {shader_file("junk.level",
+                     "\x7f"
+                     "ELF..."),
+         "is not a level: not a Glintvale level: its first line should be 'glintvale level 1'"},
+        {shader_file("cut.level",
+                     "glintvale level 1\nname Cut\nstart 1 1\nsize 0.1\ngoal 5 5 40\n"),
+         "is not a level: truncated: the text ends before 'end'"},
+        {shader_file("huge.level", std::string(20000, '\n')), "is larger than 16 KB"},
+        {level_file("bare", std::nullopt), "has no solution"},
+        {"/dev/zero", "is not a regular file"},
+        {"/no/such.level", "does not exist"},
+    };
+    for (const auto& [path, says] : cases) {
+        const Outcome outcome = run_verify("--level-file " + path + " --solution", "timeout 30 ");
+        EXPECT_EQ(outcome.status, 64) << path << "\n" << outcome.output;
+        EXPECT_NE(outcome.output.find("glintvale verify: the level file '" + path + "' " + says),
+                  std::string::npos)
+            << outcome.output;
+    }
 }
 
 // The window's command line too: what is wrong, then the usage, before any

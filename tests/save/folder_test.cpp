@@ -45,6 +45,14 @@ TEST(DataFolder, FollowsTheXdgRules) {
     }
 }
 
+std::string with_name(std::string text, const std::string& name) {
+    return text.replace(text.find("Two rings"), 9, name);
+}
+
+std::string with_version(std::string text, const std::string& version) {
+    return text.replace(text.find("level 1"), 7, "level " + version);
+}
+
 class Folder : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -243,6 +251,75 @@ TEST_F(Folder, DamagedFilesAreSetAsideWithANoticeAndTheRestLoads) {
     }
 }
 
+const std::string k_level_text =
+    "glintvale level 1\nname Two rings\nstart 200 800\nsize 0.1\ngoal 500 600 40\nend\n";
+
+TEST_F(Folder, ThePlayersLevelsLoadByStemWithTheirWork) {
+    fs::create_directories(folder_ / own_levels_folder());
+    put(folder_ / level_file("two-rings"), k_level_text);
+    put(folder_ / level_file("b"), with_name(k_level_text, "B"));
+    put(folder_ / own_shader_file("two-rings"), wrap(FileKind::Shader, "its shader"));
+    // Not level files: another suffix, a name no stem has, a hidden one.
+    put(folder_ / own_levels_folder() / "notes.txt", "x");
+    put(folder_ / own_levels_folder() / "Caps.level", k_level_text);
+    put(folder_ / own_levels_folder() / ".two-rings.level.tmp-1-1", k_level_text);
+
+    const Loaded loaded = load(folder_);
+    EXPECT_TRUE(loaded.notices.empty()) << loaded.notices.front();
+    ASSERT_EQ(loaded.own.size(), 2U);
+    EXPECT_EQ(loaded.own[0].stem, "b");
+    EXPECT_EQ(loaded.own[0].definition.name, "B");
+    EXPECT_FALSE(loaded.own[0].work.text);
+    EXPECT_EQ(loaded.own[1].stem, "two-rings");
+    EXPECT_EQ(loaded.own[1].definition.name, "Two rings");
+    EXPECT_EQ(loaded.own[1].definition.goals, (std::vector<level::Goal>{{500, 600, 40.0F, false}}));
+    EXPECT_EQ(loaded.own[1].work.text, "its shader");
+}
+
+TEST_F(Folder, DamagedLevelsAreSetAsideAndNewerOnesLeftAlone) {
+    const fs::path levels = folder_ / own_levels_folder();
+    fs::create_directories(levels);
+    put(folder_ / level_file("cut"), k_level_text.substr(0, k_level_text.size() - 4));
+    put(folder_ / level_file("huge"), k_level_text + std::string(20000, '\n'));
+    put(folder_ / level_file("newer"), with_version(k_level_text, "2"));
+    put(folder_ / level_file("good"), k_level_text);
+
+    const Loaded loaded = load(folder_);
+    EXPECT_EQ(loaded.notices,
+              (std::vector<std::string>{
+                  "The level file levels/cut.level is corrupt (truncated: the text ends before "
+                  "'end'): set aside.",
+                  "The level file levels/huge.level is too large to be a level: set aside.",
+                  "The level file levels/newer.level is from a newer version of the game: left "
+                  "as it is."}));
+    ASSERT_EQ(loaded.own.size(), 1U);
+    EXPECT_EQ(loaded.own[0].stem, "good");
+    EXPECT_EQ(loaded.left_alone, std::vector<fs::path>{level_file("newer")});
+    EXPECT_FALSE(fs::exists(folder_ / level_file("cut")));
+    EXPECT_TRUE(fs::exists(folder_ / level_file("newer")));
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(levels)) {
+        if (entry.path().filename().string().find(".level.corrupt-") != std::string::npos) ++aside;
+    }
+    EXPECT_EQ(aside, 2U) << "set aside, never deleted";
+}
+
+TEST_F(Folder, NoMoreLevelsAreListedThanAreKept) {
+    fs::create_directories(folder_ / own_levels_folder());
+    for (std::size_t i = 0; i < k_max_own_levels + 3; ++i) {
+        char stem[8];
+        std::snprintf(stem, sizeof stem, "l%03zu", i);
+        put(folder_ / level_file(stem), k_level_text);
+    }
+    const Loaded loaded = load(folder_);
+    ASSERT_EQ(loaded.own.size(), k_max_own_levels);
+    EXPECT_EQ(loaded.own.front().stem, "l000");
+    EXPECT_EQ(loaded.own.back().stem, "l099");
+    EXPECT_EQ(loaded.notices,
+              std::vector<std::string>{
+                  "More than 100 levels are in your levels folder: 3 of them are not listed."});
+}
+
 // Loads the folder on a thread. A load still blocked after 20 s (opening a
 // FIFO) fails the test and is let go by opening each FIFO for writing.
 Loaded load_without_hanging(const fs::path& folder, const std::vector<fs::path>& fifos) {
@@ -310,8 +387,8 @@ TEST_F(Folder, FilesThatCannotBeReadAreLeftWithANoticeAndKeptAsideBeforeTheFirst
             kept_type == fs::file_type::regular ? contents(folder_ / c.file) : "";
         Writer writer(folder_, std::move(loaded.left_alone));
         for (std::uint64_t revision = 1; revision <= 2; ++revision) {
-            const auto outcomes = writer.write({{c.file, revision, "new " + std::to_string(revision),
-                                                 "the file"}});
+            const auto outcomes =
+                writer.write({{c.file, revision, "new " + std::to_string(revision), "the file"}});
             ASSERT_EQ(outcomes.size(), 1U);
             EXPECT_EQ(outcomes[0].error, std::nullopt);
         }

@@ -86,6 +86,27 @@ TEST(BestTimesText, ReadsBackAndListsLevelsInPickerOrder) {
     EXPECT_EQ(parse_best_times("").value(), BestTimes{});
 }
 
+TEST(BestTimesText, KeepsThePlayersOwnLevelsByStem) {
+    BestTimes times;
+    times.of(level::LevelName::Cliff) = 900;
+    times.own["two-rings"] = 1500;
+    times.own["a1"] = 7;
+    const std::string text = best_times_text(times);
+    EXPECT_EQ(text, "cliff 900\nown a1 7\nown two-rings 1500\n");
+    const auto read = parse_best_times(text);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read.value(), times);
+}
+
+TEST(BestTimesText, HoldsNoMoreOwnLevelsThanAreKept) {
+    std::string text;
+    for (std::size_t i = 0; i <= k_max_own_levels; ++i)
+        text += "own l" + std::to_string(i) + " 5\n";
+    const auto read = parse_best_times(text);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error(), "line 101: more than 100 levels of the player's own");
+}
+
 TEST(BestTimesText, RefusesWhatDoesNotFit) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"moon 5\n", "line 1: no level named 'moon'"},
@@ -95,6 +116,12 @@ TEST(BestTimesText, RefusesWhatDoesNotFit) {
         {"ramp 4294967296\n", "line 1: the steps are not a whole number above 0"},
         {"ramp 5", "line 1: no line end"},
         {"ramp\n", "line 1: expected '<level> <steps>'"},
+        {"own 5\n", "line 1: expected 'own <level> <steps>'"},
+        {"own ../ramp 5\n", "line 1: '../ramp' cannot name a level"},
+        {"own Ramp 5\n", "line 1: 'Ramp' cannot name a level"},
+        {"own x 0\n", "line 1: the steps are not a whole number above 0"},
+        {"own x 5 6\n", "line 1: the steps are not a whole number above 0"},
+        {"own x 5\nown x 6\n", "line 2: a second time for x"},
     };
     for (const auto& [text, says] : cases) {
         const auto read = parse_best_times(text);

@@ -20,10 +20,13 @@ TEST(ApplicationLoop, ReportsEachPresentedFrameAfterItsView) {
     std::vector<int> views_before;
     std::vector<int> state_before;
     int views = 0;
-    Runtime<int, Built> runtime(0, {}, [](int& state, Built) {
-        ++state;
-        return Task<Built>{};
-    });
+    Runtime<int, Built> runtime(
+        0, {},
+        [](int& state, Built) {
+            ++state;
+            return Task<Built>{};
+        },
+        Host::Window);
     const Application<int, Built> application{[&](const int&, ViewContext<Built>& view) {
                                                   ++views;
                                                   view.emit(Built{});
@@ -63,10 +66,13 @@ TEST(ApplicationLoop, ReportsEachPresentedFrameAfterItsView) {
 TEST(ApplicationLoop, AMessageAViewReportsShowsInTheSameFrame) {
     std::vector<int> seen;        // the state each view saw
     std::vector<int> presented;   // the state the last view before each present saw
-    Runtime<int, Built> runtime(0, {}, [](int& state, Built) {
-        ++state;
-        return Task<Built>{};
-    });
+    Runtime<int, Built> runtime(
+        0, {},
+        [](int& state, Built) {
+            ++state;
+            return Task<Built>{};
+        },
+        Host::Window);
     const Application<int, Built> application{[&](const int& state, ViewContext<Built>& view) {
                                                   seen.push_back(state);
                                                   if (state == 0) view.emit(Built{});
