@@ -13,6 +13,12 @@
 //                      once (Ramp's solution is static): the time of that
 //                      read-back, taken when the first run starts, then steps
 //                      per second over repeated runs from the image.
+//   BM_VerifyMovingSteps  levels that move with the time (Tower's and
+//                      Circle's solutions, and a floor that breathes under a
+//                      character that never reaches a goal, 1,000,000 steps):
+//                      steps per second with the steps computed ahead on the
+//                      GPU in batches, against the same level sampled one
+//                      step at a time in the same run, and the ratio.
 //   BM_VerifyStartUp   a process of its own (`--verify-session`): process
 //                      start to the first step done, its phases, the whole
 //                      run and the peak memory.
@@ -76,7 +82,7 @@ void settle(Runtime& runtime) {
 std::optional<sampler::Sampler> sampler_like(const app::Glintvale& game) {
     auto created = sampler::Sampler::create(game.sampler->side(), level::k_side);
     if (!created) return std::nullopt;
-    if (auto refused = created.value().update_shader(game.scene.frag_shader())) return std::nullopt;
+    if (!created.value().update_shader(game.scene.frag_shader())) return std::nullopt;
     return std::move(created).value();
 }
 
@@ -234,6 +240,116 @@ void BM_VerifyStaticSteps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VerifyStaticSteps)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
+// The runtime with `text` (the level's solution when empty) compiled on
+// `name` and the sampler in; none when the text did not compile.
+std::unique_ptr<Runtime> level_ready(const std::shared_ptr<shader_gate::Gate>& gate,
+                                     level::LevelName name, const std::string& text,
+                                     bool step_ahead) {
+    app::GameSetup setup = verify_setup(gate, true);
+    setup.step_moving_levels_ahead = step_ahead;
+    auto [state, startup] = app::new_game(std::move(setup));
+    auto runtime = std::make_unique<Runtime>(std::move(state), std::move(startup), app::update,
+                                             ui::Host::Headless);
+    runtime->dispatch(app::message::LevelSelected{name});
+    if (text.empty()) {
+        runtime->dispatch(app::message::LoadSolution{});
+    } else {
+        runtime->dispatch(app::message::CodeEditorAction{ui::SelectAll{}});
+        runtime->dispatch(app::message::CodeEditorAction{ui::PasteText{text}});
+    }
+    settle(*runtime);
+    if (!std::holds_alternative<automaton::Stopped>(runtime->state().run_state)) {
+        return nullptr;
+    }
+    return runtime;
+}
+
+// A floor that rises and sinks with the time between two walls: the
+// character walks to and fro and never reaches a goal of Tower.
+const std::string k_breathing_floor =
+    "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    let floor = 0.05 + 0.01 * sin(uniforms.time);\n"
+    "    let walls = step(in.xy.x, 0.1) + step(0.9, in.xy.x);\n"
+    "    return vec4<f32>(0.1, 0.1, step(floor + walls, in.xy.y), 1.0);\n}\n";
+
+struct MovingCase {
+    level::LevelName level;
+    std::string text;
+    std::uint64_t ahead_steps;    // at least this many steps, in whole runs
+    std::uint32_t run_limit;      // steps of one run at most
+    std::uint32_t sampled_steps;  // at most this many steps sampled
+};
+
+// Steps per second over whole runs of at least `at_least` steps in total
+// (each run ends when cleared or after `run_limit` steps); the steps taken.
+std::pair<double, std::uint64_t> steps_per_second(Runtime& runtime, std::uint64_t at_least,
+                                                  std::uint32_t run_limit) {
+    std::uint64_t steps = 0;
+    double seconds = 0.0;
+    while (steps < at_least) {
+        Clock::time_point start;
+        std::uint32_t taken = 0;
+        run_steps(runtime, run_limit, [&](std::uint32_t step) {
+            if (step == 1) start = Clock::now();
+            taken = step;
+        });
+        seconds += milliseconds(Clock::now() - start) / 1000.0;
+        steps += taken;
+        runtime.dispatch(app::message::Stop{});
+    }
+    return {static_cast<double>(steps) / seconds, steps};
+}
+
+void BM_VerifyMovingSteps(benchmark::State& state, const MovingCase& moving) {
+    for (auto _ : state) {
+        auto gate = make_gate();
+        auto ahead = level_ready(gate, moving.level, moving.text, true);
+        auto sampled = level_ready(gate, moving.level, moving.text, false);
+        if (!ahead || !sampled) {
+            state.SkipWithError("the text did not compile, or no sampler");
+            return;
+        }
+        // The kernel is built and compiled on the first run's first batch;
+        // that run is timed on its own.
+        const auto first = steps_per_second(*ahead, 1, moving.run_limit);
+        const auto [ahead_rate, ahead_steps] =
+            steps_per_second(*ahead, moving.ahead_steps, moving.run_limit);
+        const auto [sampled_rate, sampled_steps] =
+            steps_per_second(*sampled, 1, std::min(moving.run_limit, moving.sampled_steps));
+        const sampler::StepsAhead::Counts& counts = ahead->state().steps_ahead.counts();
+        gate->stop();
+        if (counts.batches == 0 || counts.sampled > 0) {
+            state.SkipWithError("the steps were not all computed ahead");
+            return;
+        }
+        state.counters["steps_per_second_ahead"] = ahead_rate;
+        state.counters["steps_per_second_ahead_first_run"] = first.first;
+        state.counters["steps_per_second_sampled"] = sampled_rate;
+        state.counters["ahead_to_sampled_ratio"] = ahead_rate / sampled_rate;
+        state.counters["steps_ahead"] = static_cast<double>(ahead_steps);
+        state.counters["steps_sampled"] = static_cast<double>(sampled_steps);
+        state.counters["batches"] = static_cast<double>(counts.batches);
+        state.counters["steps_per_batch"] =
+            static_cast<double>(counts.from_batches) / static_cast<double>(counts.batches);
+    }
+}
+BENCHMARK_CAPTURE(BM_VerifyMovingSteps, Tower,
+                  MovingCase{level::LevelName::Tower, "", 200'000, app::k_default_max_steps, 3000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
+BENCHMARK_CAPTURE(BM_VerifyMovingSteps, Circle,
+                  MovingCase{level::LevelName::Circle, "", 200'000, app::k_default_max_steps, 3000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
+BENCHMARK_CAPTURE(BM_VerifyMovingSteps, NeverCleared,
+                  MovingCase{level::LevelName::Tower, k_breathing_floor, 1'000'000, 1'000'000,
+                             3000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 
 // `--verify-session`: verify of the Ramp solution in a process of its own.
 // Reports on descriptor 3: "main", "new_game", "settled", "first_step",

@@ -235,7 +235,7 @@ void BM_SampleRoundTrip(benchmark::State& state) {
         return;
     }
     sampler::Sampler& sampler = created.value();
-    if (sampler.update_shader({std::move(compiled).value(), 1})) {
+    if (!sampler.update_shader({std::move(compiled).value(), 1})) {
         state.SkipWithError("the sampler could not build its pipeline");
         return;
     }

@@ -47,7 +47,7 @@ void BM_SceneFrame(benchmark::State& state) {
     scene::Scene& level = created.value();
     gpu::RendererStorage pipelines;
     // The first frame builds the pipelines and lavapipe compiles at first use.
-    target->frame(level.primitive(), pipelines);
+    (void)target->frame(level.primitive(), pipelines);
     target->wait_idle();
 
     std::vector<double> samples;
@@ -57,7 +57,7 @@ void BM_SceneFrame(benchmark::State& state) {
         uniforms.time = (time += 1.0F / 144.0F);
         level.update_uniforms(uniforms, scene::goal_instances(k_goals));
         const auto start = Clock::now();
-        target->frame(level.primitive(), pipelines);
+        (void)target->frame(level.primitive(), pipelines);
         target->wait_idle();
         samples.push_back(elapsed_us(start));
     }

@@ -16,7 +16,7 @@ void BM_ValidateShader(benchmark::State& state) {
     const std::string text = shader::join_with_header(assets::welcome_wgsl);
     for (auto _ : state) {
         auto result = shader::validate_shader(text);
-        if (!result) state.SkipWithError(result.error().c_str());
+        if (!result) state.SkipWithError(result.error().text.c_str());
         benchmark::DoNotOptimize(result);
     }
 }
@@ -25,13 +25,13 @@ BENCHMARK(BM_ValidateShader)->Unit(benchmark::kMicrosecond);
 void BM_TrialLevelPipeline(benchmark::State& state) {
     auto fragment = shader::validate_shader(shader::join_with_header(assets::welcome_wgsl));
     if (!fragment) {
-        state.SkipWithError(fragment.error().c_str());
+        state.SkipWithError(fragment.error().text.c_str());
         return;
     }
     for (auto _ : state) {
-        auto error = quadpipeline::check_level_pipeline(fragment.value());
-        if (error) state.SkipWithError(error->c_str());
-        benchmark::DoNotOptimize(error);
+        auto checked = quadpipeline::check_level_pipeline(fragment.value());
+        if (!checked) state.SkipWithError(checked.error().c_str());
+        benchmark::DoNotOptimize(checked);
     }
 }
 BENCHMARK(BM_TrialLevelPipeline)->Unit(benchmark::kMicrosecond);
@@ -39,7 +39,7 @@ BENCHMARK(BM_TrialLevelPipeline)->Unit(benchmark::kMicrosecond);
 void BM_CompileFragmentWithTrialPipeline(benchmark::State& state) {
     for (auto _ : state) {
         auto result = quadpipeline::compile_fragment(assets::welcome_wgsl);
-        if (!result) state.SkipWithError(result.error().c_str());
+        if (!result) state.SkipWithError(result.error().text.c_str());
         benchmark::DoNotOptimize(result);
     }
 }

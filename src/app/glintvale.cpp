@@ -96,13 +96,6 @@ void compile_failed(Glintvale& state, std::string text, std::optional<std::uint3
     state.run_state = automaton::CompileError{};
 }
 
-// Where the compiler places the first error of `text`; compiled once more,
-// only for a text that failed.
-std::optional<std::uint32_t> error_line(const std::string& text) {
-    auto compiled = quadpipeline::compile_fragment_with_line(text);
-    return compiled ? std::nullopt : compiled.error().line;
-}
-
 // Compiles `text` in this process: the scene first, then a copy for the
 // sampler, so that the sampled level is the level drawn; what
 // compile_succeeded returns.
@@ -112,8 +105,8 @@ Task compile_here(Glintvale& state, const std::string& text) {
         compile_failed(state, shader_gate::too_long_text(k_max_shader_bytes), std::nullopt);
         return {};
     }
-    if (auto error = state.scene.recompile(text)) {
-        compile_failed(state, std::move(*error), error_line(text));
+    if (auto compiled = state.scene.recompile(text); !compiled) {
+        compile_failed(state, compiled.error().text, compiled.error().line);
         return {};
     }
     state.compiled_text = text;
@@ -125,10 +118,11 @@ Task compile_here(Glintvale& state, const std::string& text) {
         state.static_version = state.scene.frag_shader().version;
     }
     if (state.sampler) {
-        if (auto refused = state.sampler->update_shader(state.scene.frag_shader())) {
-            spdlog::error("The sampler refused a shader the scene took: {}", *refused);
+        if (auto taken = state.sampler->update_shader(state.scene.frag_shader()); !taken) {
+            spdlog::error("The sampler refused a shader the scene took: {}", taken.error());
         }
     }
+    state.steps_ahead.use_shader(state.scene.frag_shader().version, text);
     return compile_succeeded(state);
 }
 
@@ -220,10 +214,13 @@ Task compile(Glintvale& state, message::Compile message) {
 
 void adopt_sampler(Glintvale& state, std::optional<sampler::Sampler> created) {
     if (!created) fatal(k_no_sampler);
-    if (auto refused = created->update_shader(state.scene.frag_shader())) {
-        spdlog::error("The sampler refused the level's shader: {}", *refused);
+    if (auto taken = created->update_shader(state.scene.frag_shader()); !taken) {
+        spdlog::error("The sampler refused the level's shader: {}", taken.error());
     }
+    // A kernel built on an earlier sampler's device goes with it.
+    state.steps_ahead = sampler::StepsAhead();
     state.sampler = std::move(created);
+    state.steps_ahead.use_shader(state.scene.frag_shader().version, state.compiled_text);
     state.level_image.reset();
     update_uniforms(state, 0.0F);
 }
@@ -304,7 +301,9 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     std::optional<sampler::SamplerSource> sampled;
     std::optional<automaton::LevelImageSource> from_image;
     std::optional<LiveSampleSource> from_helper;
+    std::optional<sampler::SteppedSource> stepped;
     automaton::SampleSource* source = nullptr;
+    const auto* running = std::get_if<automaton::Running>(&state.run_state);
     if (state.level_image) {
         source = &from_image.emplace(*state.level_image, state.character);
     } else if (state.setup.live) {
@@ -312,6 +311,8 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
         // or being brought back), the run waits: its steps stay due.
         if (!state.setup.live.sampler->ready_for(state.compiled_text)) return;
         source = &from_helper.emplace(state);
+    } else if (state.sampler && state.setup.step_moving_levels_ahead && running != nullptr) {
+        source = &stepped.emplace(*state.sampler, state.steps_ahead, state.character, *running);
     } else if (state.sampler) {
         source = &sampled.emplace(*state.sampler);
     }
@@ -614,6 +615,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .sampler_restart_due = false,
         .own_level = std::nullopt,
         .edit = std::nullopt,
+        .steps_ahead = {},
     };
     if (state.setup.live) state.scene.draw_level_from_pictures();
     return {std::move(state), std::move(startup)};

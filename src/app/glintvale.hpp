@@ -27,6 +27,7 @@
 #include "rules/level/level.hpp"
 #include "rules/level/level_definition.hpp"
 #include "rules/level/level_draft.hpp"
+#include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "scene/scene.hpp"
 #include "shader_gate/live.hpp"
@@ -91,6 +92,12 @@ struct GameSetup {
     // that image: the same pixels without a GPU round trip each (verify).
     // Off: every step asks the sampler (the window).
     bool read_static_levels_once = false;
+    // A shader that moves the level has its steps computed ahead on the
+    // sampler's device, many per GPU round trip, with the very bytes the
+    // sampler would read (sampler::StepsAhead); a text the compute stage
+    // cannot take is sampled step by step. Off: every step asks the
+    // sampler (the window).
+    bool step_moving_levels_ahead = false;
     // Plays a pasted level's reference solution (off the GUI thread) to see
     // that it clears the level: why not, or none when it does. Empty: a
     // pasted level is taken unchecked.
@@ -182,6 +189,10 @@ struct Glintvale {
     std::optional<std::string> own_level;
     // While a level is being made or changed.
     std::optional<EditMode> edit;
+    // With step_moving_levels_ahead: the steps computed ahead for the
+    // shader the sampler draws. Declared after the sampler, whose device
+    // its kernel runs on.
+    sampler::StepsAhead steps_ahead;
 };
 
 // The fixed texts of the game.

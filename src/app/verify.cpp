@@ -111,11 +111,12 @@ void report_position(const Glintvale& state, bool facing_left, std::ostream& out
 std::string_view verify_usage() {
     return "usage: glintvale verify (--level NAME | --level-file FILE) "
            "(--solution | --shader FILE | --saved) [--max-steps N]\n"
-           "       [--record FILE.gif [--record-size PIXELS]]\n"
+           "       [--record FILE.gif [--record-size PIXELS]] [--verbose]\n"
            "  NAME is one of Ramp, Cliff, Tower, ZigZag, Circle\n"
            "  FILE after --level-file holds a level's text, as \"Copy level\" gives it\n"
            "  --saved verifies the shader the game saved for that level (with --level)\n"
-           "  --record writes the run as an animated GIF, PIXELS on a side (512)";
+           "  --record writes the run as an animated GIF, PIXELS on a side (512)\n"
+           "  --verbose says how the steps were taken";
 }
 
 std::optional<level::LevelName> level_from_name(std::string_view name) {
@@ -139,6 +140,8 @@ Result<VerifyOptions> parse_verify_options(std::span<const std::string> argument
         } else if (argument == "--saved") {
             options.shader = SavedShader{};
             ++shaders_given;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--level" || argument == "--shader" || argument == "--max-steps" ||
                    argument == "--record" || argument == "--record-size" ||
                    argument == "--level-file") {
@@ -253,6 +256,28 @@ Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, st
     return RecordSummary{target.path, recorder.size(), recorder.frames(), bytes.value().size()};
 }
 
+// How the run's `steps` were taken, as --verbose tells it.
+std::string stepping_report(const Glintvale& game, std::uint32_t steps) {
+    if (game.level_image) {
+        return "steps: read from the level, read back whole once (the shader draws the same "
+               "level at every step)\n";
+    }
+    const sampler::StepsAhead& ahead = game.steps_ahead;
+    const sampler::StepsAhead::Counts& counts = ahead.counts();
+    std::string report;
+    if (counts.batches > 0) {
+        report = "steps: computed ahead on the GPU, " + std::to_string(counts.from_batches) +
+                 " in " + std::to_string(counts.batches) + " batches";
+        if (counts.sampled > 0) {
+            report += ", " + std::to_string(counts.sampled) + " sampled one at a time";
+        }
+        return report + "\n";
+    }
+    report = "steps: sampled one at a time, " + std::to_string(steps) + " round trips";
+    if (const auto& refusal = ahead.refusal()) report += "; not computed ahead: " + *refusal;
+    return report + "\n";
+}
+
 // Plays the options' level, or `definition` in its place when given.
 Played play(const VerifyOptions& options, const level::LevelDefinition* definition, GameSetup setup,
             std::ostream& err) {
@@ -269,6 +294,7 @@ Played play(const VerifyOptions& options, const level::LevelDefinition* definiti
 
     setup.step_budget = std::chrono::nanoseconds{0};  // every tick has one step due
     setup.read_static_levels_once = options.read_static_levels_once;
+    setup.step_moving_levels_ahead = options.step_moving_levels_ahead;
     setup.check_level = {};
     auto [state, startup] = new_game(std::move(setup));
     Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
@@ -346,7 +372,7 @@ Played play(const VerifyOptions& options, const level::LevelDefinition* definiti
         report << "not cleared after " << options.max_steps << " steps\n";
     }
     played.status = cleared ? k_exit_cleared : k_exit_not_cleared;
-    played.report = report.str();
+    played.report = (options.verbose ? stepping_report(game, steps) : "") + report.str();
     if (recorder) {
         auto written = write_run(*recorder, game, steps, *options.record);
         if (options.show_progress) err << "\r\x1b[K" << std::flush;

@@ -58,6 +58,13 @@ struct VerifyOptions {
     // once and played from memory; off, every step is a GPU round trip. Both
     // give the same steps: no argument chooses it.
     bool read_static_levels_once = true;
+    // A level that moves has its steps computed ahead on the GPU in batches
+    // where the compute stage takes its shader; off, every step is a GPU
+    // round trip. Both give the same steps: no argument chooses it.
+    bool step_moving_levels_ahead = true;
+    // A first line on how the steps were taken: from a level read back
+    // once, computed ahead in batches, or sampled one at a time and why.
+    bool verbose = false;
 };
 
 // The options after the word "verify", or what is wrong with them.

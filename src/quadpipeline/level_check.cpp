@@ -63,57 +63,51 @@ struct LevelTrial {
 
 // Builds the level's render pipeline with `fragment` as its fragment stage;
 // the first error, if it cannot be built.
-std::optional<std::string> try_level_pipeline(const shader::ValidationDevice& validation,
-                                              WGPUShaderModule fragment) {
+Status<> try_level_pipeline(const shader::ValidationDevice& validation,
+                            WGPUShaderModule fragment) {
     const LevelTrial& trial = LevelTrial::get(validation.device);
     gpu::ErrorScope scope(validation.instance, validation.device);
     gpu::RenderPipeline pipeline = create_render_pipeline(
         validation.device, WGPUTextureFormat_RGBA8Unorm, trial.layouts.pipeline.get(), fragment,
         trial.vertex.get(), "Trial level ", false, false);
     auto errors = scope.finish();
-    if (errors.empty()) return std::nullopt;
-    return pipeline_message(errors.front());
+    if (errors.empty()) return Ok{};
+    return Error{pipeline_message(errors.front())};
 }
 
 }  // namespace
 
-std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& fragment) {
+Status<> check_level_pipeline(const shader::ValidatedShader& fragment) {
     auto validation = shader::validation_device();
-    if (!validation) return validation.error();
+    if (!validation) return Error{validation.error()};
     const auto& device = validation.value();
     gpu::ErrorScope scope(device.instance, device.device);
     gpu::ShaderModule module = shader::create_shader_module(device.device, fragment, "Frag Shader");
-    auto error = try_level_pipeline(device, module.get());
+    auto built = try_level_pipeline(device, module.get());
     auto scoped = scope.finish();
-    if (!error && !scoped.empty()) error = shader::error_text_for_player(scoped.front());
-    return error;
+    if (built && !scoped.empty()) return Error{shader::error_text_for_player(scoped.front())};
+    return built;
 }
 
-Result<shader::ValidatedShader> compile_fragment(std::string_view body) {
-    auto compiled = compile_fragment_with_line(body);
-    if (!compiled) return Error{compiled.error().text};
-    return std::move(compiled).value();
-}
-
-Result<shader::ValidatedShader, FragmentError> compile_fragment_with_line(std::string_view body) {
-    auto validated = shader::validate_shader_with_line(shader::join_with_header(body));
+Result<shader::ValidatedShader, FragmentError> compile_fragment(std::string_view body) {
+    auto validated = shader::validate_shader(shader::join_with_header(body));
     if (!validated) {
         const auto& error = validated.error();
         const auto line = error.line ? shader::body_line(*error.line) : std::nullopt;
         return FragmentError{error.text, line};
     }
-    if (auto error = check_level_pipeline(validated.value())) {
-        return FragmentError{std::move(*error), std::nullopt};
+    if (auto checked = check_level_pipeline(validated.value()); !checked) {
+        return FragmentError{checked.error(), std::nullopt};
     }
     return std::move(validated).value();
 }
 
-std::optional<std::string> recompile(shader::VersionedShader& shader, std::string_view body) {
+Status<FragmentError> recompile(shader::VersionedShader& shader, std::string_view body) {
     auto compiled = compile_fragment(body);
     if (!compiled) return compiled.error();
     shader.module = std::move(compiled).value();
     shader.version += 1;  // unsigned: wraps from 4294967295 to 0
-    return std::nullopt;
+    return Ok{};
 }
 
 }  // namespace glintvale::quadpipeline

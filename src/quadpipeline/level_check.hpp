@@ -17,12 +17,7 @@ namespace glintvale::quadpipeline {
 
 // Builds a trial of the level's render pipeline with `fragment` as its
 // fragment stage; the player's error text when it cannot be built.
-std::optional<std::string> check_level_pipeline(const shader::ValidatedShader& fragment);
-
-// The player's fragment text joined behind the header, validated, and checked
-// to form the level's render pipeline (an fs_main taking VertexOutput and
-// writing one colour, bindings that the level's layout has).
-Result<shader::ValidatedShader> compile_fragment(std::string_view body);
+Status<> check_level_pipeline(const shader::ValidatedShader& fragment);
 
 // Why compile_fragment refused a body: its error text, and the 1-based line
 // of the body (the header's lines not counted) where validation placed the
@@ -34,12 +29,14 @@ struct FragmentError {
     bool operator==(const FragmentError&) const = default;
 };
 
-// compile_fragment, with the line of the first error as well.
-Result<shader::ValidatedShader, FragmentError> compile_fragment_with_line(std::string_view body);
+// The player's fragment text joined behind the header, validated, and checked
+// to form the level's render pipeline (an fs_main taking VertexOutput and
+// writing one colour, bindings that the level's layout has).
+Result<shader::ValidatedShader, FragmentError> compile_fragment(std::string_view body);
 
 // Compiles the player's text into `shader`: on success a new module and the
-// version plus one (wrapping); on failure the error text, and `shader` keeps
-// its module and version.
-std::optional<std::string> recompile(shader::VersionedShader& shader, std::string_view body);
+// version plus one (wrapping); on failure the error, and `shader` keeps its
+// module and version.
+Status<FragmentError> recompile(shader::VersionedShader& shader, std::string_view body);
 
 }  // namespace glintvale::quadpipeline

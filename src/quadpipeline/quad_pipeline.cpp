@@ -56,12 +56,12 @@ gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
     return texture;
 }
 
-// The first error an error scope caught, or none; the player may read it,
-// so it names none of our GPU objects.
-std::optional<std::string> first_error(gpu::ErrorScope& scope) {
+// The first error an error scope caught, if any; the player may read it, so
+// it names none of our GPU objects.
+Status<> scope_finished(gpu::ErrorScope& scope) {
     auto errors = scope.finish();
-    if (errors.empty()) return std::nullopt;
-    return shader::error_text_for_player(errors.front());
+    if (errors.empty()) return Ok{};
+    return Error{shader::error_text_for_player(errors.front())};
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu, QuadPipelineSett
     pipeline.render_pipeline_ = create_render_pipeline(
         gpu.device, settings.format, pipeline.pipeline_layout_.get(), settings.fragment.module,
         pipeline.vertex_module_.get(), label, pipeline.blend_, pipeline.instances_.has_value());
-    if (auto error = first_error(scope)) return Error{std::move(*error)};
+    if (auto finished = scope_finished(scope); !finished) return Error{finished.error()};
     pipeline.shader_version_ = settings.fragment.version;
     return pipeline;
 }
@@ -166,19 +166,18 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
 // ---------------------------------------------------------------------------
 // Changes after creation
 
-std::optional<std::string> QuadPipeline::update_shader(const GpuDevice& gpu,
-                                                       WGPUTextureFormat format,
-                                                       const shader::VersionedShader& fragment,
-                                                       std::string_view label) {
-    if (fragment.version == shader_version_) return std::nullopt;
+Status<> QuadPipeline::update_shader(const GpuDevice& gpu, WGPUTextureFormat format,
+                                     const shader::VersionedShader& fragment,
+                                     std::string_view label) {
+    if (fragment.version == shader_version_) return Ok{};
     gpu::ErrorScope scope(gpu.instance, gpu.device);
     gpu::RenderPipeline rebuilt =
         create_render_pipeline(gpu.device, format, pipeline_layout_.get(), fragment.module,
                                vertex_module_.get(), label, blend_, instances_.has_value());
-    if (auto error = first_error(scope)) return error;
+    if (auto finished = scope_finished(scope); !finished) return finished;
     render_pipeline_ = std::move(rebuilt);
     shader_version_ = fragment.version;
-    return std::nullopt;
+    return Ok{};
 }
 
 bool QuadPipeline::update_texture(WGPUQueue queue, const TextureImage& image) const {
@@ -319,15 +318,15 @@ InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstan
     return buffer;
 }
 
-std::optional<std::string> create_or_update(std::optional<QuadPipeline>& pipeline,
-                                            const GpuDevice& gpu, QuadPipelineSettings settings) {
+Status<> create_or_update(std::optional<QuadPipeline>& pipeline, const GpuDevice& gpu,
+                          QuadPipelineSettings settings) {
     if (pipeline) {
         return pipeline->update_shader(gpu, settings.format, settings.fragment, settings.label);
     }
     auto created = QuadPipeline::create(gpu, std::move(settings));
-    if (!created) return created.error();
+    if (!created) return Error{created.error()};
     pipeline.emplace(std::move(created).value());
-    return std::nullopt;
+    return Ok{};
 }
 
 }  // namespace glintvale::quadpipeline

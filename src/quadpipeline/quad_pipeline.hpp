@@ -76,9 +76,8 @@ class QuadPipeline {
     // than the one in use; an equal version is ignored. When the new shader
     // cannot form a pipeline, the error text comes back and the previous
     // pipeline and its version stay in use.
-    std::optional<std::string> update_shader(const GpuDevice& gpu, WGPUTextureFormat format,
-                                             const shader::VersionedShader& fragment,
-                                             std::string_view label);
+    Status<> update_shader(const GpuDevice& gpu, WGPUTextureFormat format,
+                           const shader::VersionedShader& fragment, std::string_view label);
 
     // Replaces the texture's pixels with `image`, of the texture's own size;
     // false (and nothing written) for any other image or without a texture.
@@ -175,7 +174,7 @@ InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstan
 // Creates `pipeline` from `settings` when it holds none; otherwise rebuilds
 // it for `settings.fragment` when that carries another version. The error
 // text when the shader cannot form a pipeline; `pipeline` is then as it was.
-std::optional<std::string> create_or_update(std::optional<QuadPipeline>& pipeline,
-                                            const GpuDevice& gpu, QuadPipelineSettings settings);
+Status<> create_or_update(std::optional<QuadPipeline>& pipeline, const GpuDevice& gpu,
+                          QuadPipelineSettings settings);
 
 }  // namespace glintvale::quadpipeline

@@ -136,7 +136,7 @@ std::optional<std::uint32_t> Sampler::shader_version() const {
 // ---------------------------------------------------------------------------
 // Shader and uniforms
 
-std::optional<std::string> Sampler::update_shader(const shader::VersionedShader& fragment) {
+Status<> Sampler::update_shader(const shader::VersionedShader& fragment) {
     return quadpipeline::create_or_update(pipeline_, gpu_device(),
                                           quadpipeline::QuadPipelineSettings{
                                               .format = k_format,

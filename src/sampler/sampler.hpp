@@ -57,7 +57,7 @@ class Sampler {
     // differs from the one in use. A shader that cannot form a pipeline
     // returns its error text and leaves the previous pipeline (or none) in
     // use; nothing reaches the device's uncaptured-error callback.
-    std::optional<std::string> update_shader(const shader::VersionedShader& fragment);
+    Status<> update_shader(const shader::VersionedShader& fragment);
 
     // What the shader sees on the next sample; ignored without a pipeline.
     void update_uniforms(const quadpipeline::Uniforms& uniforms);

@@ -104,7 +104,7 @@ Result<Stepper> Stepper::create(const quadpipeline::GpuDevice& gpu, std::string_
     auto source = stepping_source(body);
     if (!source) return Error{source.error()};
     auto validated = shader::validate_shader(source.value());
-    if (!validated) return Error{"the compute stage cannot take it: " + validated.error()};
+    if (!validated) return Error{"the compute stage cannot take it: " + validated.error().text};
 
     Stepper stepper;
     stepper.gpu_ = gpu;

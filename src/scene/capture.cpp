@@ -46,8 +46,8 @@ Result<std::vector<std::uint8_t>> SceneCapture::draw(const Primitive& primitive,
                                                      std::chrono::nanoseconds timeout) {
     WGPUDevice device = context_.device.get();
     const quadpipeline::GpuDevice gpu{context_.instance.get(), device, context_.queue.get()};
-    if (auto refused = prepare(primitive, gpu, k_format, storage_)) {
-        return Error{"the level's shader cannot be drawn: " + *refused};
+    if (auto prepared = prepare(primitive, gpu, k_format, storage_); !prepared) {
+        return Error{"the level's shader cannot be drawn: " + prepared.error()};
     }
 
     // Draw and copy out

@@ -89,18 +89,17 @@ void create_missing(gpu::RendererStorage& storage, const quadpipeline::GpuDevice
 
 // The level pipeline follows the player's shader; the rebuild runs inside
 // the quad pipeline's error scope and keeps the last good one on failure.
-std::optional<std::string> follow_player_shader(const Primitive& primitive,
-                                                const quadpipeline::GpuDevice& gpu,
-                                                WGPUTextureFormat format, ScenePipeline& scene) {
+Status<> follow_player_shader(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
+                              WGPUTextureFormat format, ScenePipeline& scene) {
     const std::uint32_t version = primitive.frag_shader.version;
-    if (scene.refused_version == version) return std::nullopt;
-    auto error = scene.pipeline.update_shader(gpu, format, primitive.frag_shader, k_scene_label);
-    if (error) {
-        scene.refused_version = version;
-    } else {
+    if (scene.refused_version == version) return Ok{};
+    auto updated = scene.pipeline.update_shader(gpu, format, primitive.frag_shader, k_scene_label);
+    if (updated) {
         scene.refused_version.reset();
+    } else {
+        scene.refused_version = version;
     }
-    return error;
+    return updated;
 }
 
 // One pass over the widget: the viewport on its whole area, so that a widget
@@ -118,9 +117,9 @@ void render_or_die(const gpu::RenderContext& context, std::string_view label,
 
 }  // namespace
 
-std::optional<std::string> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                                   WGPUTextureFormat format, gpu::RendererStorage& storage) {
-    std::optional<std::string> error;
+Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
+                 WGPUTextureFormat format, gpu::RendererStorage& storage) {
+    Status<> followed = Ok{};
     if (!storage.has<LevelSource>()) storage.store(LevelSource{});
     storage.get<LevelSource>()->pictures = primitive.level_from_pictures;
     if (primitive.level_from_pictures) {
@@ -134,14 +133,14 @@ std::optional<std::string> prepare(const Primitive& primitive, const quadpipelin
                                               {side, side, *picture->pixels})) {
                 image.shown = picture->id;
             } else {
-                error = "A level picture of the wrong size";
+                followed = Error{"A level picture of the wrong size"};
             }
         }
     } else {
         create_missing<ScenePipeline>(storage, gpu, level_settings(primitive, format),
                                       k_scene_failed);
         ScenePipeline& scene = *storage.get<ScenePipeline>();
-        error = follow_player_shader(primitive, gpu, format, scene);
+        followed = follow_player_shader(primitive, gpu, format, scene);
         scene.pipeline.update_uniforms(gpu.queue, primitive.uniforms);
     }
     create_missing<CharacterPipeline>(storage, gpu, character_settings(primitive, format),
@@ -151,7 +150,7 @@ std::optional<std::string> prepare(const Primitive& primitive, const quadpipelin
     storage.get<CharacterPipeline>()->pipeline.update_uniforms(gpu.queue, primitive.uniforms);
     goals.update_uniforms(gpu.queue, primitive.uniforms);
     goals.update_instance_buffer(gpu, primitive.goal_instances);
-    return error;
+    return followed;
 }
 
 void render(const gpu::RenderContext& context) {

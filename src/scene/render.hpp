@@ -64,8 +64,8 @@ inline constexpr std::string_view k_goal_label = "Goal ";
 // writes the uniforms into all three and the rings into the goal pipeline.
 // A rebuild that fails keeps the last good pipeline and returns the error
 // text. A pipeline that cannot be created at all stops the program.
-std::optional<std::string> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                                   WGPUTextureFormat format, gpu::RendererStorage& storage);
+Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
+                 WGPUTextureFormat format, gpu::RendererStorage& storage);
 
 // Records the level, sprite and ring passes into the context's encoder, each
 // loading its target. The level fills the widget's whole area, stretched to

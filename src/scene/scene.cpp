@@ -28,7 +28,9 @@ SharedImage decode_character_sprite() {
 }
 
 Result<shader::ValidatedShader> built_in(std::string_view body) {
-    return shader::validate_shader(shader::join_with_header(body));
+    auto validated = shader::validate_shader(shader::join_with_header(body));
+    if (!validated) return Error{validated.error().text};
+    return std::move(validated).value();
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::string_
     // The player's text is checked exactly as a recompile checks it, so that
     // a starting shader which validates but cannot draw is refused here too.
     auto player = quadpipeline::compile_fragment(fragment);
-    if (!player) return Error{player.error()};
+    if (!player) return Error{player.error().text};
     auto character_vertex = built_in(shader::bodies::character_vertex());
     if (!character_vertex) return Error{character_vertex.error()};
     auto textured = built_in(shader::bodies::textured_fragment());
@@ -100,7 +102,7 @@ Scene::Scene(shader::VersionedShader frag_shader, shader::ValidatedShader vert_s
 // ---------------------------------------------------------------------------
 // Changes between frames
 
-std::optional<std::string> Scene::recompile(std::string_view fragment) {
+Status<quadpipeline::FragmentError> Scene::recompile(std::string_view fragment) {
     return quadpipeline::recompile(frag_shader_, fragment);
 }
 

@@ -20,6 +20,7 @@
 
 #include "base/result.hpp"
 #include "gpu/widget.hpp"
+#include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
 #include "scene/goal_marks.hpp"
@@ -80,8 +81,8 @@ class Scene {
 
     // Compiles the player's text behind the header. On success the fragment
     // shader is replaced and its version rises by one; on failure the error
-    // text comes back and the scene keeps the shader it had.
-    std::optional<std::string> recompile(std::string_view fragment);
+    // and its line come back and the scene keeps the shader it had.
+    Status<quadpipeline::FragmentError> recompile(std::string_view fragment);
 
     // Replaces the uniforms and the rings (the list takes the given length).
     void update_uniforms(const quadpipeline::Uniforms& uniforms,

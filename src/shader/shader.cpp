@@ -195,13 +195,7 @@ gpu::ShaderModule create_shader_module(WGPUDevice device, const ValidatedShader&
     return gpu::create_shader_module(device, shader.source(), label);
 }
 
-Result<ValidatedShader> validate_shader(std::string_view source) {
-    auto validated = validate_shader_with_line(source);
-    if (!validated) return Error{validated.error().text};
-    return std::move(validated).value();
-}
-
-Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view source) {
+Result<ValidatedShader, ShaderError> validate_shader(std::string_view source) {
     Validator& validator = Validator::get();
     std::lock_guard lock(validator.mutex);
     if (!validator.context()) {

@@ -50,14 +50,10 @@ class ValidatedShader {
     const std::string& source() const { return source_; }
 
   private:
-    friend Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view source);
+    friend Result<ValidatedShader, ShaderError> validate_shader(std::string_view source);
     explicit ValidatedShader(std::string source) : source_(std::move(source)) {}
     std::string source_;
 };
-
-// Parses and validates `source`; on failure the front end's first error
-// message alone, without position, label or notes.
-Result<ValidatedShader> validate_shader(std::string_view source);
 
 // The header without what tells one drawing of the level from another: no
 // uniform block binding and no clip_position (the records keep their other
@@ -75,9 +71,9 @@ std::string_view static_header();
 // static, and is then drawn every time.
 bool is_static(std::string_view body);
 
-// Why a text failed validation: the text validate_shader reports, and the
-// 1-based line of the source where the front end placed its first error,
-// when it placed it anywhere.
+// Why a text failed validation: the front end's first error message alone,
+// without position, label or notes, and the 1-based line of the source where
+// it placed that error, when it placed it anywhere.
 struct ShaderError {
     std::string text;
     std::optional<std::uint32_t> line;
@@ -85,8 +81,9 @@ struct ShaderError {
     bool operator==(const ShaderError&) const = default;
 };
 
-// validate_shader, with the line of the first error as well.
-Result<ValidatedShader, ShaderError> validate_shader_with_line(std::string_view source);
+// Parses and validates `source`; on failure its first error and that
+// error's line.
+Result<ValidatedShader, ShaderError> validate_shader(std::string_view source);
 
 // The 1-based line of a body that stands on `joined_line` (1-based) of the
 // body joined behind the header; none for a line of the header itself.

@@ -149,7 +149,7 @@ std::optional<PixelRect> scissor_of(const ImDrawCmd& command, const ImDrawData& 
 Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice device,
                                             WGPUQueue queue, WGPUTextureFormat format) {
     auto shader = shader::validate_shader(assets::imgui_wgsl);
-    if (!shader) return Error{"The ImGui shader is invalid: " + shader.error()};
+    if (!shader) return Error{"The ImGui shader is invalid: " + shader.error().text};
 
     ImGuiRenderer renderer;
     renderer.device_ = device;

@@ -257,11 +257,11 @@ bool Ui::frame(const FrameCallback& callback) {
     return true;
 }
 
-std::optional<std::string> lost_device_error(const Window& window) {
+Status<> device_status(const Window& window) {
     auto lost = window.device_lost();
-    if (!lost) return std::nullopt;
-    return "The GPU device was lost (" + *lost +
-           "); nothing more can be drawn, so Glintvale stops.";
+    if (!lost) return Ok{};
+    return Error{"The GPU device was lost (" + *lost +
+                 "); nothing more can be drawn, so Glintvale stops."};
 }
 
 Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& callback,
@@ -275,8 +275,8 @@ Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& c
     while (!ui.window().should_close()) {
         if (options.max_frames && drawn >= *options.max_frames) {
             if (!options.screenshot) break;
-            if (auto failed = save_window_png(ui.window(), *options.screenshot)) {
-                return Error{"The screenshot was not saved: " + *failed};
+            if (auto saved = save_window_png(ui.window(), *options.screenshot); !saved) {
+                return Error{"The screenshot was not saved: " + saved.error()};
             }
             break;
         }
@@ -291,7 +291,7 @@ Result<std::uint64_t> run(const WindowSettings& settings, const FrameCallback& c
             continue;
         }
         // A lost device is one reason a frame had nothing to draw into.
-        if (auto lost = lost_device_error(ui.window())) return Error{*lost};
+        if (auto device = device_status(ui.window()); !device) return Error{device.error()};
     }
     return drawn;
 }

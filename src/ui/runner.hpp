@@ -191,8 +191,8 @@ struct RunOptions {
     std::function<void(const PresentedFrame&)> on_present = {};
 };
 
-// When the window's device was lost: the text that ends the frame loop.
-std::optional<std::string> lost_device_error(const Window& window);
+// The text that ends the frame loop once the window's device was lost.
+Status<> device_status(const Window& window);
 
 // What a loop built on `run` adds to it (the application loop does).
 struct FrameLoopHooks {

@@ -6,6 +6,8 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 #include <X11/Xutil.h>
+// Xlib's macro of that name would hide base's Status.
+#undef Status
 
 #include <stb/stb_image_write.h>
 
@@ -40,20 +42,20 @@ bool is_xrgb8888(const XImage& image) {
 
 }  // namespace
 
-std::optional<std::string> save_window_png(const Window& window, const std::string& path) {
+Status<> save_window_png(const Window& window, const std::string& path) {
     Display* display = glfwGetX11Display();
     const ::Window x_window = glfwGetX11Window(window.glfw());
-    if (display == nullptr || x_window == 0) return "the window is not an X11 window";
+    if (display == nullptr || x_window == 0) return Error{"the window is not an X11 window"};
     window.sync_presents();
     XSync(display, False);
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, x_window, &attributes) == 0) {
-        return "the X server does not describe the window";
+        return Error{"the X server does not describe the window"};
     }
     std::unique_ptr<XImage, ImageDeleter> image(
         XGetImage(display, x_window, 0, 0, static_cast<unsigned>(attributes.width),
                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap));
-    if (!image) return "the X server returned no image of the window";
+    if (!image) return Error{"the X server returned no image of the window"};
 
     const int width = image->width;
     const int height = image->height;
@@ -83,9 +85,9 @@ std::optional<std::string> save_window_png(const Window& window, const std::stri
     stbi_write_png_compression_level = 5;
     stbi_write_force_png_filter = 0;
     if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0) {
-        return "cannot write '" + path + "'";
+        return Error{"cannot write '" + path + "'"};
     }
-    return std::nullopt;
+    return Ok{};
 }
 
 }  // namespace glintvale::ui

@@ -2,14 +2,15 @@
 // Depends on GLFW's X11 window and stb_image_write.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "base/result.hpp"
 
 #include "ui/window.hpp"
 
 namespace glintvale::ui {
 
 // Writes what `window` shows now to `path`; why not, when it could not.
-std::optional<std::string> save_window_png(const Window& window, const std::string& path);
+Status<> save_window_png(const Window& window, const std::string& path);
 
 }  // namespace glintvale::ui

@@ -236,7 +236,7 @@ TEST(WelcomeText, NamesOnlyFieldsTheShaderCanRead) {
             "    let value = " +
             read + ";\n    return vec4<f32>(1.0);\n}\n";
         const auto compiled = quadpipeline::compile_fragment(body);
-        EXPECT_TRUE(compiled) << read << ": " << compiled.error();
+        EXPECT_TRUE(compiled) << read << ": " << compiled.error().text;
     }
 }
 

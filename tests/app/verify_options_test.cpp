@@ -108,5 +108,22 @@ TEST(VerifyOptions, TakesARecordingAndItsSizeInEitherOrder) {
     EXPECT_FALSE(parse_verify_options(plain).value().record.has_value());
 }
 
+TEST(VerifyOptions, VerboseAnywhereAndOnlyWhenGiven) {
+    const std::vector<std::vector<std::string>> verbose{
+        {"--verbose", "--level", "Tower", "--solution"},
+        {"--level", "Tower", "--verbose", "--solution"},
+        {"--level", "Tower", "--solution", "--verbose"},
+    };
+    for (const auto& arguments : verbose) {
+        const auto parsed = parse_verify_options(arguments);
+        ASSERT_TRUE(parsed.has_value()) << parsed.error();
+        EXPECT_TRUE(parsed.value().verbose);
+    }
+    const std::vector<std::string> plain{"--level", "Tower", "--solution"};
+    EXPECT_FALSE(parse_verify_options(plain).value().verbose);
+    const std::vector<std::string> with_value{"--level", "Tower", "--solution", "--verbose", "2"};
+    EXPECT_FALSE(parse_verify_options(with_value).has_value());
+}
+
 }  // namespace
 }  // namespace glintvale::app

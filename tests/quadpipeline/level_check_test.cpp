@@ -30,25 +30,25 @@ constexpr std::string_view k_red =
 
 TEST(CompileFragment, WelcomeTextCompiles) {
     auto result = compile_fragment(assets::welcome_wgsl);
-    EXPECT_TRUE(result) << result.error();
+    EXPECT_TRUE(result) << result.error().text;
 }
 
 TEST(CompileFragment, HeaderNamesNeedNoDeclaration) {
     auto result = compile_fragment(
         "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
         "    return vec4<f32>(in.xy, sin(uniforms.time), uniforms.character_size);\n}\n");
-    EXPECT_TRUE(result) << result.error();
+    EXPECT_TRUE(result) << result.error().text;
 }
 
 TEST(CompileFragment, AFirstLineDeclarationStartsOnAFreshLine) {
     auto result = compile_fragment(std::string("const level_scale = 2.0;\n") + std::string(k_red));
-    EXPECT_TRUE(result) << result.error();
+    EXPECT_TRUE(result) << result.error().text;
 }
 
 TEST(CompileFragment, EveryLevelSolutionCompiles) {
     for (auto name : level::k_level_names) {
         auto result = compile_fragment(level::solution(name));
-        EXPECT_TRUE(result) << level::display_text(name) << ": " << result.error();
+        EXPECT_TRUE(result) << level::display_text(name) << ": " << result.error().text;
     }
 }
 
@@ -56,7 +56,7 @@ class Recompile : public ::testing::Test {
   protected:
     void SetUp() override {
         auto first = compile_fragment(k_red);
-        ASSERT_TRUE(first) << first.error();
+        ASSERT_TRUE(first) << first.error().text;
         shader.emplace(VersionedShader{std::move(first).value(), 0});
     }
     std::optional<VersionedShader> shader;
@@ -64,26 +64,27 @@ class Recompile : public ::testing::Test {
 
 TEST_F(Recompile, SyntaxErrorLeavesModuleAndVersionAlone) {
     const std::string before = shader->module.source();
-    auto error = recompile(*shader,
-                           "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) "
-                           "vec4<f32> {\n    let x = 1\n    return vec4<f32>(1.0);\n}\n");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "expected ';' for variable declaration");
-    EXPECT_EQ(error->find_first_of("0123456789"), std::string::npos) << "no line or column";
+    auto recompiled = recompile(*shader,
+                                "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) "
+                                "vec4<f32> {\n    let x = 1\n    return vec4<f32>(1.0);\n}\n");
+    ASSERT_FALSE(recompiled);
+    const std::string& error = recompiled.error().text;
+    EXPECT_EQ(error, "expected ';' for variable declaration");
+    EXPECT_EQ(error.find_first_of("0123456789"), std::string::npos) << "no line or column";
     EXPECT_EQ(shader->version, 0u);
     EXPECT_EQ(shader->module.source(), before);
 }
 
 TEST_F(Recompile, SameTextTwiceRaisesTheVersionTwice) {
-    EXPECT_FALSE(recompile(*shader, assets::welcome_wgsl));
-    EXPECT_FALSE(recompile(*shader, assets::welcome_wgsl));
+    EXPECT_TRUE(recompile(*shader, assets::welcome_wgsl));
+    EXPECT_TRUE(recompile(*shader, assets::welcome_wgsl));
     EXPECT_EQ(shader->version, 2u);
     EXPECT_EQ(shader->module.source(), join_with_header(assets::welcome_wgsl));
 }
 
 TEST_F(Recompile, VersionWrapsToZero) {
     shader->version = 4294967295u;
-    EXPECT_FALSE(recompile(*shader, k_red));
+    EXPECT_TRUE(recompile(*shader, k_red));
     EXPECT_EQ(shader->version, 0u);
 }
 
@@ -178,15 +179,16 @@ TEST_P(BrokenTexts, AreRefusedWithAnErrorText) {
     const auto uncaptured_before = gpu::uncaptured_error_count();
     VersionedShader shader{test_support::required(compile_fragment(k_red), "red shader"), 7};
 
-    auto error = recompile(shader, broken.text);
+    auto recompiled = recompile(shader, broken.text);
 
-    ASSERT_TRUE(error.has_value());
-    EXPECT_FALSE(error->empty());
-    EXPECT_EQ(error->find('\n'), std::string::npos) << *error;
-    EXPECT_NE(error->find(broken.expected), std::string::npos) << *error;
+    ASSERT_FALSE(recompiled);
+    const std::string& error = recompiled.error().text;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find(broken.expected), std::string::npos) << error;
     for (const char* internal : {"[", "Frag Shader", "Trial", "Validated shader"}) {
-        EXPECT_EQ(error->find(internal), std::string::npos)
-            << "names '" << internal << "': " << *error;
+        EXPECT_EQ(error.find(internal), std::string::npos)
+            << "names '" << internal << "': " << error;
     }
     EXPECT_EQ(shader.version, 7u);
     EXPECT_EQ(shader.module.source(), join_with_header(k_red));
@@ -229,19 +231,16 @@ class LocatedErrors : public ::testing::TestWithParam<LocatedError> {};
 
 TEST_P(LocatedErrors, NameTheBodyLineOfTheFirstError) {
     const auto& located = GetParam();
-    auto plain = compile_fragment(located.body);
-    auto with_line = compile_fragment_with_line(located.body);
-    ASSERT_FALSE(plain);
-    ASSERT_FALSE(with_line);
-    EXPECT_EQ(with_line.error().text, plain.error());
-    EXPECT_EQ(with_line.error().line, located.line) << with_line.error().text;
+    auto compiled = compile_fragment(located.body);
+    ASSERT_FALSE(compiled);
+    EXPECT_EQ(compiled.error().line, located.line) << compiled.error().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LocatedErrors, ::testing::ValuesIn(located_errors()),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(CompileFragmentWithLine, AcceptsWhatCompileFragmentAccepts) {
-    auto compiled = compile_fragment_with_line(assets::welcome_wgsl);
+TEST(CompileFragment, AcceptsTheWelcomeText) {
+    auto compiled = compile_fragment(assets::welcome_wgsl);
     ASSERT_TRUE(compiled) << compiled.error().text;
     EXPECT_EQ(compiled.value().source(), join_with_header(assets::welcome_wgsl));
 }

@@ -280,8 +280,8 @@ TEST_F(QuadPipelineTest, AFragmentWithoutEntryPointIsAnErrorValue) {
 
     QuadPipeline pipeline = create(level_settings("vec4<f32>(0.0, 1.0, 0.0, 1.0)"));
     const auto refused = pipeline.update_shader(device(), k_format, broken, "Test ");
-    ASSERT_NE(refused, std::nullopt);
-    EXPECT_EQ(refused->find("Test"), std::string::npos) << *refused;
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().find("Test"), std::string::npos) << refused.error();
     EXPECT_EQ(pipeline.shader_version(), 0u);
     clear({0.0, 0.0, 0.0, 1.0});
     EXPECT_EQ(draw(pipeline)[0], (Rgba{0, 255, 0, 255}));

@@ -92,8 +92,8 @@ TEST_P(SolutionClearsLevel, InTheStepsOfTheLevelPoints) {
     ASSERT_TRUE(created) << created.error();
     Sampler& sampler = created.value();
     auto solution = quadpipeline::compile_fragment(level::get(name).solution);
-    ASSERT_TRUE(solution) << solution.error();
-    ASSERT_EQ(sampler.update_shader({std::move(solution).value(), 1}), std::nullopt);
+    ASSERT_TRUE(solution) << solution.error().text;
+    ASSERT_TRUE(sampler.update_shader({std::move(solution).value(), 1}));
 
     const RunResult result = run_solution(name, sampler);
     const std::string time = automaton::format_duration(automaton::run_duration(result.steps));

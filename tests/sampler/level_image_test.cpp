@@ -59,12 +59,12 @@ class LevelImageTest : public ::testing::Test {
     bool use(const std::string& body) {
         auto compiled = quadpipeline::compile_fragment(body);
         if (!compiled) {
-            ADD_FAILURE() << compiled.error() << "\n" << body;
+            ADD_FAILURE() << compiled.error().text << "\n" << body;
             return false;
         }
-        const auto refused = sampler->update_shader({std::move(compiled).value(), ++version});
-        EXPECT_EQ(refused, std::nullopt);
-        return !refused;
+        const auto taken = sampler->update_shader({std::move(compiled).value(), ++version});
+        EXPECT_TRUE(taken) << taken.error();
+        return static_cast<bool>(taken);
     }
 
     std::optional<automaton::LevelImage> image() {

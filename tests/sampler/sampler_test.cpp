@@ -100,7 +100,7 @@ TEST_F(SamplerTest, PixelsShowTheLevelAroundTheCharacterRowsTopFirst) {
     const std::string offsets = returning(
         "vec4<f32>(floor((in.xy - uniforms.character_position) * 1024.0) + 1.0, 255.0, 255.0) / "
         "255.0");
-    ASSERT_EQ(sampler->update_shader(player_shader(offsets, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(offsets, 1)));
     const struct {
         std::uint32_t x, y;
     } positions[] = {{1, 2}, {200, 800}, {512, 512}, {1022, 1022}, {50, 600}};
@@ -123,7 +123,7 @@ TEST_F(SamplerTest, PixelsShowTheLevelAroundTheCharacterRowsTopFirst) {
 TEST_F(SamplerTest, GroundJustBelowTheCharacterIsTheBottomRow) {
     const std::string ground = returning(
         "vec4<f32>(0.1, 0.1, select(0.0, 1.0, in.xy.y >= uniforms.character_position.y), 1.0)");
-    ASSERT_EQ(sampler->update_shader(player_shader(ground, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(ground, 1)));
     for (const std::uint32_t y : {0u, 1u, 300u, 1022u}) {
         SCOPED_TRACE("character row " + std::to_string(y));
         sampler->update_uniforms(at_pixel(700, y));
@@ -169,8 +169,7 @@ void expect_window(const SampleBytes& bytes, std::uint32_t x, std::uint32_t y, E
 // uncaptured-error callback.
 TEST_F(SamplerTest, EveryPixelIsTheShaderAtItsLevelPointToTheLastBit) {
     const auto errors_before = gpu::uncaptured_error_count();
-    ASSERT_EQ(sampler->update_shader(player_shader(test_support::k_xy_bits_shader, 1)),
-              std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(test_support::k_xy_bits_shader, 1)));
     const struct {
         std::uint32_t x, y;
     } positions[] = {
@@ -192,7 +191,7 @@ TEST_F(SamplerTest, EveryPixelIsTheShaderAtItsLevelPointToTheLastBit) {
 TEST_F(SamplerTest, GroundEndingInsideAPixelIsReadAtThePixelsCorner) {
     const std::string ground =
         returning("vec4<f32>(0.1, 0.1, select(1.0, 0.0, in.xy.y < 300.25 / 1024.0), 1.0)");
-    ASSERT_EQ(sampler->update_shader(player_shader(ground, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(ground, 1)));
     sampler->update_uniforms(at_pixel(40, 301));
     const SampleBytes bytes = sample_ok();
     for (std::uint32_t column = 0; column < k_side; ++column) {
@@ -207,7 +206,7 @@ TEST_F(SamplerTest, GroundEndingInsideAPixelIsReadAtThePixelsCorner) {
 // the sample before left there.
 TEST_F(SamplerTest, ASampleAtAnEdgeKeepsNothingOfTheSampleBefore) {
     const std::string air = returning("vec4<f32>(0.2, 0.4, 1.0, 1.0)");
-    ASSERT_EQ(sampler->update_shader(player_shader(air, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(air, 1)));
     const auto air_or_beyond = [](std::int64_t x, std::int64_t y) {
         if (x < 0 || y < 0 || x >= 1024 || y >= 1024) return automaton::Rgba{0, 0, 0, 255};
         return automaton::Rgba{51, 102, 255, 255};
@@ -227,7 +226,7 @@ TEST_F(SamplerTest, ASampleAtAnEdgeKeepsNothingOfTheSampleBefore) {
 
 TEST_F(SamplerTest, ClipPositionIsTheTargetsPixelCentre) {
     const std::string clip = returning("vec4<f32>(in.clip_position.xy - 0.5, 0.0, 255.0) / 255.0");
-    ASSERT_EQ(sampler->update_shader(player_shader(clip, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(clip, 1)));
     sampler->update_uniforms(at_pixel(400, 400));
     const SampleBytes bytes = sample_ok();
     for (std::uint32_t row = 0; row < k_side; ++row) {
@@ -240,7 +239,7 @@ TEST_F(SamplerTest, ClipPositionIsTheTargetsPixelCentre) {
 
 TEST_F(SamplerTest, TheLevelTimeReachesTheShader) {
     const std::string clock = returning("vec4<f32>(uniforms.time / 10.0, 0.0, 0.0, 1.0)");
-    ASSERT_EQ(sampler->update_shader(player_shader(clock, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(clock, 1)));
     sampler->update_uniforms(at_pixel(400, 400, 2.0F));
     EXPECT_EQ(sample_ok()[16], 51);  // 0.2 x 255
 }
@@ -252,15 +251,15 @@ TEST_F(SamplerTest, OnlyANewVersionRebuildsThePipeline) {
     const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
     sampler->update_uniforms(at_pixel(300, 300));
 
-    ASSERT_EQ(sampler->update_shader(player_shader(solid, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(solid, 1)));
     sampler->update_uniforms(at_pixel(300, 300));
     EXPECT_EQ(sample_ok()[16 + 2], 0);
 
-    ASSERT_EQ(sampler->update_shader(player_shader(air, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(air, 1)));
     EXPECT_EQ(sample_ok()[16 + 2], 0) << "same version: the handed shader is discarded";
     EXPECT_EQ(sampler->shader_version(), 1u);
 
-    ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(air, 2)));
     EXPECT_EQ(sample_ok()[16 + 2], 255);
     EXPECT_EQ(sampler->shader_version(), 2u);
 }
@@ -271,15 +270,15 @@ TEST_F(SamplerTest, OnlyANewVersionRebuildsThePipeline) {
 TEST_F(SamplerTest, AShaderThatCannotFormAPipelineKeepsTheLastGoodOne) {
     auto no_entry_point = shader::validate_shader(
         shader::join_with_header("fn helper() -> f32 {\n    return 1.0;\n}\n"));
-    ASSERT_TRUE(no_entry_point) << no_entry_point.error();
+    ASSERT_TRUE(no_entry_point) << no_entry_point.error().text;
     const auto errors_before = gpu::uncaptured_error_count();
 
-    EXPECT_NE(sampler->update_shader({no_entry_point.value(), 1}), std::nullopt);
+    EXPECT_FALSE(sampler->update_shader({no_entry_point.value(), 1}));
     EXPECT_FALSE(sampler->sample()) << "a first shader that fails leaves no pipeline";
 
     const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
-    ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
-    EXPECT_NE(sampler->update_shader({no_entry_point.value(), 3}), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(air, 2)));
+    EXPECT_FALSE(sampler->update_shader({no_entry_point.value(), 3}));
     EXPECT_EQ(sampler->shader_version(), 2u);
     sampler->update_uniforms(at_pixel(300, 300));
     EXPECT_EQ(sample_ok()[16 + 2], 255);
@@ -303,13 +302,13 @@ TEST_F(SamplerTest, SamplesAfterATimedOutReadBackSucceed) {
     const std::string air = returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)");
     const auto errors_before = gpu::uncaptured_error_count();
 
-    ASSERT_EQ(sampler->update_shader(player_shader(slow, 1)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(slow, 1)));
     sampler->update_uniforms(at_pixel(300, 300));
     const auto timed_out = sampler->sample(std::chrono::nanoseconds{0});
     ASSERT_FALSE(timed_out);
     EXPECT_EQ(to_string(timed_out.error()), "SurfaceError(Timeout)");
 
-    ASSERT_EQ(sampler->update_shader(player_shader(air, 2)), std::nullopt);
+    ASSERT_TRUE(sampler->update_shader(player_shader(air, 2)));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(sample_ok()[16 + 2], 255) << "sample " << i;
 
     EXPECT_EQ(gpu::uncaptured_error_count(), errors_before);

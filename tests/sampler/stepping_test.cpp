@@ -132,10 +132,10 @@ class SteppingTest : public ::testing::Test {
     // Compiles `body` into the sampler as a new version; its version.
     std::uint32_t use(const std::string& body) {
         auto compiled = quadpipeline::compile_fragment(body);
-        EXPECT_TRUE(compiled) << compiled.error();
+        EXPECT_TRUE(compiled) << compiled.error().text;
         if (!compiled) return 0;
         ++version_;
-        EXPECT_EQ(sampler_->update_shader({std::move(compiled).value(), version_}), std::nullopt);
+        EXPECT_TRUE(sampler_->update_shader({std::move(compiled).value(), version_}));
         return version_;
     }
 
@@ -500,9 +500,9 @@ TargetBytes target_bytes(Sampler& sampler, std::uint32_t& version, const FloatRo
         "fn base(row: u32) -> u32 {\n    return " + rows.wgsl + ";\n}\n" +
         returning("vec4<f32>(bitcast<f32>(base(1023u - u32(y * 1024.0)) + u32(x * 1024.0)))");
     auto compiled = quadpipeline::compile_fragment(body);
-    EXPECT_TRUE(compiled) << compiled.error();
+    EXPECT_TRUE(compiled) << compiled.error().text;
     if (!compiled) return result;
-    EXPECT_EQ(sampler.update_shader({std::move(compiled).value(), ++version}), std::nullopt);
+    EXPECT_TRUE(sampler.update_shader({std::move(compiled).value(), ++version}));
     auto level = sampler.sample_level();
     EXPECT_TRUE(level);
     if (!level) return result;

@@ -57,21 +57,21 @@ class Offscreen {
     // One frame as the toolkit runs it: prepare, then the primitive's render
     // step into a widget that shows whole at `bounds` (the whole target when
     // none), then submit. Returns what prepare returned.
-    std::optional<std::string> frame(const Primitive& primitive, gpu::RendererStorage& storage,
-                                     std::optional<PixelRect> bounds = std::nullopt) {
+    Status<> frame(const Primitive& primitive, gpu::RendererStorage& storage,
+                   std::optional<PixelRect> bounds = std::nullopt) {
         const PixelRect visible = bounds.value_or(whole());
         return frame(primitive, storage, gpu::WidgetBounds{to_rect(visible), visible});
     }
 
     // The same for a widget laid out over `bounds.area`, of which only
     // `bounds.visible` shows.
-    std::optional<std::string> frame(const Primitive& primitive, gpu::RendererStorage& storage,
-                                     const gpu::WidgetBounds& bounds) {
-        auto error = prepare(primitive, device(), k_format, storage);
+    Status<> frame(const Primitive& primitive, gpu::RendererStorage& storage,
+                   const gpu::WidgetBounds& bounds) {
+        auto prepared = prepare(primitive, device(), k_format, storage);
         auto encoder = new_encoder();
         primitive.render(gpu::RenderContext{encoder.get(), target_.view.get(), storage, bounds});
         submit(std::move(encoder));
-        return error;
+        return prepared;
     }
 
     // Blocks until the GPU has done everything submitted so far.

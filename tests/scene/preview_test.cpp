@@ -36,7 +36,7 @@ TEST(ScenePreview, TheWelcomeLevelWithCharacterAndGoals) {
     ASSERT_TRUE(scene) << scene.error();
     gpu::RendererStorage pipelines;
     target->clear({0.0, 0.0, 0.0, 1.0});
-    EXPECT_EQ(target->frame(scene.value().primitive(), pipelines), std::nullopt);
+    EXPECT_TRUE(target->frame(scene.value().primitive(), pipelines));
     const auto pixels = target->read();
     ASSERT_EQ(pixels.size(), std::size_t{k_side} * k_side);
     auto at = [&](std::uint32_t column, std::uint32_t row) {

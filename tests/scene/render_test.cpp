@@ -80,7 +80,7 @@ class SceneRender : public ::testing::Test {
     std::vector<Rgba> draw(const Primitive& primitive,
                            std::optional<PixelRect> bounds = std::nullopt) {
         target->clear({0.0, 0.0, 0.0, 1.0});
-        EXPECT_EQ(target->frame(primitive, pipelines, bounds), std::nullopt);
+        EXPECT_TRUE(target->frame(primitive, pipelines, bounds));
         auto pixels = target->read();
         EXPECT_EQ(pixels.size(), std::size_t{target->width()} * target->height());
         return pixels;
@@ -178,7 +178,7 @@ TEST_F(SceneRender, APartlyHiddenWidgetIsCutAtTheVisiblePart) {
 
         ASSERT_NO_FATAL_FAILURE(use_target(64, 64));
         target->clear({0.0, 0.0, 0.0, 1.0});
-        EXPECT_EQ(target->frame(scene.primitive(), pipelines, c.bounds), std::nullopt);
+        EXPECT_TRUE(target->frame(scene.primitive(), pipelines, c.bounds));
         const auto cut = target->read();
         ASSERT_EQ(cut.size(), std::size_t{64} * 64);
 
@@ -248,11 +248,11 @@ TEST_F(SceneRender, AFailedShaderLeavesTheLastGoodOneOnScreen) {
         if (c.straight_to_prepare) {
             next.frag_shader = {helper_only.value(), 7};
             target->clear({0.0, 0.0, 0.0, 1.0});
-            EXPECT_NE(target->frame(next, pipelines), std::nullopt);
+            EXPECT_FALSE(target->frame(next, pipelines));
             // The refused version is not tried again on the next frame.
-            EXPECT_EQ(target->frame(next, pipelines), std::nullopt);
+            EXPECT_TRUE(target->frame(next, pipelines));
         } else {
-            EXPECT_NE(scene.recompile(c.recompiled), std::nullopt);
+            EXPECT_FALSE(scene.recompile(c.recompiled));
             EXPECT_EQ(scene.frag_shader().version, 0u);
             next = scene.primitive();
             draw(next);
@@ -282,8 +282,8 @@ TEST_F(SceneRender, CompilesBetweenFramesRebuildOnlyTheLevelPipelineOnce) {
     const WGPUBuffer goal_uniforms =
         pipelines.get<GoalPipeline>()->pipeline.uniform_buffer_handle();
 
-    EXPECT_EQ(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")), std::nullopt);
-    EXPECT_EQ(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")), std::nullopt);
+    EXPECT_TRUE(scene.recompile(returning("vec4<f32>(0.0, 0.0, 1.0, 1.0)")));
+    EXPECT_TRUE(scene.recompile(returning("vec4<f32>(1.0, 0.0, 1.0, 1.0)")));
     EXPECT_TRUE(near(at(draw(scene.primitive()), 10, 10), {255, 0, 255, 255}));
     EXPECT_EQ(pipelines.get<ScenePipeline>()->pipeline.shader_version(), 2u);
     EXPECT_NE(pipelines.get<ScenePipeline>()->pipeline.render_pipeline(), level_before);

@@ -43,7 +43,7 @@ TEST(Scene, CreationReportsThePlayersError) {
         SCOPED_TRACE(c.name);
         auto scene = Scene::create(k_uniforms, c.text, rings(1));
         ASSERT_FALSE(scene);
-        EXPECT_EQ(scene.error(), quadpipeline::compile_fragment(c.text).error());
+        EXPECT_EQ(scene.error(), quadpipeline::compile_fragment(c.text).error().text);
     }
 
     auto scene = Scene::create(k_uniforms, k_green_level, rings(2));
@@ -104,8 +104,10 @@ TEST(Scene, UpdatesChangeLaterSnapshotsOnly) {
 
     const quadpipeline::Uniforms later{2.0F, 0.1F, 0.5F, 0.5F};
     scene.update_uniforms(later, rings(1));
-    EXPECT_EQ(scene.recompile("fn broken("), quadpipeline::compile_fragment("fn broken(").error());
-    EXPECT_EQ(scene.recompile(k_green_level), std::nullopt);
+    const auto refused = scene.recompile("fn broken(");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), quadpipeline::compile_fragment("fn broken(").error());
+    EXPECT_TRUE(scene.recompile(k_green_level));
     const Primitive after = scene.primitive();
 
     EXPECT_EQ(before.goal_instances.size(), 3u);

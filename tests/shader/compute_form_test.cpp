@@ -103,10 +103,10 @@ TEST(ComputeForm, OfEverySolutionIsCallableFromAComputeEntryPoint) {
         auto form = compute_form(level::solution(name));
         ASSERT_TRUE(form) << form.error();
         auto validated = validate_shader(form.value() + std::string(k_caller));
-        EXPECT_TRUE(validated) << level::display_text(name) << ": " << validated.error();
+        EXPECT_TRUE(validated) << level::display_text(name) << ": " << validated.error().text;
         // The fragment stage's own text still needs its attributes.
         auto plain = validate_shader(form.value());
-        EXPECT_TRUE(plain) << plain.error();
+        EXPECT_TRUE(plain) << plain.error().text;
     }
 }
 

@@ -160,7 +160,7 @@ class LevelRender : public ::testing::Test {
 
 TEST_F(LevelRender, WelcomeShaderDrawsAirAboveHalfHeightAndGroundBelow) {
     auto fragment = validate_shader(join_with_header(assets::welcome_wgsl));
-    ASSERT_TRUE(fragment) << fragment.error();
+    ASSERT_TRUE(fragment) << fragment.error().text;
     const auto pixels = draw(fragment.value());
     for (std::uint32_t row = 0; row < k_size; ++row) {
         for (std::uint32_t column = 0; column < k_size; ++column) {
@@ -181,7 +181,7 @@ TEST_F(LevelRender, UniformsReachThePlayersShader) {
         join_with_header("@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
                          "    return vec4<f32>(uniforms.character_position, "
                          "uniforms.character_size, 1.0);\n}\n"));
-    ASSERT_TRUE(fragment) << fragment.error();
+    ASSERT_TRUE(fragment) << fragment.error().text;
     const auto pixels = draw(fragment.value());
     EXPECT_NEAR(pixels[0], 0.2f * 255.0f, 1.0f);
     EXPECT_NEAR(pixels[1], 0.8f * 255.0f, 1.0f);

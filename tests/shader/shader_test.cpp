@@ -67,7 +67,7 @@ class BuiltInBody : public ::testing::TestWithParam<BuiltIn> {};
 
 TEST_P(BuiltInBody, ValidatesBehindTheHeader) {
     auto result = validate_shader(join_with_header(GetParam().body()));
-    EXPECT_TRUE(result) << result.error();
+    EXPECT_TRUE(result) << result.error().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSix, BuiltInBody,
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(AllSix, BuiltInBody,
 TEST(ValidateShader, KeepsTheTextItValidated) {
     const std::string text = join_with_header(k_red);
     auto result = validate_shader(text);
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << result.error().text;
     EXPECT_EQ(result.value().source(), text);
 }
 
@@ -92,7 +92,7 @@ TEST(ValidateShader, ErrorIsTheFrontEndMessageAlone) {
         "    return vec2<f32>(1.0) + vec3<f32>(1.0);\n}\n");
     ASSERT_FALSE(result);
     // No position, no label and none of the candidate overloads listed after it.
-    EXPECT_EQ(result.error(), "no matching overload for 'operator + (vec2<f32>, vec3<f32>)'");
+    EXPECT_EQ(result.error().text, "no matching overload for 'operator + (vec2<f32>, vec3<f32>)'");
 }
 
 TEST(ErrorTextForPlayer, KeepsTheFirstLineWithoutOurObjectNames) {
@@ -164,7 +164,7 @@ TEST(IsStatic, OnlyBodiesThatReadNothingButXy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto valid = validate_shader(join_with_header(c.body));
-        ASSERT_TRUE(valid) << valid.error();
+        ASSERT_TRUE(valid) << valid.error().text;
         EXPECT_EQ(is_static(c.body), c.is_static);
     }
 }

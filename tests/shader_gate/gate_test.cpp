@@ -59,7 +59,7 @@ std::future<Verdict> check_async(Gate& gate, std::string body) {
 // What the game shows for a body that does not compile.
 std::string game_error_text(std::string_view body) {
     auto compiled = quadpipeline::compile_fragment(body);
-    return compiled ? std::string() : compiled.error();
+    return compiled ? std::string() : compiled.error().text;
 }
 
 struct Judged {

@@ -18,10 +18,21 @@ struct RequiredResultMissing : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+inline const std::string& error_text(const std::string& error) {
+    return error;
+}
+// An error that carries its text beside other facts (a shader's line).
+template <typename E>
+const std::string& error_text(const E& error) {
+    return error.text;
+}
+
 // The value of `result`; stops the test with `what` and the error otherwise.
-template <typename T>
-T required(Result<T> result, std::string_view what) {
-    if (!result) throw RequiredResultMissing(std::string(what) + ": " + result.error());
+template <typename T, typename E>
+T required(Result<T, E> result, std::string_view what) {
+    if (!result) {
+        throw RequiredResultMissing(std::string(what) + ": " + error_text(result.error()));
+    }
     return std::move(result).value();
 }
 

@@ -302,7 +302,7 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
     int pipelines_made = 0;
     std::vector<WidgetBounds> bounds;
     const auto code = shader::validate_shader(k_halves_shader);
-    ASSERT_TRUE(code) << code.error();
+    ASSERT_TRUE(code) << code.error().text;
     Halves halves{&code.value(), &pipelines_made, &bounds};
     ASSERT_NO_FATAL_FAILURE(frames(3, [&](Frame& frame) {
         bounds.clear();

@@ -19,7 +19,7 @@ gpu::ShaderModule module_for(WGPUDevice device, const ShaderText& text) {
     auto validated = shader::validate_shader(text.source);
     if (!validated) {
         fatal("Built-in node editor shader \"" + std::string(text.label) +
-              "\" is invalid: " + validated.error());
+              "\" is invalid: " + validated.error().text);
     }
     return shader::create_shader_module(device, validated.value(), text.label);
 }

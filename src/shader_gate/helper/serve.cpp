@@ -64,7 +64,7 @@ class HelperDevice {
         if (!context) return Error{"No device to draw shaders on: " + context.error()};
         auto vertex =
             shader::validate_shader(shader::join_with_header(shader::bodies::level_vertex()));
-        if (!vertex) return Error{"The level's vertex shader is invalid: " + vertex.error()};
+        if (!vertex) return Error{"The level's vertex shader is invalid: " + vertex.error().text};
         return HelperDevice(std::move(context).value(), std::move(vertex).value());
     }
 
@@ -72,15 +72,15 @@ class HelperDevice {
     // compiled, before drawing starts. Nothing when the device stopped
     // answering: the process cannot draw any more.
     std::optional<Verdict> judge(const Request& request, const std::function<void()>& compiled) {
-        auto fragment = quadpipeline::compile_fragment_with_line(request.body);
+        auto fragment = quadpipeline::compile_fragment(request.body);
         if (!fragment) {
             return Verdict{Verdict::Kind::CompileError, fragment.error().text,
                            fragment.error().line};
         }
         compiled();
         version_ += 1;
-        if (auto error = use_shader({std::move(fragment).value(), version_})) {
-            return Verdict{Verdict::Kind::CompileError, std::move(*error), std::nullopt};
+        if (auto used = use_shader({std::move(fragment).value(), version_}); !used) {
+            return Verdict{Verdict::Kind::CompileError, used.error(), std::nullopt};
         }
         pipeline_->update_uniforms(context_.queue.get(), k_uniforms);
         // The first draw includes the driver's compile of the pipeline; the
@@ -113,7 +113,7 @@ class HelperDevice {
 
     // Builds the level pipeline from `fragment`, as the scene does; the
     // device's error text when it cannot.
-    std::optional<std::string> use_shader(shader::VersionedShader fragment) {
+    Status<> use_shader(shader::VersionedShader fragment) {
         return quadpipeline::create_or_update(pipeline_, gpu_device(),
                                               quadpipeline::QuadPipelineSettings{
                                                   .format = k_format,
@@ -185,14 +185,15 @@ class LiveDevice {
     // when the device stopped answering.
     std::optional<HelperMessage> use_shader(const UseShader& use) {
         if (auto made = make(); !made) return device_gone(made.error());
-        auto fragment = quadpipeline::compile_fragment_with_line(use.body);
+        auto fragment = quadpipeline::compile_fragment(use.body);
         if (!fragment) {
             return Verdict{Verdict::Kind::CompileError, fragment.error().text,
                            fragment.error().line};
         }
         version_ += 1;
-        if (auto refused = sampler_->update_shader({std::move(fragment).value(), version_})) {
-            return Verdict{Verdict::Kind::CompileError, std::move(*refused), std::nullopt};
+        if (auto updated = sampler_->update_shader({std::move(fragment).value(), version_});
+            !updated) {
+            return Verdict{Verdict::Kind::CompileError, updated.error(), std::nullopt};
         }
         // The driver compiles the pipeline at its first draw: here, within
         // this request's budget, rather than in the first sample of a run.

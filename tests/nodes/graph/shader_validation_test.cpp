@@ -16,7 +16,7 @@ namespace {
 ::testing::AssertionResult compiles(const std::string& body) {
     const auto compiled = quadpipeline::compile_fragment(body);
     if (compiled) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << compiled.error() << "\n" << body;
+    return ::testing::AssertionFailure() << compiled.error().text << "\n" << body;
 }
 
 TEST(GeneratedShaderValidation, RandomFloatGraphsCompile) {
