@@ -28,9 +28,9 @@ std::string megabyte_of_wgsl() {
 void type_character(benchmark::State& state, Motion where) {
     CodeContent content(megabyte_of_wgsl());
     content.perform(MoveCursor{where});
-    if (where == Motion::text_start) {
+    if (where == Motion::TextStart) {
         content.perform(MovePage{content.line_count() / 2});
-        content.perform(MoveCursor{Motion::line_end});
+        content.perform(MoveCursor{Motion::LineEnd});
     }
     int typed = 0;
     for (auto _ : state) {
@@ -46,12 +46,12 @@ void type_character(benchmark::State& state, Motion where) {
 }
 
 void BM_TypeCharacterAtTheEnd(benchmark::State& state) {
-    type_character(state, Motion::text_end);
+    type_character(state, Motion::TextEnd);
 }
 BENCHMARK(BM_TypeCharacterAtTheEnd);
 
 void BM_TypeCharacterInTheMiddle(benchmark::State& state) {
-    type_character(state, Motion::text_start);
+    type_character(state, Motion::TextStart);
 }
 BENCHMARK(BM_TypeCharacterInTheMiddle);
 

@@ -5,6 +5,51 @@
 
 namespace glintvale::gpu {
 
+WGPUBindGroupLayoutEntry uniform_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
+                                              std::uint64_t min_size) {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = binding;
+    entry.visibility = visibility;
+    entry.buffer.type = WGPUBufferBindingType_Uniform;
+    entry.buffer.minBindingSize = min_size;
+    return entry;
+}
+
+WGPUBindGroupLayoutEntry sampler_layout_entry(std::uint32_t binding, WGPUShaderStage visibility) {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = binding;
+    entry.visibility = visibility;
+    entry.sampler.type = WGPUSamplerBindingType_Filtering;
+    return entry;
+}
+
+WGPUBindGroupLayoutEntry texture_layout_entry(std::uint32_t binding, WGPUShaderStage visibility) {
+    WGPUBindGroupLayoutEntry entry{};
+    entry.binding = binding;
+    entry.visibility = visibility;
+    entry.texture.sampleType = WGPUTextureSampleType_Float;
+    entry.texture.viewDimension = WGPUTextureViewDimension_2D;
+    return entry;
+}
+
+BindGroupLayout create_bind_group_layout(WGPUDevice device, std::string_view label,
+                                         std::span<const WGPUBindGroupLayoutEntry> entries) {
+    WGPUBindGroupLayoutDescriptor descriptor{};
+    descriptor.label = view(label);
+    descriptor.entryCount = entries.size();
+    descriptor.entries = entries.data();
+    return BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &descriptor));
+}
+
+PipelineLayout create_pipeline_layout(WGPUDevice device, std::string_view label,
+                                      std::span<const WGPUBindGroupLayout> groups) {
+    WGPUPipelineLayoutDescriptor descriptor{};
+    descriptor.label = view(label);
+    descriptor.bindGroupLayoutCount = groups.size();
+    descriptor.bindGroupLayouts = groups.data();
+    return PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &descriptor));
+}
+
 RenderPipelineBuilder& RenderPipelineBuilder::shaders(WGPUShaderModule vertex,
                                                       WGPUShaderModule fragment) {
     vertex_ = vertex;

@@ -1,9 +1,11 @@
 // Pipeline building blocks: blend presets, a render pipeline described by the
 // few things that differ between pipelines (everything else zero or the one
-// default below), shader modules from WGSL text, and full 2-D texture views.
+// default below), bind-group and pipeline layouts from the few facts of each
+// binding, shader modules from WGSL text, and full 2-D texture views.
 // Depends on the handle owners and webgpu.h only; knows nothing of the game.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -55,6 +57,22 @@ class RenderPipelineBuilder {
     WGPUCullMode cull_ = WGPUCullMode_Back;
     const WGPUDepthStencilState* depth_ = nullptr;
 };
+
+// Bind-group layout entries by what sets each apart; everything else zero.
+// A uniform buffer; a `min_size` of 0 leaves the size to the draw.
+WGPUBindGroupLayoutEntry uniform_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
+                                              std::uint64_t min_size = 0);
+// A filtering sampler.
+WGPUBindGroupLayoutEntry sampler_layout_entry(std::uint32_t binding, WGPUShaderStage visibility);
+// A 2-D texture of floats.
+WGPUBindGroupLayoutEntry texture_layout_entry(std::uint32_t binding, WGPUShaderStage visibility);
+
+// A bind-group layout of `entries`.
+BindGroupLayout create_bind_group_layout(WGPUDevice device, std::string_view label,
+                                         std::span<const WGPUBindGroupLayoutEntry> entries);
+// A pipeline layout of `groups`, in group order.
+PipelineLayout create_pipeline_layout(WGPUDevice device, std::string_view label,
+                                      std::span<const WGPUBindGroupLayout> groups);
 
 // A shader module from WGSL text, unvalidated: errors go to the caller's
 // error scope or the device's callback.

@@ -52,7 +52,7 @@ struct LevelTrial {
   private:
     static LevelTrial make(WGPUDevice device) {
         const WGPUBindGroupLayoutEntry uniforms =
-            uniform_layout(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment);
+            gpu::uniform_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment);
         LevelTrial trial;
         trial.layouts = create_layouts(device, "Trial ", std::span(&uniforms, 1));
         const std::string source = shader::join_with_header(shader::bodies::level_vertex());

@@ -112,7 +112,8 @@ Result<QuadPipeline> QuadPipeline::create(const GpuDevice& gpu, QuadPipelineSett
 void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSettings& settings) {
     std::vector<WGPUBindGroupLayoutEntry> layout_entries;
     std::vector<WGPUBindGroupEntry> group_entries;
-    layout_entries.push_back(uniform_layout(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment));
+    layout_entries.push_back(
+        gpu::uniform_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment));
     group_entries.push_back(buffer_entry(0, uniform_buffer_.get(), sizeof(Uniforms)));
 
     if (settings.texture) {
@@ -120,12 +121,7 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
                                   labelled(label_, "Texture"));
         texture_extent_ = {settings.texture->width, settings.texture->height};
         texture_view_ = gpu::TextureView::adopt(wgpuTextureCreateView(texture_.get(), nullptr));
-        WGPUBindGroupLayoutEntry texture_layout{};
-        texture_layout.binding = 2;
-        texture_layout.visibility = WGPUShaderStage_Fragment;
-        texture_layout.texture.sampleType = WGPUTextureSampleType_Float;
-        texture_layout.texture.viewDimension = WGPUTextureViewDimension_2D;
-        layout_entries.push_back(texture_layout);
+        layout_entries.push_back(gpu::texture_layout_entry(2, WGPUShaderStage_Fragment));
         WGPUBindGroupEntry texture_entry{};
         texture_entry.binding = 2;
         texture_entry.textureView = texture_view_.get();
@@ -133,11 +129,7 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
 
         sampler_ = gpu::create_clamped_sampler(gpu.device, labelled(label_, "Sampler"),
                                                WGPUFilterMode_Nearest, 32.0F);
-        WGPUBindGroupLayoutEntry sampler_layout{};
-        sampler_layout.binding = 3;
-        sampler_layout.visibility = WGPUShaderStage_Fragment;
-        sampler_layout.sampler.type = WGPUSamplerBindingType_Filtering;
-        layout_entries.push_back(sampler_layout);
+        layout_entries.push_back(gpu::sampler_layout_entry(3, WGPUShaderStage_Fragment));
         WGPUBindGroupEntry sampler_entry{};
         sampler_entry.binding = 3;
         sampler_entry.sampler = sampler_.get();
@@ -146,7 +138,7 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
     if (settings.scale) {
         scale_buffer_ = uniform_buffer(gpu.device, sizeof(float), labelled(label_, "Scale buffer"));
         wgpuQueueWriteBuffer(gpu.queue, scale_buffer_.get(), 0, &*settings.scale, sizeof(float));
-        layout_entries.push_back(uniform_layout(1, WGPUShaderStage_Vertex));
+        layout_entries.push_back(gpu::uniform_layout_entry(1, WGPUShaderStage_Vertex));
         group_entries.push_back(buffer_entry(1, scale_buffer_.get(), sizeof(float)));
     }
 
@@ -271,33 +263,14 @@ gpu::RenderPipeline create_render_pipeline(WGPUDevice device, WGPUTextureFormat 
         .build(device);
 }
 
-WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility) {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = binding;
-    entry.visibility = visibility;
-    entry.buffer.type = WGPUBufferBindingType_Uniform;
-    return entry;
-}
-
 PipelineLayouts create_layouts(WGPUDevice device, std::string_view label,
                                std::span<const WGPUBindGroupLayoutEntry> entries) {
     PipelineLayouts layouts;
-    const std::string group_label = labelled(label, "Uniform bind group layout");
-    WGPUBindGroupLayoutDescriptor group{};
-    group.label = gpu::view(group_label);
-    group.entryCount = entries.size();
-    group.entries = entries.data();
-    layouts.bind_group =
-        gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &group));
-
-    const std::string pipeline_label = labelled(label, "Render Pipeline Layout");
-    WGPUBindGroupLayout groups[] = {layouts.bind_group.get()};
-    WGPUPipelineLayoutDescriptor pipeline{};
-    pipeline.label = gpu::view(pipeline_label);
-    pipeline.bindGroupLayoutCount = 1;
-    pipeline.bindGroupLayouts = groups;
-    layouts.pipeline =
-        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &pipeline));
+    layouts.bind_group = gpu::create_bind_group_layout(
+        device, labelled(label, "Uniform bind group layout"), entries);
+    const WGPUBindGroupLayout group = layouts.bind_group.get();
+    layouts.pipeline = gpu::create_pipeline_layout(
+        device, labelled(label, "Render Pipeline Layout"), std::span(&group, 1));
     return layouts;
 }
 

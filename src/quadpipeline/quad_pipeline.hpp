@@ -162,10 +162,6 @@ struct PipelineLayouts {
 PipelineLayouts create_layouts(WGPUDevice device, std::string_view label,
                                std::span<const WGPUBindGroupLayoutEntry> entries);
 
-// The level's only binding: the uniform block at binding 0, seen by both
-// stages.
-WGPUBindGroupLayoutEntry uniform_layout(std::uint32_t binding, WGPUShaderStage visibility);
-
 // An instance buffer holding `instances`, drawn and sized to all of them.
 // (It is the instance buffer; its label says "Index buffer".)
 InstanceBuffer create_index_buffer(WGPUDevice device, std::span<const QuadInstance> instances,

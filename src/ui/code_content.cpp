@@ -18,17 +18,17 @@ constexpr int k_tab_width = 4;
 constexpr char32_t k_replacement = 0xFFFD;
 constexpr int k_tab_cells = 4;
 
-enum class CharClass : std::uint8_t { space, word, punctuation };
+enum class CharClass : std::uint8_t { Space, Word, Punctuation };
 
 bool is_space(char32_t c) {
     return c == ' ' || c == '\t';
 }
 
 CharClass classify(char32_t c) {
-    if (c == ' ' || c == '\t') return CharClass::space;
+    if (c == ' ' || c == '\t') return CharClass::Space;
     const bool word = c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                       (c >= 'A' && c <= 'Z') || c >= 0x80;
-    return word ? CharClass::word : CharClass::punctuation;
+    return word ? CharClass::Word : CharClass::Punctuation;
 }
 
 std::u32string decode(std::string_view text) {
@@ -56,7 +56,7 @@ bool joins(std::string_view previous, std::string_view next) {
     if (previous.empty() || next.empty() || next.find('\n') != std::string_view::npos) {
         return false;
     }
-    return !(last_class(previous) != CharClass::word && first_class(next) == CharClass::word);
+    return !(last_class(previous) != CharClass::Word && first_class(next) == CharClass::Word);
 }
 
 // The length of a valid UTF-8 sequence led by `lead`, and the range its
@@ -264,48 +264,48 @@ void CodeContent::replace(std::string_view text) {
 // Moves.
 
 void CodeContent::move(const MoveCursor& action) {
-    const bool horizontal = action.motion == Motion::left || action.motion == Motion::right;
+    const bool horizontal = action.motion == Motion::Left || action.motion == Motion::Right;
     if (horizontal && !action.extend && has_selection()) {
         const TextRange range = selection();
-        place(action.motion == Motion::left ? range.begin : range.end, false);
+        place(action.motion == Motion::Left ? range.begin : range.end, false);
         return;
     }
     const VisualRow shown = row(cursor_row());
     TextPosition to = cursor_;
     bool row_end = false;
     switch (action.motion) {
-        case Motion::left:
+        case Motion::Left:
             to = step_left(cursor_);
             break;
-        case Motion::right:
+        case Motion::Right:
             to = step_right(cursor_);
             break;
-        case Motion::up:
+        case Motion::Up:
             move_rows(-1, action.extend);
             return;
-        case Motion::down:
+        case Motion::Down:
             move_rows(1, action.extend);
             return;
-        case Motion::word_left:
+        case Motion::WordLeft:
             to = word_left(cursor_);
             break;
-        case Motion::word_right:
+        case Motion::WordRight:
             to = word_right(cursor_);
             break;
-        case Motion::line_start: {
+        case Motion::LineStart: {
             // The row's start, and from there the line's.
             const bool at_row_start = cursor_.column == shown.begin && !row_end_;
             to = {cursor_.line, at_row_start ? 0 : shown.begin};
             break;
         }
-        case Motion::line_end:
+        case Motion::LineEnd:
             to = {cursor_.line, shown.end};
             row_end = !shown.last;
             break;
-        case Motion::text_start:
+        case Motion::TextStart:
             to = {};
             break;
-        case Motion::text_end:
+        case Motion::TextEnd:
             to = text_end();
             break;
     }
@@ -366,8 +366,8 @@ void CodeContent::select_word(TextPosition at) {
     }
     // The character under the mouse, or the word just left of it.
     int index = std::min(p.column, length - 1);
-    if (index == p.column && index > 0 && classify(line[index]) != CharClass::word &&
-        classify(line[index - 1]) == CharClass::word) {
+    if (index == p.column && index > 0 && classify(line[index]) != CharClass::Word &&
+        classify(line[index - 1]) == CharClass::Word) {
         --index;
     }
     const CharClass kind = classify(line[index]);
@@ -677,7 +677,7 @@ TextPosition CodeContent::word_left(TextPosition from) const {
     if (from.column == 0) return step_left(from);
     const std::u32string line = decode(lines_[from.line]);
     int column = from.column;
-    while (column > 0 && classify(line[column - 1]) == CharClass::space) --column;
+    while (column > 0 && classify(line[column - 1]) == CharClass::Space) --column;
     if (column == 0) return {from.line, 0};
     const CharClass kind = classify(line[column - 1]);
     while (column > 0 && classify(line[column - 1]) == kind) --column;
@@ -689,7 +689,7 @@ TextPosition CodeContent::word_right(TextPosition from) const {
     const int length = static_cast<int>(line.size());
     if (from.column >= length) return step_right(from);
     int column = from.column;
-    while (column < length && classify(line[column]) == CharClass::space) ++column;
+    while (column < length && classify(line[column]) == CharClass::Space) ++column;
     if (column == length) return {from.line, length};
     const CharClass kind = classify(line[column]);
     while (column < length && classify(line[column]) == kind) ++column;

@@ -43,16 +43,16 @@ struct TextRange {
 };
 
 enum class Motion : std::uint8_t {
-    left,
-    right,
-    up,
-    down,
-    word_left,   // Ctrl+Left
-    word_right,  // Ctrl+Right
-    line_start,  // Home
-    line_end,    // End
-    text_start,  // Ctrl+Home
-    text_end,    // Ctrl+End
+    Left,
+    Right,
+    Up,
+    Down,
+    WordLeft,   // Ctrl+Left
+    WordRight,  // Ctrl+Right
+    LineStart,  // Home
+    LineEnd,    // End
+    TextStart,  // Ctrl+Home
+    TextEnd,    // Ctrl+End
 };
 
 // The player's actions. `extend` keeps the selection anchor where it is
@@ -61,7 +61,7 @@ enum class Motion : std::uint8_t {
 // cursor's row, and from there to the start of its line; End to the end of
 // the row.
 struct MoveCursor {
-    Motion motion = Motion::left;
+    Motion motion = Motion::Left;
     bool extend = false;
     bool operator==(const MoveCursor&) const = default;
 };

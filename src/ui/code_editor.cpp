@@ -29,7 +29,7 @@ constexpr float k_error_mark_width = 3.0F;
 constexpr float k_drag_threshold = 1.0F;  // pixels before a click becomes a drag
 
 // How a press of the mouse button that is still held began.
-enum class Press : int { none = 0, click = 1, double_click = 2 };
+enum class Press : int { None = 0, Click = 1, DoubleClick = 2 };
 
 ImGuiID focus_request_key() {
     return ImHashStr("glintvale code editor focus request");
@@ -47,19 +47,19 @@ int digits(int number) {
 
 const ImVec4& token_colour(const CodeEditorStyle& style, TokenKind kind) {
     switch (kind) {
-        case TokenKind::keyword:
+        case TokenKind::Keyword:
             return style.keyword;
-        case TokenKind::type:
+        case TokenKind::Type:
             return style.type;
-        case TokenKind::builtin:
+        case TokenKind::Builtin:
             return style.builtin;
-        case TokenKind::number:
+        case TokenKind::Number:
             return style.number;
-        case TokenKind::comment:
+        case TokenKind::Comment:
             return style.comment;
-        case TokenKind::attribute:
+        case TokenKind::Attribute:
             return style.attribute;
-        case TokenKind::plain:
+        case TokenKind::Plain:
             break;
     }
     return style.text;
@@ -165,12 +165,12 @@ struct MoveKey {
     Motion with_ctrl;
 };
 constexpr MoveKey k_move_keys[] = {
-    {GLFW_KEY_LEFT, Motion::left, Motion::word_left},
-    {GLFW_KEY_RIGHT, Motion::right, Motion::word_right},
-    {GLFW_KEY_UP, Motion::up, Motion::up},
-    {GLFW_KEY_DOWN, Motion::down, Motion::down},
-    {GLFW_KEY_HOME, Motion::line_start, Motion::text_start},
-    {GLFW_KEY_END, Motion::line_end, Motion::text_end},
+    {GLFW_KEY_LEFT, Motion::Left, Motion::WordLeft},
+    {GLFW_KEY_RIGHT, Motion::Right, Motion::WordRight},
+    {GLFW_KEY_UP, Motion::Up, Motion::Up},
+    {GLFW_KEY_DOWN, Motion::Down, Motion::Down},
+    {GLFW_KEY_HOME, Motion::LineStart, Motion::TextStart},
+    {GLFW_KEY_END, Motion::LineEnd, Motion::TextEnd},
 };
 
 // Shortcuts with Ctrl held.
@@ -284,21 +284,21 @@ void read_mouse(const CodeContent& content, const Layout& layout, bool hovered, 
         const ViewPosition at = position_at(content, layout, io.MousePos);
         if (io.MouseDoubleClicked[ImGuiMouseButton_Left]) {
             actions.emplace_back(SelectWordAt{at.at});
-            press = static_cast<int>(Press::double_click);
+            press = static_cast<int>(Press::DoubleClick);
         } else {
             actions.emplace_back(ClickAt{at.at, io.KeyShift, at.row_end});
-            press = static_cast<int>(Press::click);
+            press = static_cast<int>(Press::Click);
         }
         return;
     }
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
-        press = static_cast<int>(Press::none);
+        press = static_cast<int>(Press::None);
         return;
     }
     // A double click's word stays selected until the mouse really moves.
     const float threshold =
-        press == static_cast<int>(Press::click) ? k_drag_threshold : io.MouseDragThreshold;
-    if (press != static_cast<int>(Press::none) &&
+        press == static_cast<int>(Press::Click) ? k_drag_threshold : io.MouseDragThreshold;
+    if (press != static_cast<int>(Press::None) &&
         ImGui::IsMouseDragging(ImGuiMouseButton_Left, threshold)) {
         const ViewPosition at = position_at(content, layout, io.MousePos);
         if (at != ViewPosition{content.cursor(), content.cursor_row_end()}) {
@@ -448,12 +448,12 @@ std::vector<CodeEditorAction> code_editor(const char* id, const CodeContent& con
     if (content.page_rows() != layout.page_rows || content.wrap_columns() != layout.columns) {
         actions.emplace_back(SetViewSize{layout.page_rows, layout.columns});
     }
-    int press = storage.GetInt(press_key(item), static_cast<int>(Press::none));
+    int press = storage.GetInt(press_key(item), static_cast<int>(Press::None));
     if (focused) {
         read_mouse(content, layout, hovered, press, actions);
         read_key_events(content, layout.page_rows, keys, actions);
     } else {
-        press = static_cast<int>(Press::none);
+        press = static_cast<int>(Press::None);
     }
     storage.SetInt(press_key(item), press);
     read_wheel(hovered, actions);

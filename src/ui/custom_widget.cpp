@@ -5,8 +5,8 @@
 
 namespace glintvale::ui {
 
-std::optional<WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 clip, ImVec2 scale,
-                                          Extent target) {
+std::optional<gpu::WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 clip,
+                                               ImVec2 scale, Extent target) {
     const float width = static_cast<float>(target.width);
     const float height = static_cast<float>(target.height);
     const float x0 = std::clamp(std::max(top_left.x, clip.x) * scale.x, 0.0F, width);
@@ -19,7 +19,7 @@ std::optional<WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 c
     const auto right = static_cast<std::uint32_t>(x1);
     const auto bottom = static_cast<std::uint32_t>(y1);
     if (right <= left || bottom <= top) return std::nullopt;
-    return WidgetBounds{
+    return gpu::WidgetBounds{
         Rect{top_left.x * scale.x, top_left.y * scale.y, size.x * scale.x, size.y * scale.y},
         PixelRect{left, top, right - left, bottom - top}};
 }

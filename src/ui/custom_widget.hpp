@@ -17,22 +17,15 @@
 
 namespace glintvale::ui {
 
-// The widget protocol lives in the GPU layer, so that widgets below the
-// toolkit (the scene, the node editor) can satisfy it.
-using gpu::begin_widget_pass;
-using gpu::PrepareContext;
-using gpu::Primitive;
-using gpu::RenderContext;
-using gpu::WidgetBounds;
-
 // The bounds of `size` logical pixels at `top_left` (screen coordinates), cut
 // to `clip` (also logical) and to the target; none when nothing is left.
-std::optional<WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 clip, ImVec2 scale,
-                                          Extent target);
+std::optional<gpu::WidgetBounds> widget_bounds(ImVec2 top_left, ImVec2 size, ImVec4 clip,
+                                               ImVec2 scale, Extent target);
 
 // Reserves `size` logical pixels at ImGui's cursor and prepares and renders
-// `primitive` there.
-template <Primitive P>
+// `primitive` there. The widget protocol lives in the GPU layer, so that
+// widgets below the toolkit (the scene, the node editor) can satisfy it.
+template <gpu::Primitive P>
 void custom_widget(Frame& frame, ImVec2 size, P& primitive) {
     const ImVec2 top_left = ImGui::GetCursorScreenPos();
     ImGui::Dummy(size);
@@ -43,9 +36,9 @@ void custom_widget(Frame& frame, ImVec2 size, P& primitive) {
         widget_bounds(top_left, size, {clip_min.x, clip_min.y, clip_max.x, clip_max.y},
                       ImGui::GetIO().DisplayFramebufferScale, frame.size);
     if (!bounds) return;
-    primitive.prepare(PrepareContext{frame.instance, frame.device, frame.queue, frame.format,
-                                     frame.size, *frame.storage, *bounds});
-    primitive.render(RenderContext{frame.encoder, frame.target, *frame.storage, *bounds});
+    primitive.prepare(gpu::PrepareContext{frame.instance, frame.device, frame.queue, frame.format,
+                                          frame.size, *frame.storage, *bounds});
+    primitive.render(gpu::RenderContext{frame.encoder, frame.target, *frame.storage, *bounds});
 }
 
 }  // namespace glintvale::ui

@@ -47,41 +47,6 @@ bool is_srgb(WGPUTextureFormat format) {
     return format == WGPUTextureFormat_BGRA8UnormSrgb || format == WGPUTextureFormat_RGBA8UnormSrgb;
 }
 
-WGPUBindGroupLayoutEntry uniform_entry() {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = 0;
-    entry.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
-    entry.buffer.type = WGPUBufferBindingType_Uniform;
-    entry.buffer.minBindingSize = sizeof(Uniforms);
-    return entry;
-}
-
-WGPUBindGroupLayoutEntry sampler_entry() {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = 1;
-    entry.visibility = WGPUShaderStage_Fragment;
-    entry.sampler.type = WGPUSamplerBindingType_Filtering;
-    return entry;
-}
-
-WGPUBindGroupLayoutEntry texture_entry() {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = 0;
-    entry.visibility = WGPUShaderStage_Fragment;
-    entry.texture.sampleType = WGPUTextureSampleType_Float;
-    entry.texture.viewDimension = WGPUTextureViewDimension_2D;
-    return entry;
-}
-
-gpu::BindGroupLayout create_layout(WGPUDevice device, const WGPUBindGroupLayoutEntry* entries,
-                                   std::size_t count, const char* label) {
-    WGPUBindGroupLayoutDescriptor descriptor{};
-    descriptor.label = gpu::view(label);
-    descriptor.entryCount = count;
-    descriptor.entries = entries;
-    return gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &descriptor));
-}
-
 gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUShaderModule module,
                                     WGPUPipelineLayout layout, WGPUTextureFormat format) {
     std::array<WGPUVertexAttribute, 3> attributes{};
@@ -158,19 +123,17 @@ Result<ImGuiRenderer> ImGuiRenderer::create(WGPUInstance instance, WGPUDevice de
 
     gpu::ErrorScope scope(instance, device);
     auto module = shader::create_shader_module(device, shader.value(), "ImGui shader");
-    const std::array common_entries{uniform_entry(), sampler_entry()};
-    renderer.common_layout_ = create_layout(device, common_entries.data(), common_entries.size(),
-                                            "ImGui uniforms bind group layout");
-    const std::array texture_entries{texture_entry()};
-    renderer.texture_layout_ = create_layout(device, texture_entries.data(), texture_entries.size(),
-                                             "ImGui texture bind group layout");
+    const std::array common_entries{
+        gpu::uniform_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment,
+                                  sizeof(Uniforms)),
+        gpu::sampler_layout_entry(1, WGPUShaderStage_Fragment)};
+    renderer.common_layout_ = gpu::create_bind_group_layout(
+        device, "ImGui uniforms bind group layout", common_entries);
+    const std::array texture_entries{gpu::texture_layout_entry(0, WGPUShaderStage_Fragment)};
+    renderer.texture_layout_ = gpu::create_bind_group_layout(
+        device, "ImGui texture bind group layout", texture_entries);
     const std::array layouts{renderer.common_layout_.get(), renderer.texture_layout_.get()};
-    WGPUPipelineLayoutDescriptor layout_descriptor{};
-    layout_descriptor.label = gpu::view("ImGui pipeline layout");
-    layout_descriptor.bindGroupLayoutCount = layouts.size();
-    layout_descriptor.bindGroupLayouts = layouts.data();
-    auto layout =
-        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &layout_descriptor));
+    auto layout = gpu::create_pipeline_layout(device, "ImGui pipeline layout", layouts);
     renderer.pipeline_ = create_pipeline(device, module.get(), layout.get(), format);
     renderer.uniforms_ =
         create_buffer(device, sizeof(Uniforms), WGPUBufferUsage_Uniform, "ImGui uniform buffer");

@@ -128,9 +128,9 @@ constexpr std::array k_builtins = {
 const std::vector<std::pair<std::string_view, TokenKind>>& word_table() {
     static const auto table = [] {
         std::vector<std::pair<std::string_view, TokenKind>> words;
-        for (const char* word : k_keywords) words.emplace_back(word, TokenKind::keyword);
-        for (const char* word : k_types) words.emplace_back(word, TokenKind::type);
-        for (const char* word : k_builtins) words.emplace_back(word, TokenKind::builtin);
+        for (const char* word : k_keywords) words.emplace_back(word, TokenKind::Keyword);
+        for (const char* word : k_types) words.emplace_back(word, TokenKind::Type);
+        for (const char* word : k_builtins) words.emplace_back(word, TokenKind::Builtin);
         std::sort(words.begin(), words.end());
         return words;
     }();
@@ -173,12 +173,12 @@ bool is_shaped_type(std::string_view word) {
 }
 
 TokenKind word_kind(std::string_view word) {
-    if (is_shaped_type(word)) return TokenKind::type;
+    if (is_shaped_type(word)) return TokenKind::Type;
     const auto& table = word_table();
     const auto found = std::lower_bound(table.begin(), table.end(), word,
                                         [](const std::pair<std::string_view, TokenKind>& entry,
                                            std::string_view w) { return entry.first < w; });
-    return found != table.end() && found->first == word ? found->second : TokenKind::plain;
+    return found != table.end() && found->first == word ? found->second : TokenKind::Plain;
 }
 
 bool at(std::string_view line, std::size_t i, char first, char second) {
@@ -262,28 +262,28 @@ std::vector<TokenSpan> wgsl_line_spans(std::string_view line, int comment_depth)
     while (i < line.size()) {
         if (depth > 0) {
             i = skip_block_comment(line, i, depth);
-            spans.add(i, TokenKind::comment);
+            spans.add(i, TokenKind::Comment);
         } else if (at(line, i, '/', '/')) {
             i = line.size();
-            spans.add(i, TokenKind::comment);
+            spans.add(i, TokenKind::Comment);
         } else if (at(line, i, '/', '*')) {
             depth = 1;
             i = skip_block_comment(line, i + 2, depth);
-            spans.add(i, TokenKind::comment);
+            spans.add(i, TokenKind::Comment);
         } else if (line[i] == '@' && i + 1 < line.size() && is_word_start(line[i + 1])) {
             for (++i; i < line.size() && is_word_char(line[i]);) ++i;
-            spans.add(i, TokenKind::attribute);
+            spans.add(i, TokenKind::Attribute);
         } else if (is_digit(line[i]) ||
                    (line[i] == '.' && i + 1 < line.size() && is_digit(line[i + 1]))) {
             i = skip_number(line, i);
-            spans.add(i, TokenKind::number);
+            spans.add(i, TokenKind::Number);
         } else if (is_word_start(line[i])) {
             const std::size_t begin = i;
             while (i < line.size() && is_word_char(line[i])) ++i;
             spans.add(i, word_kind(line.substr(begin, i - begin)));
         } else {
             ++i;
-            spans.add(i, TokenKind::plain);
+            spans.add(i, TokenKind::Plain);
         }
     }
     return spans.take();

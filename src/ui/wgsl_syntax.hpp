@@ -13,7 +13,7 @@
 
 namespace glintvale::ui {
 
-enum class TokenKind : std::uint8_t { plain, keyword, type, builtin, number, comment, attribute };
+enum class TokenKind : std::uint8_t { Plain, Keyword, Type, Builtin, Number, Comment, Attribute };
 
 inline constexpr int k_token_kinds = 7;
 
@@ -21,7 +21,7 @@ inline constexpr int k_token_kinds = 7;
 struct TokenSpan {
     int begin = 0;
     int end = 0;
-    TokenKind kind = TokenKind::plain;
+    TokenKind kind = TokenKind::Plain;
     bool operator==(const TokenSpan&) const = default;
 };
 

@@ -54,7 +54,7 @@ TEST_F(Update, TheEditorSayingHowManyLinesItShowsCompilesNothing) {
     EXPECT_EQ(game().compiled_text, nodes::NodeEditor().shader())
         << "the default graph's level stays";
     EXPECT_EQ(game().scene.frag_shader().version, 0U);
-    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
     EXPECT_EQ(game().compiled_text, welcome_text()) << "a cursor move is the player's: it compiles";
 }
 
@@ -83,7 +83,7 @@ TEST_F(Update, CompilingAnUnchangedTextRebuildsNothing) {
     type_text(k_floor);
     const auto version = game().scene.frag_shader().version;
     for (int i = 0; i < 3; ++i) {
-        send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});
+        send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
     }
     send(message::Compile{});
     EXPECT_TRUE(stopped());
@@ -290,7 +290,7 @@ TEST_F(Judged, AnAcceptedTextIsStillCompiledHereAndTheTextAlreadyShownIsNotJudge
     type_text(k_floor);
     EXPECT_TRUE(stopped());
     const std::size_t asked = judged_.size();
-    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
     EXPECT_EQ(judged_.size(), asked) << "the shown text needs no verdict";
     type_text(k_broken);  // accepted by this judge, refused by the compiler here
     EXPECT_TRUE(failed());
@@ -651,7 +651,7 @@ TEST_F(Saving, ATextOverTheLimitIsRefusedAndNeverKept) {
 }
 
 TEST_F(Saving, TextsTheGameProvidesAreNeverKept) {
-    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::down, false}});  // the welcome text
+    send(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});  // the welcome text
     send(message::LoadSolution{});
     send(message::ResetGraph{});
     send(message::LevelSelected{LevelName::Cliff});

@@ -100,42 +100,42 @@ TEST(CodeContentTest, CursorMoves) {
     run_cases({
         {"word right stops at punctuation runs",
          "|foo.bar(1)",
-         {move(word_right), move(word_right), move(word_right)},
+         {move(WordRight), move(WordRight), move(WordRight)},
          "foo.bar|(1)"},
         {"word right skips spaces first",
          "|let  x = 1",
-         {move(word_right), move(word_right)},
+         {move(WordRight), move(WordRight)},
          "let  x| = 1"},
-        {"word left over non-ASCII word characters", "let é_ü|", {move(word_left)}, "let |é_ü"},
+        {"word left over non-ASCII word characters", "let é_ü|", {move(WordLeft)}, "let |é_ü"},
         {"word left over punctuation then a number",
          "x = f(1);|",
-         {move(word_left), move(word_left)},
+         {move(WordLeft), move(WordLeft)},
          "x = f(|1);"},
-        {"word right at a line end goes to the next line", "a|\nb", {move(word_right)}, "a\n|b"},
+        {"word right at a line end goes to the next line", "a|\nb", {move(WordRight)}, "a\n|b"},
         {"word left at a line start goes to the previous line",
          "ab\n|c",
-         {move(word_left)},
+         {move(WordLeft)},
          "ab|\nc"},
-        {"right steps over whole code points", "é|ü", {move(right)}, "éü|"},
-        {"left steps over whole code points", "éü|", {move(left), move(left)}, "|éü"},
-        {"left at the text start stays", "|a", {move(left)}, "|a"},
-        {"right at the text end stays", "a|", {move(right)}, "a|"},
-        {"right at a line end goes to the next line", "a|\nb", {move(right)}, "a\n|b"},
-        {"home", "  ab|cd", {move(line_start)}, "|  abcd"},
-        {"end", "a|b\ncd", {move(line_end)}, "ab|\ncd"},
-        {"ctrl home", "ab\nc|d", {move(text_start)}, "|ab\ncd"},
-        {"ctrl end", "a|b\ncd", {move(text_end)}, "ab\ncd|"},
+        {"right steps over whole code points", "é|ü", {move(Right)}, "éü|"},
+        {"left steps over whole code points", "éü|", {move(Left), move(Left)}, "|éü"},
+        {"left at the text start stays", "|a", {move(Left)}, "|a"},
+        {"right at the text end stays", "a|", {move(Right)}, "a|"},
+        {"right at a line end goes to the next line", "a|\nb", {move(Right)}, "a\n|b"},
+        {"home", "  ab|cd", {move(LineStart)}, "|  abcd"},
+        {"end", "a|b\ncd", {move(LineEnd)}, "ab|\ncd"},
+        {"ctrl home", "ab\nc|d", {move(TextStart)}, "|ab\ncd"},
+        {"ctrl end", "a|b\ncd", {move(TextEnd)}, "ab\ncd|"},
         {"down keeps the column it aimed for over a short line",
          "abcd|\nx\nabcdef",
-         {move(down), move(down)},
+         {move(Down), move(Down)},
          "abcd\nx\nabcd|ef"},
-        {"up on the first line goes to its start", "ab|c\nd", {move(up)}, "|abc\nd"},
-        {"down on the last line goes to its end", "a\nb|cd", {move(down)}, "a\nbcd|"},
-        {"shift extends", "a|bcd", {move(right, true), move(right, true)}, "a^bc|d"},
-        {"shift extends across lines", "ab|\ncd", {move(down, true)}, "ab^\ncd|"},
-        {"left without shift collapses to the selection start", "a^bc|d", {move(left)}, "a|bcd"},
-        {"right without shift collapses to the selection end", "a|bc^d", {move(right)}, "abc|d"},
-        {"up without shift drops the selection", "ab\nc^d|", {move(up)}, "ab|\ncd"},
+        {"up on the first line goes to its start", "ab|c\nd", {move(Up)}, "|abc\nd"},
+        {"down on the last line goes to its end", "a\nb|cd", {move(Down)}, "a\nbcd|"},
+        {"shift extends", "a|bcd", {move(Right, true), move(Right, true)}, "a^bc|d"},
+        {"shift extends across lines", "ab|\ncd", {move(Down, true)}, "ab^\ncd|"},
+        {"left without shift collapses to the selection start", "a^bc|d", {move(Left)}, "a|bcd"},
+        {"right without shift collapses to the selection end", "a|bc^d", {move(Right)}, "abc|d"},
+        {"up without shift drops the selection", "ab\nc^d|", {move(Up)}, "ab|\ncd"},
     });
 }
 
@@ -259,12 +259,12 @@ TEST(CodeContentTest, History) {
         {"redo brings the steps back", "|", then(type("foo bar"), {Undo{}, Undo{}, Redo{}}),
          "foo |"},
         {"a cursor move ends the step", "|",
-         then(type("ab"), {move(Motion::left), TypeText{"c"}, Undo{}}), "a|b"},
+         then(type("ab"), {move(Motion::Left), TypeText{"c"}, Undo{}}), "a|b"},
         {"undo restores the selection the typing replaced",
          "a^bc|d",
          {TypeText{"X"}, Undo{}},
          "a^bc|d"},
-        {"moves are not steps", "|", {TypeText{"a"}, move(Motion::left), Undo{}}, "|"},
+        {"moves are not steps", "|", {TypeText{"a"}, move(Motion::Left), Undo{}}, "|"},
         {"a new edit drops the redo history",
          "|",
          {TypeText{"a"}, Undo{}, TypeText{"b"}, Redo{}},
@@ -340,7 +340,7 @@ std::string megabyte_of_code() {
 TEST(CodeContentTest, PastesAMegabyteThenEditsAtItsEnd) {
     const std::string code = megabyte_of_code();
     CodeContent content("/* x */\n");
-    content.perform(MoveCursor{Motion::text_end});
+    content.perform(MoveCursor{Motion::TextEnd});
     content.perform(PasteText{code});
     const auto lines = static_cast<int>(std::count(code.begin(), code.end(), '\n')) + 2;
     ASSERT_EQ(content.line_count(), lines);
@@ -364,21 +364,21 @@ TEST(CodeContentTest, CommentDepthsFollowEdits) {
     content.perform(ClickAt{{1, 0}});
     content.perform(TypeText{"/*"});
     EXPECT_EQ(depths(), (std::vector{0, 0, 1, 1}));
-    EXPECT_EQ(content.line_spans(3), (std::vector<TokenSpan>{{0, 1, TokenKind::comment}}));
+    EXPECT_EQ(content.line_spans(3), (std::vector<TokenSpan>{{0, 1, TokenKind::Comment}}));
     content.perform(ClickAt{{2, 0}});
     content.perform(PasteText{"/*\n*/\n"});  // nested one deeper, then back
     EXPECT_EQ(depths(), (std::vector{0, 0, 1, 2, 1, 1}));
     content.perform(Undo{});
     content.perform(Undo{});
     EXPECT_EQ(depths(), (std::vector{0, 0, 0, 0}));
-    EXPECT_EQ(content.line_spans(3), (std::vector<TokenSpan>{{0, 1, TokenKind::plain}}));
+    EXPECT_EQ(content.line_spans(3), (std::vector<TokenSpan>{{0, 1, TokenKind::Plain}}));
 }
 
 TEST(CodeContentTest, AMegabyteCommentClosedAtTheStart) {
     CodeContent content("/*\n" + megabyte_of_code());
     const int last = content.line_count() - 2;
     EXPECT_EQ(content.comment_depth_before(last), 1);
-    content.perform(MoveCursor{Motion::line_end});
+    content.perform(MoveCursor{Motion::LineEnd});
     content.perform(TypeText{"*/"});
     EXPECT_EQ(content.comment_depth_before(last), 0);
 }
@@ -393,16 +393,16 @@ TEST(CodeContentTest, ScrollingKeepsTheCursorVisible) {
         TextPosition cursor;
     } steps[] = {
         {SetViewSize{5}, 0, {0, 0}},
-        {MoveCursor{Motion::text_end}, 16, {20, 0}},
-        {MoveCursor{Motion::text_start}, 0, {0, 0}},
+        {MoveCursor{Motion::TextEnd}, 16, {20, 0}},
+        {MoveCursor{Motion::TextStart}, 0, {0, 0}},
         {ScrollLines{3}, 3, {0, 0}},     // the wheel leaves the cursor
         {ScrollLines{100}, 16, {0, 0}},  // the last line at the bottom at most
         {ScrollLines{-100}, 0, {0, 0}},
         {ScrollLines{10}, 10, {0, 0}},
         {TypeText{"x"}, 0, {0, 1}},  // an edit brings it back
         {ClickAt{{4, 0}}, 0, {4, 0}},
-        {MoveCursor{Motion::down}, 1, {5, 0}},
-        {MoveCursor{Motion::down}, 2, {6, 0}},
+        {MoveCursor{Motion::Down}, 1, {5, 0}},
+        {MoveCursor{Motion::Down}, 2, {6, 0}},
         {SetViewSize{10}, 2, {6, 0}},
         {MovePage{10}, 11, {16, 0}},  // the last page ends at the last line
         {InsertNewLine{}, 11, {17, 0}},
@@ -470,19 +470,19 @@ TEST_F(WrappedContent, MovesByRows) {
         int row;  // the row the cursor shows on
     } steps[] = {
         {ClickAt{{0, 2}}, {0, 2}, 0},
-        {MoveCursor{Motion::down}, {0, 7}, 1},
-        {MoveCursor{Motion::down}, {0, 12}, 2},
-        {MoveCursor{Motion::down}, {1, 2}, 3},
-        {MoveCursor{Motion::up}, {0, 12}, 2},  // the cell aimed for is kept
-        {MoveCursor{Motion::line_end}, {0, 14}, 2},
-        {MoveCursor{Motion::up}, {0, 9}, 1},
-        {MoveCursor{Motion::line_end}, {0, 10}, 1},  // the end of the row, not the next's start
-        {MoveCursor{Motion::line_end}, {0, 10}, 1},
-        {MoveCursor{Motion::line_start}, {0, 5}, 1},  // the row's start
-        {MoveCursor{Motion::line_start}, {0, 0}, 0},  // then the line's
+        {MoveCursor{Motion::Down}, {0, 7}, 1},
+        {MoveCursor{Motion::Down}, {0, 12}, 2},
+        {MoveCursor{Motion::Down}, {1, 2}, 3},
+        {MoveCursor{Motion::Up}, {0, 12}, 2},  // the cell aimed for is kept
+        {MoveCursor{Motion::LineEnd}, {0, 14}, 2},
+        {MoveCursor{Motion::Up}, {0, 9}, 1},
+        {MoveCursor{Motion::LineEnd}, {0, 10}, 1},  // the end of the row, not the next's start
+        {MoveCursor{Motion::LineEnd}, {0, 10}, 1},
+        {MoveCursor{Motion::LineStart}, {0, 5}, 1},  // the row's start
+        {MoveCursor{Motion::LineStart}, {0, 0}, 0},  // then the line's
         {ClickAt{{0, 5}, false, true}, {0, 5}, 0},    // past the end of the first row
-        {MoveCursor{Motion::down}, {0, 10}, 1},       // the end of the next row
-        {MoveCursor{Motion::right}, {0, 11}, 2},
+        {MoveCursor{Motion::Down}, {0, 10}, 1},       // the end of the next row
+        {MoveCursor{Motion::Right}, {0, 11}, 2},
         {MovePage{-2}, {0, 1}, 0},
         {MovePage{2}, {0, 11}, 2},
         {MovePage{2}, {1, 1}, 3},
@@ -520,7 +520,7 @@ TEST(WrapTest, EditsRewrapTheLinesTheyTouch) {
     CodeContent content("one\ntwo");
     content.perform(SetViewSize{10, 4});
     EXPECT_EQ(content.row_count(), 2);
-    content.perform(MoveCursor{Motion::line_end});
+    content.perform(MoveCursor{Motion::LineEnd});
     content.perform(PasteText{" three four\nfive six seven"});
     // [one ][thre][e ][four], [five ][six ][seve][n], [two]
     EXPECT_EQ(content.row_count(), 9);

@@ -82,7 +82,7 @@ TEST_F(HeadlessEditor, CharactersAndKeysKeepTheirOrder) {
         CharacterTyped{0x1F600}, CharacterTyped{'\t'}};
     EXPECT_EQ(frame(keys),
               (Actions{TypeText{"a"}, DeleteBackward{false}, TypeText{"b"},
-                       MoveCursor{Motion::right, false}, TypeText{"\xF0\x9F\x98\x80"}}))
+                       MoveCursor{Motion::Right, false}, TypeText{"\xF0\x9F\x98\x80"}}))
         << "a held key's repeats move too; modifiers, Escape and control characters do nothing";
     EXPECT_EQ(content.line(0), "bf\xF0\x9F\x98\x80n fs_main() -> vec4<f32> {");
 }

@@ -202,7 +202,7 @@ TEST_F(CodeEditorWindowTest, TypedTextReplacesThePlaceholder) {
     type("fn");
     EXPECT_EQ(input_actions(frame().first), (Actions{TypeText{"f"}, TypeText{"n"}}));
     key(GLFW_KEY_LEFT, GLFW_PRESS);
-    EXPECT_EQ(input_actions(frame().first), (Actions{MoveCursor{Motion::left, false}}));
+    EXPECT_EQ(input_actions(frame().first), (Actions{MoveCursor{Motion::Left, false}}));
     key(GLFW_KEY_LEFT, GLFW_RELEASE);
     key(GLFW_KEY_ESCAPE, GLFW_PRESS);
     const auto [on_escape, escape] = frame();

@@ -25,18 +25,18 @@ std::string columns(std::string_view line, int begin, int end) {
 Coloured coloured(std::string_view line, int depth = 0) {
     Coloured out;
     for (const TokenSpan& span : wgsl_line_spans(line, depth)) {
-        if (span.kind != TokenKind::plain)
+        if (span.kind != TokenKind::Plain)
             out.emplace_back(columns(line, span.begin, span.end), span.kind);
     }
     return out;
 }
 
-constexpr auto k_keyword = TokenKind::keyword;
-constexpr auto k_type = TokenKind::type;
-constexpr auto k_builtin = TokenKind::builtin;
-constexpr auto k_number = TokenKind::number;
-constexpr auto k_comment = TokenKind::comment;
-constexpr auto k_attribute = TokenKind::attribute;
+constexpr auto k_keyword = TokenKind::Keyword;
+constexpr auto k_type = TokenKind::Type;
+constexpr auto k_builtin = TokenKind::Builtin;
+constexpr auto k_number = TokenKind::Number;
+constexpr auto k_comment = TokenKind::Comment;
+constexpr auto k_attribute = TokenKind::Attribute;
 
 struct LineCase {
     const char* line;
@@ -132,7 +132,7 @@ TEST(WgslSyntaxTest, SpansCoverEachLineInOrder) {
 
 TEST(WgslSyntaxTest, ColumnsCountCodePoints) {
     EXPECT_EQ(wgsl_line_spans("é€ fn", 0),
-              (std::vector<TokenSpan>{{0, 3, TokenKind::plain}, {3, 5, TokenKind::keyword}}));
+              (std::vector<TokenSpan>{{0, 3, TokenKind::Plain}, {3, 5, TokenKind::Keyword}}));
 }
 
 // Lines coloured one after the other, each starting at the depth the one

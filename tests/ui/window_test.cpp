@@ -246,7 +246,7 @@ struct HalvesPipeline {
     gpu::RenderPipeline pipeline;
 };
 
-HalvesPipeline create_halves_pipeline(const PrepareContext& context,
+HalvesPipeline create_halves_pipeline(const gpu::PrepareContext& context,
                                       const shader::ValidatedShader& code) {
     auto module = shader::create_shader_module(context.device, code, "Halves shader");
     WGPUColorTargetState target{};
@@ -273,18 +273,18 @@ HalvesPipeline create_halves_pipeline(const PrepareContext& context,
 struct Halves {
     const shader::ValidatedShader* code;
     int* pipelines_made;
-    std::vector<WidgetBounds>* bounds;
+    std::vector<gpu::WidgetBounds>* bounds;
 
-    void prepare(const PrepareContext& context) {
+    void prepare(const gpu::PrepareContext& context) {
         context.storage.get_or_create<HalvesPipeline>([&] {
             ++*pipelines_made;
             return create_halves_pipeline(context, *code);
         });
     }
 
-    void render(const RenderContext& context) {
+    void render(const gpu::RenderContext& context) {
         bounds->push_back(context.bounds);
-        auto pass = begin_widget_pass(context, "Halves pass");
+        auto pass = gpu::begin_widget_pass(context, "Halves pass");
         wgpuRenderPassEncoderSetPipeline(pass.get(),
                                          context.storage.get<HalvesPipeline>()->pipeline.get());
         wgpuRenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
@@ -300,7 +300,7 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
                                   .min_height = 480,
                                   .resizable = true}));
     int pipelines_made = 0;
-    std::vector<WidgetBounds> bounds;
+    std::vector<gpu::WidgetBounds> bounds;
     const auto code = shader::validate_shader(k_halves_shader);
     ASSERT_TRUE(code) << code.error().text;
     Halves halves{&code.value(), &pipelines_made, &bounds};

@@ -93,25 +93,15 @@ gpu::RenderPipeline create_pipeline(WGPUDevice device, WGPUTextureFormat format,
 }  // namespace
 
 gpu::BindGroupLayout create_uniform_layout(WGPUDevice device) {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = 0;
-    entry.visibility = WGPUShaderStage_Vertex | WGPUShaderStage_Fragment;
-    entry.buffer.type = WGPUBufferBindingType_Uniform;
-    entry.buffer.hasDynamicOffset = 0;
-    entry.buffer.minBindingSize = 0;
-    WGPUBindGroupLayoutDescriptor descriptor{};
-    descriptor.label = gpu::view("Node & Link Uniform Bind Group Layout");
-    descriptor.entryCount = 1;
-    descriptor.entries = &entry;
-    return gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &descriptor));
+    const WGPUBindGroupLayoutEntry entry =
+        gpu::uniform_layout_entry(0, WGPUShaderStage_Vertex | WGPUShaderStage_Fragment);
+    return gpu::create_bind_group_layout(device, "Node & Link Uniform Bind Group Layout",
+                                         std::span(&entry, 1));
 }
 
 gpu::PipelineLayout create_pipeline_layout(WGPUDevice device, WGPUBindGroupLayout uniforms) {
-    WGPUPipelineLayoutDescriptor descriptor{};
-    descriptor.label = gpu::view("Node & Link Render Pipeline Layout");
-    descriptor.bindGroupLayoutCount = 1;
-    descriptor.bindGroupLayouts = &uniforms;
-    return gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &descriptor));
+    return gpu::create_pipeline_layout(device, "Node & Link Render Pipeline Layout",
+                                       std::span(&uniforms, 1));
 }
 
 RenderPipelines create_render_pipelines(WGPUDevice device, WGPUTextureFormat format,
