@@ -221,8 +221,12 @@ Result<std::pair<std::string, Task>> keep_own_level(Saves& saves, level::LevelDe
 
 Task keep_clearing_shader(Saves& saves, const std::string& stem, const std::string& text) {
     save::OwnLevel* own = find_own(saves, stem);
-    if (own == nullptr || own->definition.solution || level::solution_fault(text)) return {};
-    own->definition.solution = text;
+    if (own == nullptr || own->definition.solution) return {};
+    // A solution's lines all end in a line feed, its last one too.
+    std::string solution = text;
+    if (!solution.ends_with('\n')) solution += '\n';
+    if (level::solution_fault(solution)) return {};
+    own->definition.solution = std::move(solution);
     return changed(saves, save::level_file(stem));
 }
 

@@ -98,7 +98,8 @@ Task keep_cleared_steps(Saves& saves, const LevelKey& key, std::uint32_t steps);
 Result<std::pair<std::string, Task>> keep_own_level(Saves& saves, level::LevelDefinition definition,
                                                     const std::optional<std::string>& replacing);
 // The player's level `stem` without a reference solution takes `text`, the
-// shader that cleared it from its start, as one when it fits a level.
+// shader that cleared it from its start, as one (with a line feed at its end)
+// when it fits a level.
 Task keep_clearing_shader(Saves& saves, const std::string& stem, const std::string& text);
 // The level of the player's own with that stem; null when there is none.
 const save::OwnLevel* own_level(const Saves& saves, std::string_view stem);

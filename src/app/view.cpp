@@ -7,13 +7,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
+#include "app/level_canvas.hpp"
 #include "app/node_widget.hpp"
 #include "app/saves.hpp"
 #include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/snapshot.hpp"
 #include "rules/automaton/duration_text.hpp"
+#include "save/level_text.hpp"
 #include "ui/code_editor.hpp"
 #include "ui/custom_widget.hpp"
 #include "ui/fonts.hpp"
@@ -107,19 +110,46 @@ float button_width(const char* label) {
 
 // --- Left column ------------------------------------------------------------
 
+// The player's level being played, if one is.
+const save::OwnLevel* own_level_played(const Glintvale& state) {
+    if (!state.own_level) return nullptr;
+    return own_level(state.saves, *state.own_level);
+}
+
+// The picker: the five, then the player's own levels.
+void level_picker(const Glintvale& state, View& view) {
+    const save::OwnLevel* own = own_level_played(state);
+    const std::string selected =
+        own ? own->definition.name : std::string(level::display_text(state.level_name));
+    ImGui::SetNextItemWidth(ImGui::CalcTextSize("ZigZag").x + ImGui::GetFrameHeight() * 2.0F);
+    if (!ImGui::BeginCombo("##level", selected.c_str(), ImGuiComboFlags_HeightLarge)) return;
+    for (const level::LevelName name : level::k_level_names) {
+        const std::string text(level::display_text(name));
+        // Choosing the level already selected loads it afresh too.
+        if (ImGui::Selectable(text.c_str(), !state.own_level && name == state.level_name)) {
+            view.emit(message::LevelSelected{name});
+        }
+    }
+    if (!state.saves.own.empty()) ImGui::Separator();
+    for (const save::OwnLevel& level : state.saves.own) {
+        ImGui::PushID(level.stem.c_str());
+        if (ImGui::Selectable(level.definition.name.c_str(), state.own_level == level.stem)) {
+            view.emit(message::OwnLevelSelected{level.stem});
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndCombo();
+}
+
 void level_row(const Glintvale& state, View& view) {
     FontScope font(face::k_label);
-    const std::string selected(level::display_text(state.level_name));
-    ImGui::SetNextItemWidth(ImGui::CalcTextSize("ZigZag").x + ImGui::GetFrameHeight() * 2.0F);
-    if (ImGui::BeginCombo("##level", selected.c_str())) {
-        for (const level::LevelName name : level::k_level_names) {
-            const std::string text(level::display_text(name));
-            // Choosing the level already selected loads it afresh too.
-            if (ImGui::Selectable(text.c_str(), name == state.level_name)) {
-                view.emit(message::LevelSelected{name});
-            }
-        }
-        ImGui::EndCombo();
+    level_picker(state, view);
+    ImGui::SameLine(0.0F, k_row_gap);
+    // Quiet buttons: the level row's primary colour is "My shader"'s.
+    if (plain_button("New level")) view.emit(message::NewLevel{});
+    if (own_level_played(state) != nullptr && !state.edit) {
+        ImGui::SameLine(0.0F, k_row_gap);
+        if (plain_button("Edit level")) view.emit(message::EditLevel{});
     }
     const auto key = level_key(state);
     const std::string best = key ? best_text(state.saves, *key) : std::string();
@@ -132,6 +162,8 @@ void level_row(const Glintvale& state, View& view) {
         ImGui::SameLine(0.0F, k_row_gap);
         if (button("My shader", ButtonStyle::Primary)) view.emit(message::LoadSaved{});
     }
+    // A level of the player's own without a solution has none to load.
+    if (state.level.solution.empty()) return;
     align_right(button_width("Load solution"));
     if (button("Load solution", ButtonStyle::Danger)) view.emit(message::LoadSolution{});
 }
@@ -427,10 +459,157 @@ void status_row(const Glintvale& state) {
     ImGui::TextUnformatted(status_text(state.character).c_str());
 }
 
+// The level being played as a definition, for "Copy level"; none for one
+// that is kept nowhere.
+std::optional<level::LevelDefinition> copyable_level(const Glintvale& state) {
+    if (const save::OwnLevel* own = own_level_played(state)) return own->definition;
+    if (state.own_level) return std::nullopt;
+    const level::Level& played = state.level;
+    level::LevelDefinition definition{std::string(level::display_text(state.level_name)),
+                                      played.start, played.character_size, played.goals,
+                                      played.solution};
+    for (level::Goal& goal : definition.goals) goal.reached = false;
+    return definition;
+}
+
+// "Copy level" and "Paste level" at the right end of the status row: the
+// level's text to the clipboard, and the clipboard's text read as a level.
+void level_text_buttons(const Glintvale& state, View& view) {
+    FontScope font(face::k_label);
+    const float gap = 8.0F;
+    const float width = button_width("Copy level") + gap + button_width("Paste level");
+    const float bottom = ImGui::GetWindowHeight();
+    ImGui::SetCursorPos({ImGui::GetWindowWidth() - width - k_status_padding,
+                         bottom - ImGui::GetFrameHeight() - k_status_padding * 0.5F});
+    if (const auto definition = copyable_level(state)) {
+        if (button("Copy level", ButtonStyle::Primary)) {
+            ImGui::SetClipboardText(save::level_text(*definition).c_str());
+            view.emit(message::LevelCopied{});
+        }
+        ImGui::SameLine(0.0F, gap);
+    } else {
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + button_width("Copy level") + gap);
+    }
+    if (button("Paste level", ButtonStyle::Primary)) {
+        const char* text = ImGui::GetClipboardText();
+        std::string pasted = text != nullptr ? text : "";
+        // One byte past the longest level text is enough to be refused.
+        if (pasted.size() > save::k_max_level_text_bytes) {
+            pasted.resize(save::k_max_level_text_bytes + 1);
+        }
+        view.emit(message::PasteLevel{std::move(pasted)});
+    }
+}
+
+// --- The edit mode ------------------------------------------------------------
+
+constexpr ImU32 k_canvas_background = IM_COL32(13, 13, 13, 255);
+constexpr ImU32 k_canvas_grid = IM_COL32(42, 42, 55, 255);
+constexpr ImU32 k_goal_ring = IM_COL32(255, 0, 0, 255);
+constexpr ImU32 k_goal_fill = IM_COL32(255, 0, 0, 40);
+constexpr ImU32 k_start_mark = IM_COL32(118, 148, 106, 255);
+constexpr float k_grid_step = 64.0F;
+
+ImVec2 screen_of(ImVec2 top_left, std::uint32_t x, std::uint32_t y) {
+    return {top_left.x + static_cast<float>(x) + 0.5F,
+            top_left.y + static_cast<float>(level::k_side - 1 - y) + 0.5F};
+}
+
+// The draft drawn over a plain level: a grid, the goals' rings (the one last
+// touched in the primary colour) and the start; the pointer's gestures and
+// Delete become draft gestures.
+void level_canvas(const Glintvale& state, const EditMode& edit, View& view) {
+    const ImVec2 top_left = ImGui::GetCursorScreenPos();
+    ImGui::Dummy({k_level_side, k_level_side});
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    list.AddRectFilled(top_left, {top_left.x + k_level_side, top_left.y + k_level_side},
+                       k_canvas_background);
+    for (float at = k_grid_step; at < k_level_side; at += k_grid_step) {
+        list.AddLine({top_left.x + at, top_left.y}, {top_left.x + at, top_left.y + k_level_side},
+                     k_canvas_grid);
+        list.AddLine({top_left.x, top_left.y + at}, {top_left.x + k_level_side, top_left.y + at},
+                     k_canvas_grid);
+    }
+    const level::LevelDraft& draft = edit.draft;
+    for (std::size_t i = 0; i < draft.goals.size(); ++i) {
+        const level::Goal& goal = draft.goals[i];
+        const ImVec2 centre = screen_of(top_left, goal.x, goal.y);
+        const bool touched = draft.touched == i;
+        list.AddCircleFilled(centre, goal.radius, k_goal_fill, 64);
+        list.AddCircle(centre, goal.radius,
+                       touched ? ImGui::GetColorU32(colour(ui::palette::k_primary)) : k_goal_ring,
+                       64, 4.0F);
+    }
+    if (draft.start) {
+        const ImVec2 start = screen_of(top_left, draft.start->x, draft.start->y);
+        list.AddCircleFilled(start, 10.0F, k_start_mark, 24);
+        list.AddCircle(start, static_cast<float>(level::k_start_grab_radius), k_start_mark, 24,
+                       2.0F);
+    }
+    {
+        FontScope font(face::k_label);
+        const char* hint = !draft.start ? "Click to place the start."
+                                        : "Click to add a goal, drag to move it, wheel to size "
+                                          "it, Delete to remove it.";
+        list.AddText({top_left.x + k_status_padding, top_left.y + k_status_padding},
+                     ImGui::GetColorU32(colour(ui::palette::k_text)), hint);
+    }
+
+    if (covered_by_overlay(state)) return;
+    const Rect canvas{top_left.x, top_left.y, k_level_side, k_level_side};
+    ui::Frame& frame = view.frame();
+    const bool held = !std::holds_alternative<std::monostate>(draft.held);
+    // Where the pointer was before this frame's events is not kept; its
+    // place now stands in for it, as a press rarely moves within a frame.
+    for (level::DraftAction& action :
+         draft_actions(frame.mouse_events, canvas, frame.pointer, held)) {
+        view.emit(message::EditDraft{std::move(action)});
+    }
+    const bool over = frame.pointer && inside(canvas, frame.pointer->x, frame.pointer->y);
+    if (over && !ImGui::IsAnyItemActive() && !ui::code_editor_focused(k_code_editor_id)) {
+        for (level::DraftAction& action : draft_key_actions(frame.key_events)) {
+            view.emit(message::EditDraft{std::move(action)});
+        }
+    }
+}
+
+// Under the draft: its name, "Play", and what the draft still lacks.
+void edit_row(const EditMode& edit, View& view) {
+    FontScope font(face::k_label);
+    const float top = ImGui::GetWindowHeight() - ImGui::GetFrameHeight() - k_status_padding * 0.5F;
+    ImGui::SetCursorPos({k_status_padding, top});
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Name");
+    ImGui::SameLine(0.0F, k_row_gap);
+    std::array<char, level::k_max_name_bytes + 1> name{};
+    std::copy_n(edit.draft.name.begin(), std::min(edit.draft.name.size(), level::k_max_name_bytes),
+                name.begin());
+    ImGui::SetNextItemWidth(
+        ImGui::CalcTextSize(std::string(level::k_max_name_bytes, 'x').c_str()).x +
+        ImGui::GetStyle().FramePadding.x * 2.0F);
+    if (ImGui::InputText("##name", name.data(), name.size())) {
+        view.emit(message::EditDraft{level::draft::Rename{name.data()}});
+    }
+    ImGui::SameLine(0.0F, k_row_gap);
+    if (button("Play", ButtonStyle::Success)) view.emit(message::PlayDraft{});
+    if (!edit.problem.empty()) {
+        ImGui::SameLine(0.0F, k_row_gap);
+        ImGui::PushStyleColor(ImGuiCol_Text, colour(ui::palette::k_warning));
+        ImGui::TextUnformatted(edit.problem.c_str());
+        ImGui::PopStyleColor();
+    }
+}
+
 void right_column(const Glintvale& state, View& view, ImVec2 size) {
     ImGui::BeginChild("##right", size, false, k_plain);
-    level_or_error(state, view);
-    status_row(state);
+    if (state.edit) {
+        level_canvas(state, *state.edit, view);
+        edit_row(*state.edit, view);
+    } else {
+        level_or_error(state, view);
+        status_row(state);
+        level_text_buttons(state, view);
+    }
     ImGui::EndChild();
 }
 

@@ -532,6 +532,12 @@ class GameWindow : public ::testing::Test {
 
     // Starts the program again after `close_window`, on the same data home.
     void start_again() { ASSERT_NO_FATAL_FAILURE(start()); }
+    // The same on another data home, which starts empty.
+    void start_again_with_data_home(const std::filesystem::path& home) {
+        data_home_ = home;
+        std::filesystem::remove_all(data_home_);
+        ASSERT_NO_FATAL_FAILURE(start());
+    }
 
     // Runs before the program first starts, to put files in the data home.
     virtual void before_start() {}
