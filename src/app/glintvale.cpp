@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/live_level.hpp"
+#include "app/recordings.hpp"
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
 #include "base/lower_case.hpp"
@@ -616,6 +617,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .own_level = std::nullopt,
         .edit = std::nullopt,
         .steps_ahead = {},
+        .recordings = {},
     };
     if (state.setup.live) state.scene.draw_level_from_pictures();
     return {std::move(state), std::move(startup)};
@@ -773,6 +775,12 @@ Task handle(Glintvale& state, Message message) {
             [&](message::DismissNotices&) {
                 state.saves.notices.clear();
                 state.saves.write_failure.reset();
+                state.recordings.notice.reset();
+                return Task{};
+            },
+            [&](message::Record&) { return start_recording(state); },
+            [&](message::Recorded& recorded) {
+                recording_done(state, recorded);
                 return Task{};
             },
             [&](message::OwnLevelSelected& selected) {

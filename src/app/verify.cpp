@@ -431,15 +431,16 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
     return played.status;
 }
 
-Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
                                  std::uint32_t max_steps, GameSetup setup) {
     VerifyOptions options;
-    options.level = level;
+    const auto* own = std::get_if<level::LevelDefinition>(&level);
+    if (const auto* name = std::get_if<level::LevelName>(&level)) options.level = *name;
     options.shader = ShaderText{std::move(text)};
     options.max_steps = max_steps;
     options.record = std::move(target);
     std::ostringstream ignored;
-    Played played = play(options, nullptr, std::move(setup), ignored);
+    Played played = play(options, own, std::move(setup), ignored);
     if (played.recorded) return std::move(*played.recorded);
     if (played.status == k_exit_compile_error) return Error{"the shader does not compile"};
     return Error{played.error};
