@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -238,10 +239,12 @@ Result<std::optional<std::string>> chosen_text(const VerifyOptions& options,
     return std::optional<std::string>();
 }
 
-// "recording: 2.500s, 61 frames", rewritten in place.
+// "recording: frame 61 at 2.50s", rewritten in place.
 void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
-    err << "\rrecording: " << automaton::format_duration(automaton::run_duration(step)) << ", "
-        << frames << " frames\x1b[K" << std::flush;
+    const auto hundredths = record::centiseconds(step);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%u.%02u", hundredths / 100, hundredths % 100);
+    err << "\rrecording: frame " << frames << " at " << seconds << "s\x1b[K" << std::flush;
 }
 
 // Ends the recording at `step` and writes it; the summary or why not.
