@@ -138,7 +138,8 @@ TEST_F(WindowTest, OpensTheGameWindowInTheDarkTheme) {
 
     // The danger button's middle, left of its centred label.
     const Rgb8 danger = to_rgb8(palette::k_danger);
-    const auto shot = shot_showing(game_like_widgets, "dark_theme", 40 + 20 + 20, 40 + 120 + 40, danger);
+    const auto shot =
+        shot_showing(game_like_widgets, "dark_theme", 40 + 20 + 20, 40 + 120 + 40, danger);
     ASSERT_TRUE(shot);
     ASSERT_TRUE(testing::save_screen(GLINTVALE_PREVIEW_FILE));
     ASSERT_EQ(shot->width, 1920);
