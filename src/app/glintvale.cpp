@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/recordings.hpp"
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
 #include "base/lower_case.hpp"
@@ -574,6 +575,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .own_level = std::nullopt,
         .edit = std::nullopt,
         .steps_ahead = {},
+        .recordings = {},
     };
     return {std::move(state), std::move(startup)};
 }
@@ -718,6 +720,12 @@ Task handle(Glintvale& state, Message message) {
             [&](message::DismissNotices&) {
                 state.saves.notices.clear();
                 state.saves.write_failure.reset();
+                state.recordings.notice.reset();
+                return Task{};
+            },
+            [&](message::Record&) { return start_recording(state); },
+            [&](message::Recorded& recorded) {
+                recording_done(state, recorded);
                 return Task{};
             },
             [&](message::OwnLevelSelected& selected) {

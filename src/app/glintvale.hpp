@@ -115,6 +115,13 @@ struct Inspection {
     bool solid = false;
 };
 
+// The window's recordings of a run: one at a time, and the line about the
+// last one.
+struct Recordings {
+    bool busy = false;
+    std::optional<std::string> notice;
+};
+
 struct Glintvale {
     automaton::RunState run_state = automaton::Stopped{};
     SamplePreview sample_preview;
@@ -159,6 +166,7 @@ struct Glintvale {
     // shader the sampler draws. Declared after the sampler, whose device
     // its kernel runs on.
     sampler::StepsAhead steps_ahead;
+    Recordings recordings;
 };
 
 // The fixed texts of the game.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
@@ -131,6 +132,15 @@ struct LevelChecked {
 // "Copy level" put the level's text on the clipboard.
 struct LevelCopied {};
 
+// "Record": the level and the shader in force recorded as an animated GIF,
+// off the GUI thread.
+struct Record {};
+// A recording finished: the file it went to, or why there is none.
+struct Recorded {
+    std::filesystem::path path;
+    std::optional<std::string> error;
+};
+
 }  // namespace message
 
 using Message =
@@ -142,7 +152,8 @@ using Message =
                  message::LoadSaved, message::SaveDue, message::SaveWritten, message::WindowClosed,
                  message::DismissNotices, message::OwnLevelSelected, message::PlayLevel,
                  message::NewLevel, message::EditLevel, message::EditDraft, message::PlayDraft,
-                 message::PasteLevel, message::LevelChecked, message::LevelCopied>;
+                 message::PasteLevel, message::LevelChecked, message::LevelCopied, message::Record,
+                 message::Recorded>;
 
 using Task = ui::Task<Message>;
 

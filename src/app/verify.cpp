@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -238,10 +239,12 @@ Result<std::optional<std::string>> chosen_text(const VerifyOptions& options,
     return std::optional<std::string>();
 }
 
-// "recording: 2.500s, 61 frames", rewritten in place.
+// "recording: frame 61 at 2.50s", rewritten in place.
 void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
-    err << "\rrecording: " << automaton::format_duration(automaton::run_duration(step)) << ", "
-        << frames << " frames\x1b[K" << std::flush;
+    const auto hundredths = record::centiseconds(step);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%u.%02u", hundredths / 100, hundredths % 100);
+    err << "\rrecording: frame " << frames << " at " << seconds << "s\x1b[K" << std::flush;
 }
 
 // Ends the recording at `step` and writes it; the summary or why not.
@@ -431,15 +434,16 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
     return played.status;
 }
 
-Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
                                  std::uint32_t max_steps, GameSetup setup) {
     VerifyOptions options;
-    options.level = level;
+    const auto* own = std::get_if<level::LevelDefinition>(&level);
+    if (const auto* name = std::get_if<level::LevelName>(&level)) options.level = *name;
     options.shader = ShaderText{std::move(text)};
     options.max_steps = max_steps;
     options.record = std::move(target);
     std::ostringstream ignored;
-    Played played = play(options, nullptr, std::move(setup), ignored);
+    Played played = play(options, own, std::move(setup), ignored);
     if (played.recorded) return std::move(*played.recorded);
     if (played.status == k_exit_compile_error) return Error{"the shader does not compile"};
     return Error{played.error};

@@ -88,9 +88,12 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
 std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
                                                    const level::LevelDefinition& definition);
 
+// One of the five levels, or a level of the player's own.
+using LevelChoice = std::variant<level::LevelName, level::LevelDefinition>;
+
 // Plays `text` on `level` headless and records the run, for at most
 // `max_steps` steps; what was written, or why nothing was.
-Result<RecordSummary> record_run(level::LevelName level, std::string text, RecordTarget target,
+Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
                                  std::uint32_t max_steps, GameSetup setup);
 
 }  // namespace glintvale::app

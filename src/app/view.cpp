@@ -12,6 +12,7 @@
 
 #include "app/level_canvas.hpp"
 #include "app/node_widget.hpp"
+#include "app/recordings.hpp"
 #include "app/saves.hpp"
 #include "nodes/pipeline/graph_primitive.hpp"
 #include "nodes/pipeline/snapshot.hpp"
@@ -105,7 +106,7 @@ void align_right(float width) {
 }
 
 float button_width(const char* label) {
-    return ImGui::CalcTextSize(label).x + ImGui::GetStyle().FramePadding.x * 2.0F;
+    return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2.0F;
 }
 
 // --- Left column ------------------------------------------------------------
@@ -275,7 +276,9 @@ float control_row_height() {
 // `right` (window coordinates): cut off there, whole in a tooltip, and
 // clicked away.
 void save_notice_line(const Glintvale& state, View& view, ImVec2 row, float left, float right) {
-    const std::string notice = save_notice(state.saves);
+    // The latest recording's line first: it answers what the player just did.
+    const std::string notice =
+        state.recordings.notice ? *state.recordings.notice : save_notice(state.saves);
     if (notice.empty()) return;
     const ImVec2 before = ImGui::GetCursorPos();
     const float width = right - left - k_row_gap * 2.0F;
@@ -304,8 +307,15 @@ void control_row(const Glintvale& state, View& view) {
     const bool running = std::holds_alternative<automaton::Running>(state.run_state);
     if (stopped) {
         if (button("Reset", ButtonStyle::Danger)) view.emit(message::ResetGraph{});
-        save_notice_line(state, view, row, row.x + button_width("Reset"),
-                         row.x + right - button_width("Run"));
+        // "Record" left of Run; while a recording is made it says so.
+        const char* record_label = state.recordings.busy ? "Recording...##record" : "Record";
+        const float record_left =
+            right - button_width("Run") - k_row_gap - button_width(record_label);
+        save_notice_line(state, view, row, row.x + button_width("Reset"), row.x + record_left);
+        ImGui::SetCursorPos({row.x + std::max(record_left, 0.0F), row.y});
+        if (button(record_label, ButtonStyle::Primary) && can_record(state)) {
+            view.emit(message::Record{});
+        }
         at_right("Run");
         if (button("Run", ButtonStyle::Success)) view.emit(message::Run{});
     } else if (running) {

@@ -201,6 +201,28 @@ TEST(VerifyRecord, KeepsTheLevelsOwnColoursAtAnySizeAndEndsARunThatDoesNotClear)
     fs::remove_all(folder);
 }
 
+// On a terminal (`script` gives the program one) a line counts the frames,
+// rewritten in place and cleared at the end; through a pipe there is none.
+TEST(VerifyRecord, APipeGetsNoProgressLineATerminalOneRewrittenInPlace) {
+    const fs::path folder = fresh_folder("record-progress");
+    const std::string arguments =
+        "--level Ramp --solution --max-steps 12 --record-size 64 --record ";
+    const Outcome piped = run_verify(arguments + (folder / "piped.gif").string());
+    EXPECT_EQ(piped.status, 1) << piped.output;
+    EXPECT_EQ(piped.output.find("recording:"), std::string::npos) << piped.output;
+
+    const Outcome terminal = run("script -qec '" + std::string(GLINTVALE_PROGRAM) + " verify " +
+                                 arguments + (folder / "terminal.gif").string() + "' /dev/null");
+    EXPECT_EQ(terminal.status, 1) << terminal.output;
+    for (const char* line :
+         {"\rrecording: frame 1 at 0.00s\x1b[K", "\rrecording: frame 2 at 0.04s\x1b[K",
+          "\rrecording: frame 3 at 0.08s\x1b[K", "\r\x1b[K"}) {
+        EXPECT_NE(terminal.output.find(line), std::string::npos) << terminal.output;
+    }
+    EXPECT_TRUE(fs::exists(folder / "terminal.gif"));
+    fs::remove_all(folder);
+}
+
 TEST(VerifyRecord, CommandLineMistakesSayWhatIsWrong) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"--record", "--record needs a value"},
