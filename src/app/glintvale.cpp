@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/live_level.hpp"
 #include "app/recordings.hpp"
 #include "assets/app_assets.hpp"
 #include "base/fatal.hpp"
@@ -110,6 +111,8 @@ Task compile_here(Glintvale& state, const std::string& text) {
         return {};
     }
     state.compiled_text = text;
+    new_generation(state);
+    state.run_notice.clear();
     state.level_image.reset();
     state.static_version.reset();
     if (state.setup.read_static_levels_once && shader::is_static(text)) {
@@ -163,9 +166,16 @@ Task compile(Glintvale& state, message::Compile message) {
             return kept;
         }
         await_verdict(state);
-        return Task::perform([judge = state.setup.judge, text = std::move(text)]() -> Message {
-            shader_gate::Verdict verdict = judge(text);
-            return message::Compile{JudgedText{text, std::move(verdict)}};
+        // With live helpers an accepted text is in force once both hold it
+        // and its first picture is drawn, where the character stands now.
+        return Task::perform([judge = state.setup.judge, live = state.setup.live,
+                              uniforms = sampler::uniforms_for(state.shown_time, state.character),
+                              text = std::move(text)]() -> Message {
+            JudgedText judged{text, judge(text), nullptr};
+            if (live && judged.verdict.kind == shader_gate::Verdict::Kind::Accepted) {
+                put_in_live_helpers(live, judged, uniforms);
+            }
+            return message::Compile{std::move(judged)};
         });
     }
 
@@ -191,6 +201,9 @@ Task compile(Glintvale& state, message::Compile message) {
         case Kind::Accepted: {
             Task kept = judged.text == state.compiled_text ? compile_succeeded(state)
                                                            : compile_here(state, judged.text);
+            if (judged.picture && judged.text == state.compiled_text) {
+                show_picture(state, std::move(judged.picture));
+            }
             verdict_settled(state);
             return kept;
         }
@@ -235,6 +248,7 @@ void put_character_at_start(Glintvale& state) {
 
 void stop(Glintvale& state) {
     if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
+    state.run_notice.clear();
     put_character_at_start(state);
     state.run_state = automaton::Stopped{};
     state.level.reset_goals();
@@ -250,10 +264,15 @@ void stop(Glintvale& state) {
 // pixel, and its centre pixel is the one asked for.
 void inspect(Glintvale& state, level::PixelPosition pixel) {
     state.inspection.reset();
-    if (!state.sampler || !state.sampler->shader_version()) return;
     automaton::Character there = state.character;
     there.x = pixel.x;
     there.y = pixel.y;
+    if (state.setup.live) {
+        const auto rgba = inspect_in_helper(state, sampler::uniforms_for(state.shown_time, there));
+        if (rgba) state.inspection = Inspection{pixel, *rgba, automaton::is_solid(*rgba)};
+        return;
+    }
+    if (!state.sampler || !state.sampler->shader_version()) return;
     state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, there));
     const sampler::SampleOutcome outcome = state.sampler->sample();
     state.sampler->update_uniforms(sampler::uniforms_for(state.shown_time, state.character));
@@ -282,11 +301,17 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     StateSink sink(state);
     std::optional<sampler::SamplerSource> sampled;
     std::optional<automaton::LevelImageSource> from_image;
+    std::optional<LiveSampleSource> from_helper;
     std::optional<sampler::SteppedSource> stepped;
     automaton::SampleSource* source = nullptr;
     const auto* running = std::get_if<automaton::Running>(&state.run_state);
     if (state.level_image) {
         source = &from_image.emplace(*state.level_image, state.character);
+    } else if (state.setup.live) {
+        // Until the sampling helper holds the text in force (at start-up,
+        // or being brought back), the run waits: its steps stay due.
+        if (!state.setup.live.sampler->ready_for(state.compiled_text)) return;
+        source = &from_helper.emplace(state);
     } else if (state.sampler && state.setup.step_moving_levels_ahead && running != nullptr) {
         source = &stepped.emplace(*state.sampler, state.steps_ahead, state.character, *running);
     } else if (state.sampler) {
@@ -310,6 +335,11 @@ void advance_run(Glintvale& state, ui::Instant now, bool budgeted) {
     if (auto image = automaton::advance(state.run_state, now, world)) {
         state.sample_preview = SamplePreview{*image, next_image_id()};
     }
+    if (from_helper && from_helper->failure()) {
+        state.sampler_restart_due = true;
+        stop_turned_slow(state, "reading the level around the character", *from_helper->failure(),
+                         from_helper->failed_at());
+    }
     state.trail.add(state.character.x, state.character.y);
     // The level under the pointer may have changed with the step's time.
     if (state.inspection) inspect(state, state.inspection->pixel);
@@ -327,6 +357,8 @@ void tick(Glintvale& state, ui::Instant instant) {
 }
 
 void start_run(Glintvale& state) {
+    state.run_notice.clear();
+    state.level_drawing.run += 1;
     const auto started = std::chrono::steady_clock::now();
     state.run_state = automaton::Running{started, 0, false, {}};
     state.controls.paused = false;
@@ -384,6 +416,7 @@ void set_speed(Glintvale& state, std::uint32_t speed) {
 // over, as on choosing a level in the picker.
 void play_level(Glintvale& state, level::Level level, std::optional<std::string> own) {
     if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
+    state.run_notice.clear();
     state.level = std::move(level);
     state.own_level = std::move(own);
     state.node_editor = nodes::NodeEditor();
@@ -533,16 +566,22 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
     const automaton::Character character = automaton::character_at_start(level);
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.0F, character);
 
+    nodes::NodeEditor node_editor;
+    std::string graph_shader = node_editor.shader();
+
     auto create_sampler = setup.create_sampler ? setup.create_sampler : create_real_sampler;
     std::vector<Task> tasks;
     tasks.push_back(Task::register_font(
         ui::FontRequest{k_font_family, inconsolata_font(), {face::k_sizes.begin(), face::k_sizes.end()}}, message::FontLoaded{}));
-    tasks.push_back(Task::perform(
-        [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
+    if (setup.live) {
+        // Nothing of the player's shader runs here: the helpers draw and
+        // sample, starting with the graph's shader.
+        tasks.push_back(start_live_helpers(setup.live, graph_shader, uniforms, 0));
+    } else {
+        tasks.push_back(Task::perform(
+            [create_sampler]() -> Message { return message::SamplerReady{create_sampler()}; }));
+    }
     Task startup = Task::batch(std::move(tasks));
-
-    nodes::NodeEditor node_editor;
-    std::string graph_shader = node_editor.shader();
     auto scene = scene::Scene::create(uniforms, graph_shader, goal_rings(level));
     if (!scene) {
         spdlog::critical("The default graph's shader does not compile: {}", scene.error());
@@ -572,11 +611,15 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .saves = std::move(saves),
         .static_version = std::nullopt,
         .level_image = std::nullopt,
+        .level_drawing = {},
+        .run_notice = {},
+        .sampler_restart_due = false,
         .own_level = std::nullopt,
         .edit = std::nullopt,
         .steps_ahead = {},
         .recordings = {},
     };
+    if (state.setup.live) state.scene.draw_level_from_pictures();
     return {std::move(state), std::move(startup)};
 }
 
@@ -599,6 +642,13 @@ std::string_view run_state_name(const automaton::RunState& run_state) {
 Task update(Glintvale& state, Message message) {
     const std::size_t before = state.run_state.index();
     Task follow_up = handle(state, std::move(message));
+    if (state.setup.live) {
+        std::vector<Task> tasks;
+        tasks.push_back(std::move(follow_up));
+        tasks.push_back(ask_for_wanted_picture(state));
+        tasks.push_back(restart_sampler(state));
+        follow_up = Task::batch(std::move(tasks));
+    }
     if (state.run_state.index() != before) {
         spdlog::debug("run state: {}", run_state_name(state.run_state));
         if (const auto* cleared = std::get_if<automaton::Cleared>(&state.run_state)) {
@@ -717,6 +767,11 @@ Task handle(Glintvale& state, Message message) {
                 save_on_close(state.saves);
                 return Task{};
             },
+            [&](message::LevelDrawn& drawn) {
+                level_drawn(state, std::move(drawn));
+                return Task{};
+            },
+            [&](message::SamplerRestarted&) { return Task{}; },
             [&](message::DismissNotices&) {
                 state.saves.notices.clear();
                 state.saves.write_failure.reset();
@@ -774,6 +829,7 @@ void update_uniforms(Glintvale& state, float time) {
     const quadpipeline::Uniforms uniforms = sampler::uniforms_for(time, state.character);
     state.scene.update_uniforms(uniforms, goal_rings(state.level));
     if (state.sampler && state.sampler->shader_version()) state.sampler->update_uniforms(uniforms);
+    want_picture(state, uniforms);
 }
 
 ui::Subscriptions<Message> subscription(const Glintvale& state) {

@@ -30,6 +30,7 @@
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "scene/scene.hpp"
+#include "shader_gate/live.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
 
@@ -46,9 +47,35 @@ struct SamplePreview {
 // the game's own process.
 using ShaderJudge = std::function<shader_gate::Verdict(std::string_view body)>;
 
+// The level drawn and sampled in helper processes of the shader gate's kind
+// (shader_gate/live.hpp), so that no use of the player's shader runs in the
+// game's process: the drawer hands the window its level pictures, the
+// sampler answers the automaton's steps and the inspector. Both empty: this
+// process draws the level and samples it itself (verify, tests).
+struct LiveHelpers {
+    std::shared_ptr<shader_gate::LiveHelper> drawer;
+    std::shared_ptr<shader_gate::LiveHelper> sampler;
+    explicit operator bool() const { return drawer && sampler; }
+};
+
+// Level pictures asked of the drawer: at most one on its way; the uniforms
+// of the next, when they changed since; and the generation of the text in
+// force, which rises with every text compiled, so that a picture of an
+// older text is never shown.
+struct LevelDrawing {
+    bool in_flight = false;
+    std::optional<quadpipeline::Uniforms> wanted;
+    std::string last_asked;  // the uniforms' bytes last asked for
+    std::uint64_t generation = 0;
+    // Counts the runs started: a picture asked for during an earlier run
+    // says nothing of this one's time.
+    std::uint64_t run = 0;
+};
+
 // How the game is put together: what differs between the window, headless
 // runs and tests.
 struct GameSetup {
+    LiveHelpers live;
     ShaderJudge judge;
     // Wall-clock time one frame may spend on automaton steps; the rest stay
     // due for the next frame. Zero: every due step at once.
@@ -157,6 +184,13 @@ struct Glintvale {
     // the steps sample the image while there is one.
     std::optional<std::uint32_t> static_version;
     std::optional<automaton::LevelImage> level_image;
+    // With live helpers: the pictures asked for, and why a run stopped by
+    // itself (the shader turned slow), shown over the level until the next
+    // Run, Stop or text.
+    LevelDrawing level_drawing;
+    std::string run_notice;
+    // The sampling helper failed: it is brought back off the GUI thread.
+    bool sampler_restart_due = false;
     // Beyond the five: the stem of the player's own level being played; an
     // empty stem for a level from a file that is kept nowhere (verify).
     std::optional<std::string> own_level;

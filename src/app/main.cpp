@@ -97,8 +97,12 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
 }
 
 int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate,
-         const std::filesystem::path& program) {
+         const std::filesystem::path& program, const shader_gate::Launcher& launcher) {
     app::GameSetup setup = game_setup(gate, program);
+    // The window's level and samples are drawn in helpers too.
+    setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(launcher),
+                                  std::make_shared<shader_gate::LiveHelper>(launcher)};
+    const app::LiveHelpers live = setup.live;
     if (!setup.data_folder) {
         spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
     }
@@ -111,6 +115,8 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
     const auto ran = ui::run_application(settings, runtime, application, options.run);
     runtime.dispatch(app::message::WindowClosed{});
     gate->stop();
+    live.drawer->stop();
+    live.sampler->stop();
     if (!ran) {
         spdlog::error("{}", ran.error());
         return EXIT_FAILURE;
@@ -126,7 +132,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     gpu::init_logging();
     if (!zygote) spdlog::error("{}", zygote.error());
-    auto gate = std::make_shared<shader_gate::Gate>(gate_launcher(std::move(zygote)));
+    const shader_gate::Launcher launcher = gate_launcher(std::move(zygote));
+    auto gate = std::make_shared<shader_gate::Gate>(launcher);
     // This very program, even should its file be replaced meanwhile.
     const std::filesystem::path program = "/proc/self/exe";
 
@@ -151,5 +158,5 @@ int main(int argc, char** argv) {
         std::cerr << "glintvale: " << options.error() << "\n" << k_usage;
         return app::k_exit_usage;
     }
-    return play(options.value(), gate, program);
+    return play(options.value(), gate, program, launcher);
 }

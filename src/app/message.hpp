@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,6 +20,8 @@
 #include "rules/level/level_draft.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
+#include "quadpipeline/uniforms.hpp"
+#include "shader_gate/live.hpp"
 #include "shader_gate/verdict.hpp"
 #include "ui/application.hpp"
 #include "ui/code_content.hpp"
@@ -29,6 +32,8 @@ namespace glintvale::app {
 struct JudgedText {
     std::string text;
     shader_gate::Verdict verdict;
+    // With live helpers, for an accepted text: its level as they drew it.
+    std::shared_ptr<const std::vector<std::uint8_t>> picture = nullptr;
 };
 
 namespace message {
@@ -86,6 +91,19 @@ struct SetSpeed {
 struct Inspect {
     std::optional<level::PixelPosition> pixel;
 };
+
+// A level picture from the live drawer, asked with `uniforms` for the text
+// of `generation`, or why none came.
+struct LevelDrawn {
+    std::shared_ptr<const std::vector<std::uint8_t>> picture;
+    std::optional<shader_gate::LiveFailure> failure;
+    quadpipeline::Uniforms uniforms;
+    std::uint64_t generation = 0;
+    std::uint64_t run = 0;  // LevelDrawing::run when it was asked for
+};
+
+// The sampling helper is back after a failure (or gave up, logged).
+struct SamplerRestarted {};
 
 // "My shader": the chosen level's saved text back in the editor.
 struct LoadSaved {};
@@ -153,7 +171,7 @@ using Message =
                  message::DismissNotices, message::OwnLevelSelected, message::PlayLevel,
                  message::NewLevel, message::EditLevel, message::EditDraft, message::PlayDraft,
                  message::PasteLevel, message::LevelChecked, message::LevelCopied, message::Record,
-                 message::Recorded>;
+                 message::Recorded, message::LevelDrawn, message::SamplerRestarted>;
 
 using Task = ui::Task<Message>;
 

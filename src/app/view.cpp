@@ -389,6 +389,22 @@ void inspector(const Glintvale& state, ImVec2 top_left, View& view) {
     ImGui::EndTooltip();
 }
 
+// Why the run stopped by itself, in a box over the level's top edge.
+void run_notice(const std::string& notice, ImVec2 top_left) {
+    if (notice.empty()) return;
+    FontScope font(face::k_label);
+    const float padding = k_status_padding;
+    const float wrap = k_level_side - padding * 2.0F;
+    const ImVec2 size = ImGui::CalcTextSize(notice.c_str(), nullptr, false, wrap);
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    list.AddRectFilled(top_left,
+                       {top_left.x + k_level_side, top_left.y + size.y + padding * 2.0F},
+                       ImGui::GetColorU32(colour(ui::palette::k_surface)));
+    list.AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                 {top_left.x + padding, top_left.y + padding},
+                 ImGui::GetColorU32(colour(ui::palette::k_text)), notice.c_str(), nullptr, wrap);
+}
+
 void level_or_error(const Glintvale& state, View& view) {
     if (std::holds_alternative<automaton::CompileError>(state.run_state)) {
         const ImVec2 top_left = ImGui::GetCursorScreenPos();
@@ -405,6 +421,7 @@ void level_or_error(const Glintvale& state, View& view) {
     ui::custom_widget(view.frame(), {k_level_side, k_level_side}, primitive);
     const ImVec2 top_left = ImGui::GetItemRectMin();
     trail(state.trail, top_left);
+    run_notice(state.run_notice, top_left);
     inspector(state, top_left, view);
 }
 

@@ -36,21 +36,23 @@ WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer, std::u
     return entry;
 }
 
-gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
-                            const std::string& label) {
-    auto texture = gpu::create_texture(gpu.device, label, {image.width, image.height, 1},
-                                       WGPUTextureFormat_RGBA8UnormSrgb,
-                                       WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst);
-
+void write_texture(WGPUQueue queue, WGPUTexture texture, const TextureImage& image) {
     WGPUTexelCopyTextureInfo destination{};
-    destination.texture = texture.get();
+    destination.texture = texture;
     destination.aspect = WGPUTextureAspect_All;
     WGPUTexelCopyBufferLayout layout{};
     layout.bytesPerRow = 4 * image.width;
     layout.rowsPerImage = image.height;
     const WGPUExtent3D extent{image.width, image.height, 1};
-    wgpuQueueWriteTexture(gpu.queue, &destination, image.pixels.data(), image.pixels.size(),
-                          &layout, &extent);
+    wgpuQueueWriteTexture(queue, &destination, image.pixels.data(), image.pixels.size(), &layout,
+                          &extent);
+}
+
+gpu::Texture upload_texture(const GpuDevice& gpu, const TextureImage& image,
+                            WGPUTextureFormat format, const std::string& label) {
+    auto texture = gpu::create_texture(gpu.device, label, {image.width, image.height, 1}, format,
+                                       WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst);
+    write_texture(gpu.queue, texture.get(), image);
     return texture;
 }
 
@@ -115,7 +117,9 @@ void QuadPipeline::create_bindings(const GpuDevice& gpu, const QuadPipelineSetti
     group_entries.push_back(buffer_entry(0, uniform_buffer_.get(), sizeof(Uniforms)));
 
     if (settings.texture) {
-        texture_ = upload_texture(gpu, *settings.texture, labelled(label_, "Texture"));
+        texture_ = upload_texture(gpu, *settings.texture, settings.texture_format,
+                                  labelled(label_, "Texture"));
+        texture_extent_ = {settings.texture->width, settings.texture->height};
         texture_view_ = gpu::TextureView::adopt(wgpuTextureCreateView(texture_.get(), nullptr));
         layout_entries.push_back(gpu::texture_layout_entry(2, WGPUShaderStage_Fragment));
         WGPUBindGroupEntry texture_entry{};
@@ -166,6 +170,15 @@ Status<> QuadPipeline::update_shader(const GpuDevice& gpu, WGPUTextureFormat for
     render_pipeline_ = std::move(rebuilt);
     shader_version_ = fragment.version;
     return Ok{};
+}
+
+bool QuadPipeline::update_texture(WGPUQueue queue, const TextureImage& image) const {
+    if (!texture_ || image.width != texture_extent_[0] || image.height != texture_extent_[1] ||
+        image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+        return false;
+    }
+    write_texture(queue, texture_.get(), image);
+    return true;
 }
 
 void QuadPipeline::update_uniforms(WGPUQueue queue, const Uniforms& uniforms) const {

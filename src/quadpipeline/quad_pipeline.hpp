@@ -8,6 +8,7 @@
 // Knows the GPU layer and shader validation; nothing of the game's rules.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -58,6 +59,9 @@ struct QuadPipelineSettings {
     std::optional<std::vector<QuadInstance>> instances;  // vertex slot 1
     bool blend = false;
     std::string label;  // prefix of every GPU object's label, e.g. "Sampler "
+    // The texture's format: sRGB for pictures, plain for pixels to be shown
+    // exactly as they were drawn.
+    WGPUTextureFormat texture_format = WGPUTextureFormat_RGBA8UnormSrgb;
 };
 
 class QuadPipeline {
@@ -74,6 +78,10 @@ class QuadPipeline {
     // pipeline and its version stay in use.
     Status<> update_shader(const GpuDevice& gpu, WGPUTextureFormat format,
                            const shader::VersionedShader& fragment, std::string_view label);
+
+    // Replaces the texture's pixels with `image`, of the texture's own size;
+    // false (and nothing written) for any other image or without a texture.
+    bool update_texture(WGPUQueue queue, const TextureImage& image) const;
 
     // One 16-byte write into the uniform buffer.
     void update_uniforms(WGPUQueue queue, const Uniforms& uniforms) const;
@@ -116,6 +124,7 @@ class QuadPipeline {
     std::optional<InstanceBuffer> instances_;
     gpu::Buffer uniform_buffer_;
     gpu::Texture texture_;
+    std::array<std::uint32_t, 2> texture_extent_{};
     gpu::TextureView texture_view_;
     gpu::Sampler sampler_;
     gpu::Buffer scale_buffer_;

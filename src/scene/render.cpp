@@ -7,6 +7,7 @@
 
 #include "base/fatal.hpp"
 #include "gpu/widget.hpp"
+#include "rules/level/level.hpp"
 
 namespace glintvale::scene {
 
@@ -37,6 +38,22 @@ quadpipeline::QuadPipelineSettings level_settings(const Primitive& primitive,
             .instances = std::nullopt,
             .blend = false,
             .label = std::string(k_scene_label)};
+}
+
+quadpipeline::QuadPipelineSettings level_image_settings(const Primitive& primitive,
+                                                        WGPUTextureFormat format) {
+    const std::uint32_t side = level::k_side;
+    return {.format = format,
+            .vertex = primitive.vert_shader,
+            .fragment = {primitive.level_image_shader, 0},
+            .scale = std::nullopt,
+            .texture = quadpipeline::TextureImage{side, side,
+                                                  std::vector<std::uint8_t>(
+                                                      std::size_t{side} * side * 4, 0)},
+            .instances = std::nullopt,
+            .blend = false,
+            .label = std::string(k_level_image_label),
+            .texture_format = WGPUTextureFormat_RGBA8Unorm};
 }
 
 quadpipeline::QuadPipelineSettings character_settings(const Primitive& primitive,
@@ -102,14 +119,34 @@ void render_or_die(const gpu::RenderContext& context, std::string_view label,
 
 Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
                  WGPUTextureFormat format, gpu::RendererStorage& storage) {
-    create_missing<ScenePipeline>(storage, gpu, level_settings(primitive, format), k_scene_failed);
+    Status<> followed = Ok{};
+    if (!storage.has<LevelSource>()) storage.store(LevelSource{});
+    storage.get<LevelSource>()->pictures = primitive.level_from_pictures;
+    if (primitive.level_from_pictures) {
+        create_missing<LevelImagePipeline>(storage, gpu, level_image_settings(primitive, format),
+                                           k_scene_failed);
+        LevelImagePipeline& image = *storage.get<LevelImagePipeline>();
+        const auto& picture = primitive.level_picture;
+        if (picture && picture->pixels && image.shown != picture->id) {
+            const std::uint32_t side = level::k_side;
+            if (image.pipeline.update_texture(gpu.queue,
+                                              {side, side, *picture->pixels})) {
+                image.shown = picture->id;
+            } else {
+                followed = Error{"A level picture of the wrong size"};
+            }
+        }
+    } else {
+        create_missing<ScenePipeline>(storage, gpu, level_settings(primitive, format),
+                                      k_scene_failed);
+        ScenePipeline& scene = *storage.get<ScenePipeline>();
+        followed = follow_player_shader(primitive, gpu, format, scene);
+        scene.pipeline.update_uniforms(gpu.queue, primitive.uniforms);
+    }
     create_missing<CharacterPipeline>(storage, gpu, character_settings(primitive, format),
                                       k_character_failed);
     create_missing<GoalPipeline>(storage, gpu, goal_settings(primitive, format), k_goals_failed);
-    ScenePipeline& scene = *storage.get<ScenePipeline>();
     quadpipeline::QuadPipeline& goals = storage.get<GoalPipeline>()->pipeline;
-    auto followed = follow_player_shader(primitive, gpu, format, scene);
-    scene.pipeline.update_uniforms(gpu.queue, primitive.uniforms);
     storage.get<CharacterPipeline>()->pipeline.update_uniforms(gpu.queue, primitive.uniforms);
     goals.update_uniforms(gpu.queue, primitive.uniforms);
     goals.update_instance_buffer(gpu, primitive.goal_instances);
@@ -117,7 +154,12 @@ Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
 }
 
 void render(const gpu::RenderContext& context) {
-    render_or_die<ScenePipeline>(context, "Scene pass", k_scene_failed);
+    const LevelSource* source = context.storage.get<LevelSource>();
+    if (source != nullptr && source->pictures) {
+        render_or_die<LevelImagePipeline>(context, "Level image pass", k_scene_failed);
+    } else {
+        render_or_die<ScenePipeline>(context, "Scene pass", k_scene_failed);
+    }
     render_or_die<CharacterPipeline>(context, "Character pass", k_character_failed);
     render_or_die<GoalPipeline>(context, "Goal pass", k_goals_failed);
 }

@@ -39,12 +39,28 @@ struct GoalPipeline {
     quadpipeline::QuadPipeline pipeline;
 };
 
+// The level drawn from pictures: a plain texture of the level's size, shown
+// texel for texel, and the id of the picture it holds (none: still black).
+struct LevelImagePipeline {
+    explicit LevelImagePipeline(quadpipeline::QuadPipeline created)
+        : pipeline(std::move(created)) {}
+    quadpipeline::QuadPipeline pipeline;
+    std::optional<std::uint64_t> shown;
+};
+// Which of the two draws the level this frame.
+struct LevelSource {
+    bool pictures = false;
+};
+
 inline constexpr std::string_view k_scene_label = "Scene ";
+inline constexpr std::string_view k_level_image_label = "Level image ";
 inline constexpr std::string_view k_character_label = "Character ";
 inline constexpr std::string_view k_goal_label = "Goal ";
 
 // Creates the missing pipelines in `format`, rebuilds the level pipeline when
-// the player's shader has another version than the one it was built from,
+// the player's shader has another version than the one it was built from
+// (or, for a level drawn from pictures, uploads a new picture instead and
+// never builds a pipeline from the player's shader),
 // writes the uniforms into all three and the rings into the goal pipeline.
 // A rebuild that fails keeps the last good pipeline and returns the error
 // text. A pipeline that cannot be created at all stops the program.

@@ -74,25 +74,30 @@ Result<Scene> Scene::create(const quadpipeline::Uniforms& uniforms, std::string_
     if (!goal_vertex) return Error{goal_vertex.error()};
     auto goal_fragment = built_in(shader::bodies::goal_fragment());
     if (!goal_fragment) return Error{goal_fragment.error()};
+    auto level_image = built_in(shader::bodies::level_image_fragment());
+    if (!level_image) return Error{level_image.error()};
 
     return Scene(shader::VersionedShader{std::move(player).value(), 0},
                  std::move(level_vertex).value(),
                  Shaders{std::move(character_vertex).value(), std::move(textured).value()},
                  Shaders{std::move(goal_vertex).value(), std::move(goal_fragment).value()},
-                 std::move(sprite), uniforms, std::move(goal_instances));
+                 std::move(sprite), uniforms, std::move(goal_instances),
+                 std::move(level_image).value());
 }
 
 Scene::Scene(shader::VersionedShader frag_shader, shader::ValidatedShader vert_shader,
              Shaders character_shaders, Shaders goal_shaders, SharedImage character_texture,
              quadpipeline::Uniforms uniforms,
-             std::vector<quadpipeline::QuadInstance> goal_instances)
+             std::vector<quadpipeline::QuadInstance> goal_instances,
+             shader::ValidatedShader level_image_shader)
     : frag_shader_(std::move(frag_shader)),
       vert_shader_(std::move(vert_shader)),
       character_shaders_(std::move(character_shaders)),
       goal_shaders_(std::move(goal_shaders)),
       goal_instances_(std::move(goal_instances)),
       character_texture_(std::move(character_texture)),
-      uniforms_(uniforms) {}
+      uniforms_(uniforms),
+      level_image_shader_(std::move(level_image_shader)) {}
 
 // ---------------------------------------------------------------------------
 // Changes between frames
@@ -116,6 +121,9 @@ Primitive Scene::primitive() const {
         .goal_shaders = goal_shaders_,
         .character_texture = character_texture_,
         .goal_instances = goal_instances_,
+        .level_from_pictures = level_from_pictures_,
+        .level_picture = level_picture_,
+        .level_image_shader = level_image_shader_,
     };
 }
 

@@ -34,6 +34,9 @@ std::string_view character_vertex() {
 std::string_view textured_fragment() {
     return assets::textured_fragment_wgsl;
 }
+std::string_view level_image_fragment() {
+    return assets::level_image_fragment_wgsl;
+}
 std::string_view goal_vertex() {
     return assets::goal_vertex_wgsl;
 }

@@ -31,6 +31,8 @@ namespace bodies {
 std::string_view level_vertex();
 std::string_view character_vertex();
 std::string_view textured_fragment();
+// The level as an image drawn elsewhere (texture at binding 2, rows top first).
+std::string_view level_image_fragment();
 std::string_view goal_vertex();
 std::string_view goal_fragment();
 std::string_view sampler_vertex();

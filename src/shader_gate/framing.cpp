@@ -15,6 +15,14 @@ constexpr char k_ready = 'R';
 constexpr char k_refused = 'X';
 constexpr char k_compiled = 'C';
 constexpr char k_verdict = 'V';
+constexpr char k_done = 'D';
+constexpr char k_pixels = 'B';
+
+constexpr char k_judge = 'J';
+constexpr char k_use_shader = 'S';
+constexpr char k_map_image = 'M';
+constexpr char k_draw_level = 'L';
+constexpr char k_sample_at = 'P';
 
 void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -53,19 +61,55 @@ Result<std::optional<std::string>> FrameReader::next() {
     return std::optional<std::string>(std::move(payload));
 }
 
-std::string encode_request(const Request& request) {
-    std::string out;
-    out.reserve(4 + request.body.size());
-    const auto budget = std::min<std::int64_t>(request.draw_budget.count(),
-                                               std::numeric_limits<std::uint32_t>::max());
-    put_u32(out, static_cast<std::uint32_t>(std::max<std::int64_t>(budget, 0)));
-    out.append(request.body);
-    return out;
+std::string encode_request(const AnyRequest& request) {
+    return std::visit(
+        Overloaded{
+            [](const Request& judge) {
+                std::string out(1, k_judge);
+                out.reserve(5 + judge.body.size());
+                const auto budget = std::min<std::int64_t>(
+                    judge.draw_budget.count(), std::numeric_limits<std::uint32_t>::max());
+                put_u32(out, static_cast<std::uint32_t>(std::max<std::int64_t>(budget, 0)));
+                out.append(judge.body);
+                return out;
+            },
+            [](const UseShader& use) { return std::string(1, k_use_shader) + use.body; },
+            [](const MapImage& map) { return std::string(1, k_map_image) + map.name; },
+            [](const DrawLevel& draw) { return std::string(1, k_draw_level) + draw.uniforms; },
+            [](const SampleAt& sample) { return std::string(1, k_sample_at) + sample.uniforms; },
+        },
+        request);
+}
+
+Result<AnyRequest> decode_any_request(std::string_view payload) {
+    if (payload.empty()) return Error{"An empty request"};
+    const std::string_view rest = payload.substr(1);
+    switch (payload.front()) {
+        case k_judge:
+            if (rest.size() < 4) return Error{"A request shorter than its draw budget"};
+            return AnyRequest(
+                Request{std::chrono::microseconds(get_u32(rest)), std::string(rest.substr(4))});
+        case k_use_shader:
+            return AnyRequest(UseShader{std::string(rest)});
+        case k_map_image:
+            return AnyRequest(MapImage{std::string(rest)});
+        case k_draw_level:
+            return AnyRequest(DrawLevel{std::string(rest)});
+        case k_sample_at:
+            return AnyRequest(SampleAt{std::string(rest)});
+        default:
+            return Error{"A request the helper does not know (tag " +
+                         std::to_string(static_cast<unsigned>(
+                             static_cast<std::uint8_t>(payload.front()))) +
+                         ")"};
+    }
 }
 
 Result<Request> decode_request(std::string_view payload) {
-    if (payload.size() < 4) return Error{"A request shorter than its draw budget"};
-    return Request{std::chrono::microseconds(get_u32(payload)), std::string(payload.substr(4))};
+    auto any = decode_any_request(payload);
+    if (!any) return Error{any.error()};
+    if (auto* judge = std::get_if<Request>(&any.value())) return std::move(*judge);
+    return Error{"Not a judge request"};
 }
 
 std::string encode_message(const HelperMessage& message) {
@@ -74,6 +118,8 @@ std::string encode_message(const HelperMessage& message) {
             [](const Ready&) { return std::string(1, k_ready); },
             [](const Refused& refused) { return std::string(1, k_refused) + refused.reason; },
             [](const Compiled&) { return std::string(1, k_compiled); },
+            [](const Done&) { return std::string(1, k_done); },
+            [](const Pixels& pixels) { return std::string(1, k_pixels) + pixels.bytes; },
             [](const Verdict& verdict) {
                 std::string out(1, k_verdict);
                 out.push_back(static_cast<char>(verdict.kind));
@@ -97,6 +143,11 @@ Result<HelperMessage> decode_message(std::string_view payload) {
         case k_compiled:
             if (!rest.empty()) break;
             return HelperMessage(Compiled{});
+        case k_done:
+            if (!rest.empty()) break;
+            return HelperMessage(Done{});
+        case k_pixels:
+            return HelperMessage(Pixels{std::string(rest)});
         case k_verdict: {
             if (rest.size() < 5) break;
             const auto kind = static_cast<std::uint8_t>(rest.front());

@@ -1,11 +1,18 @@
 // The bytes between the shader gate and its helper process.
 //
 // Every message is one frame: a 4-byte little-endian payload length, then the
-// payload. The gate sends one kind of payload, a request:
+// payload. The gate's requests open with a tag byte:
 //
-//   draw budget in microseconds (u32 LE) | shader body (any bytes)
+//   'J' | draw budget in microseconds (u32 LE) | shader body
+//                                judge the body (Request)
+//   'S' | shader body            draw with the body from now on (UseShader)
+//   'M' | name                   map the shared level image of that name (MapImage)
+//   'L' | uniforms               draw the whole level into the image (DrawLevel)
+//   'P' | uniforms               draw the 3 x 3 sample and send it (SampleAt)
 //
-// The helper answers with payloads that open with a tag byte:
+// The uniforms are the level uniforms' bytes as the GPU reads them; the
+// client never looks inside. The helper answers with payloads that open with
+// a tag byte:
 //
 //   'R'                          ready: devices made, requests welcome (once, first)
 //   'X' | text                   refused to start: why (once, first; the helper then exits)
@@ -13,8 +20,13 @@
 //   'V' | kind | line u32 LE | text
 //                                the verdict; kind is Verdict::Kind's value, line 0
 //                                stands for none
+//   'D'                          done: the shader is in use, the image mapped or drawn
+//   'B' | bytes                  the sample's pixels, rows top first
 //
-// For each request the helper sends at most one 'C', then exactly one 'V'.
+// For each Request the helper sends at most one 'C', then exactly one 'V'.
+// UseShader, MapImage and DrawLevel get a 'D', or a 'V' that says why not
+// (CompileError for a body, Unavailable when the device is gone); SampleAt a
+// 'B' or such a 'V'.
 // Plain data and parsing: depends on the verdict and the standard library.
 #pragma once
 
@@ -62,7 +74,27 @@ struct Request {
     bool operator==(const Request&) const = default;
 };
 
-std::string encode_request(const Request& request);
+struct UseShader {
+    std::string body;
+    bool operator==(const UseShader&) const = default;
+};
+struct MapImage {
+    std::string name;
+    bool operator==(const MapImage&) const = default;
+};
+struct DrawLevel {
+    std::string uniforms;
+    bool operator==(const DrawLevel&) const = default;
+};
+struct SampleAt {
+    std::string uniforms;
+    bool operator==(const SampleAt&) const = default;
+};
+using AnyRequest = std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt>;
+
+std::string encode_request(const AnyRequest& request);
+Result<AnyRequest> decode_any_request(std::string_view payload);
+// A judge request alone; any other kind is an error.
 Result<Request> decode_request(std::string_view payload);
 
 // What the helper says.
@@ -76,7 +108,14 @@ struct Refused {
 struct Compiled {
     bool operator==(const Compiled&) const = default;
 };
-using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict>;
+struct Done {
+    bool operator==(const Done&) const = default;
+};
+struct Pixels {
+    std::string bytes;
+    bool operator==(const Pixels&) const = default;
+};
+using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels>;
 
 std::string encode_message(const HelperMessage& message);
 Result<HelperMessage> decode_message(std::string_view payload);

@@ -29,6 +29,7 @@
 #include "base/posix.hpp"
 #include "base/result.hpp"
 #include "shader_gate/framing.hpp"
+#include "shader_gate/helper_process.hpp"
 #include "shader_gate/launch.hpp"
 #include "shader_gate/verdict.hpp"
 
@@ -99,36 +100,11 @@ class Gate {
     [[nodiscard]] const Limits& limits() const { return limits_; }
 
   private:
-    // The running helper: its process and our end of its stdin and stdout.
-    struct Helper {
-        pid_t pid = 0;
-        FileDescriptor socket;
-        FrameReader reader;
-    };
-    // Why no message came: the deadline passed, the helper's output ended
-    // (it stopped), or it spoke nonsense; `why` in words for the last two.
-    struct Silence {
-        enum class Kind { Deadline, Closed, Broken };
-        Kind kind;
-        std::string why;
-    };
-
     // The request itself, by the one check whose turn it is.
     Verdict ask(std::string_view body);
-    // Spawns the helper and waits for its greeting; why not on failure.
-    Status<> start();
-    // The helper's next message, or why none came before `deadline`.
-    Result<HelperMessage, Silence> receive(std::chrono::steady_clock::time_point deadline);
-    // Sends all of `bytes` before `deadline`: Deadline when it passed first,
-    // Closed when the helper stopped reading.
-    Status<Silence> send(std::string_view bytes, std::chrono::steady_clock::time_point deadline);
-    // Closes the connection, kills the helper at once when asked (otherwise
-    // after a short grace to leave by itself), reaps it and says how it ended.
-    std::string end_helper(bool kill_first);
     const Verdict* cached(std::string_view body);
     void remember(std::string_view body, const Verdict& verdict);
 
-    const Launcher launch_;
     const Limits limits_;
 
     mutable std::mutex mutex_;
@@ -138,9 +114,8 @@ class Gate {
     bool stopped_ = false;
     GateStats stats_;
     std::deque<std::pair<std::string, Verdict>> cache_;  // newest first
-    // Read and written by the busy check alone; its pid also by stop() and
-    // the reaper, under the mutex.
-    Helper helper_;
+    // Talked to by the busy check alone; killed by stop() from any thread.
+    HelperProcess helper_;
 };
 
 }  // namespace glintvale::shader_gate

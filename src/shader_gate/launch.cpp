@@ -2,6 +2,7 @@
 #include "shader_gate/launch.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -9,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +26,9 @@ namespace glintvale::shader_gate {
 namespace {
 
 constexpr char k_request = 'H';
+// How long the zygote may take to fork a helper: a fork of a small process,
+// normally a millisecond.
+constexpr std::chrono::seconds k_fork_budget{5};
 constexpr std::string_view k_cannot_start = "The shader checker could not be started: ";
 
 Result<std::array<FileDescriptor, 2>> socket_pair() {
@@ -224,7 +230,19 @@ Result<Launched> Zygote::launch() {
     }
     std::array<unsigned char, 4> bytes{};
     std::size_t have = 0;
+    const auto deadline = std::chrono::steady_clock::now() + k_fork_budget;
     while (have < bytes.size()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd readable{control_.get(), POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            // A zygote that does not answer cannot be trusted with the next
+            // request either.
+            ::kill(pid_, SIGKILL);
+            return Error{std::string(k_cannot_start) + "the zygote did not answer"};
+        }
         const ssize_t got = ::read(control_.get(), bytes.data() + have, bytes.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return Error{std::string(k_cannot_start) + "the zygote is gone"};

@@ -1,6 +1,8 @@
 // Names of verdict kinds and the player's texts for refused costs.
 #include "shader_gate/verdict.hpp"
 
+#include <cstdio>
+
 #include "base/text_limit.hpp"
 
 namespace glintvale::shader_gate {
@@ -62,6 +64,15 @@ std::string broke_checker_text(std::string_view how) {
 
 std::string unchecked_text(std::string_view why) {
     return std::string(k_unchecked_before) + std::string(why) + std::string(k_keeps);
+}
+
+std::string turned_slow_text(std::string_view what, std::chrono::milliseconds budget,
+                             float at_seconds) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(at_seconds));
+    return "This shader turned too slow at " + std::string(seconds) + " s of the run (" +
+           std::string(what) + " took over " + duration_words(budget) +
+           "), so the run stopped.";
 }
 
 std::string too_long_text(std::size_t limit_bytes) {

@@ -37,6 +37,11 @@ std::string broke_checker_text(std::string_view how);
 // The player's text when the shader could not be checked at all: `why`
 // is the gate's Unavailable text.
 std::string unchecked_text(std::string_view why);
+// The player's text when a shader that was accepted turned too slow during
+// a run, `at_seconds` of simulated time into it: `what` took longer than
+// `budget` ("drawing the level").
+std::string turned_slow_text(std::string_view what, std::chrono::milliseconds budget,
+                             float at_seconds);
 // The player's text for a body longer than `limit_bytes`, the limit told
 // exactly ("over 4 MB of text").
 std::string too_long_text(std::size_t limit_bytes);

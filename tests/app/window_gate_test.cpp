@@ -1,8 +1,11 @@
-// The game's shader gate when the program file is gone: a player's package
-// upgrade or rebuild replaces or removes it while the game runs. The gate's
-// helpers are forked from the game as it was started, so shaders are still
-// judged in a helper, and a slow one is still refused while the window
-// answers; no text runs unchecked in the game's process.
+// The shader gate and the live helpers in the game's window. When the
+// program file is gone (a player's package upgrade or rebuild replaces or
+// removes it while the game runs), the helpers are still forked from the
+// game as it was started, so shaders are still judged in a helper and a slow
+// one is still refused while the window answers: no text runs unchecked in
+// the game's process. A shader that turns slow during a run, whose cost
+// grows with the time, stops the run with a message naming the simulated
+// time, and the window goes on answering: Stop, the editor, closing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +45,60 @@ TEST_F(ProgramRemoved, ShadersAreStillJudgedByTheGate) {
     EXPECT_EQ(log().find("shader verdict: Unavailable", start), std::string::npos)
         << log().substr(start);
     ASSERT_TRUE(wait_for_input_handled()) << "the window stopped answering";
+}
+
+// Free at time 0, so the gate accepts it; every step of a run costs more.
+constexpr const char* k_slowing =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; let n = "
+    "u32(uniforms.time * 2000000.0); for (var i = 0u; i < n; i++) { s += sin(f32(i) * "
+    "in.xy.x); } return vec4<f32>(fract(s), 0.5, 1.0, 1.0); }";
+
+// The run's message, in a surface-coloured box along the level's top edge.
+bool shows_run_notice(const Screenshot& shot) {
+    return count(shot, Rect{layout::k_level.x, 2, layout::k_level.width, 8}, k_surface) >
+           layout::k_level.width * 6;
+}
+
+class SlowingShader : public GameWindow {};
+
+TEST_F(SlowingShader, StopsTheRunWithAMessageWhileTheWindowAnswers) {
+    const std::size_t typed = mark();
+    ASSERT_NO_FATAL_FAILURE(type_code(k_slowing));
+    ASSERT_TRUE(poll_until(
+        [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
+        k_timeout))
+        << log().substr(typed);
+    ASSERT_TRUE(wait_for_state("Stopped", typed));
+    ASSERT_TRUE(wait_for_input_handled());
+
+    // Stop, pressed while the run moves, stops it.
+    const std::size_t first = mark();
+    ASSERT_TRUE(click(layout::k_run_x, layout::k_run_y));
+    ASSERT_TRUE(wait_for_state("Running", first));
+    ASSERT_TRUE(click(layout::k_run_x, layout::k_run_y));
+    ASSERT_TRUE(wait_for_state("Stopped", first));
+    ASSERT_TRUE(wait_for_input_handled()) << "no frame after Stop";
+
+    // Left to run, the run stops by itself and says when.
+    const std::size_t second = mark();
+    ASSERT_TRUE(click(layout::k_run_x, layout::k_run_y));
+    ASSERT_TRUE(wait_for_state("Running", second));
+    constexpr std::string_view k_message = "This shader turned too slow at ";
+    ASSERT_TRUE(poll_until(
+        [&] { return log().find(k_message, second) != std::string::npos; }, k_timeout))
+        << log().substr(second);
+    const std::string text = log().substr(log().find(k_message, second));
+    EXPECT_NE(text.find(" s of the run ("), std::string::npos) << text;
+    EXPECT_NE(text.find("), so the run stopped."), std::string::npos) << text;
+    EXPECT_TRUE(wait_for_state("Stopped", second));
+    bool held = false;
+    wait_for_screen(shows_run_notice, held);
+    EXPECT_TRUE(held) << "no message over the level";
+    ASSERT_TRUE(wait_for_input_handled()) << "no frame after the run stopped";
+
+    // The editor still edits; the window still closes on request.
+    ASSERT_NO_FATAL_FAILURE(select_all_code());
+    EXPECT_TRUE(close_window());
 }
 
 }  // namespace

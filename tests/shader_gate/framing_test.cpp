@@ -99,8 +99,24 @@ TEST(Requests, RoundTripBudgetAndBody) {
     }
 }
 
-TEST(Requests, TooShortToHoldTheBudgetIsRefused) {
-    EXPECT_FALSE(decode_request(std::string("\x01\x02\x03", 3)));
+TEST(Requests, EveryKindRoundTrips) {
+    const std::string odd("uni\0\xff\xfe", 6);
+    const std::vector<AnyRequest> requests = {
+        Request{1us, odd}, UseShader{odd}, UseShader{""}, MapImage{"/glintvale-level-1"},
+        DrawLevel{odd},    SampleAt{odd},  SampleAt{""},
+    };
+    for (const auto& request : requests) {
+        auto received = decode_any_request(encode_request(request));
+        ASSERT_TRUE(received) << received.error();
+        EXPECT_EQ(received.value(), request) << "tag " << encode_request(request).front();
+    }
+}
+
+TEST(Requests, AreRefusedShortUnknownOrOfAnotherKind) {
+    EXPECT_FALSE(decode_request(std::string("J\x01\x02\x03", 4))) << "shorter than the budget";
+    EXPECT_FALSE(decode_any_request(std::string("\x01\x02\x03\x04\x05", 5))) << "no such tag";
+    EXPECT_FALSE(decode_any_request("")) << "empty";
+    EXPECT_FALSE(decode_request(encode_request(UseShader{"body"}))) << "not a judge request";
 }
 
 TEST(HelperMessages, RoundTrip) {
@@ -116,6 +132,9 @@ TEST(HelperMessages, RoundTrip) {
         Verdict{Verdict::Kind::TooSlow, too_slow_to_draw_text(250ms), std::nullopt},
         Verdict{Verdict::Kind::Superseded, "", std::nullopt},
         Verdict{Verdict::Kind::Unavailable, "device lost", std::nullopt},
+        Done{},
+        Pixels{odd},
+        Pixels{""},
     };
     for (const auto& message : messages) {
         auto decoded = decode_message(encode_message(message));

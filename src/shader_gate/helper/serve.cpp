@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/overloaded.hpp"
 #include "base/posix.hpp"
 #include "gpu/context.hpp"
 #include "gpu/handle.hpp"
@@ -27,6 +30,7 @@
 #include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
+#include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
 
 namespace glintvale::shader_gate {
@@ -161,28 +165,128 @@ class HelperDevice {
     std::uint32_t version_ = 0;
 };
 
+Verdict device_gone(std::string why) {
+    return Verdict{Verdict::Kind::Unavailable, std::move(why), std::nullopt};
+}
+
+// The live half: the level and its 3 x 3 samples drawn for the game on a
+// sampler of the helper's own (made at the first live request), the level
+// written into the shared image the game maps too.
+class LiveDevice {
+  public:
+    LiveDevice() = default;
+    LiveDevice(const LiveDevice&) = delete;
+    LiveDevice& operator=(const LiveDevice&) = delete;
+    ~LiveDevice() {
+        if (image_ != nullptr) ::munmap(image_, image_bytes());
+    }
+
+    // Each answer: Done or Pixels, or a Verdict that says why not. Nothing
+    // when the device stopped answering.
+    std::optional<HelperMessage> use_shader(const UseShader& use) {
+        if (auto made = make(); !made) return device_gone(made.error());
+        auto fragment = quadpipeline::compile_fragment(use.body);
+        if (!fragment) {
+            return Verdict{Verdict::Kind::CompileError, fragment.error().text,
+                           fragment.error().line};
+        }
+        version_ += 1;
+        if (auto updated = sampler_->update_shader({std::move(fragment).value(), version_});
+            !updated) {
+            return Verdict{Verdict::Kind::CompileError, updated.error(), std::nullopt};
+        }
+        // The driver compiles the pipeline at its first draw: here, within
+        // this request's budget, rather than in the first sample of a run.
+        if (!sampler_->sample()) return std::nullopt;
+        return Done{};
+    }
+
+    HelperMessage map_image(const MapImage& map) {
+        if (image_ != nullptr) {
+            ::munmap(image_, image_bytes());
+            image_ = nullptr;
+        }
+        const auto fd = FileDescriptor::adopt(::shm_open(map.name.c_str(), O_RDWR | O_CLOEXEC, 0));
+        if (!fd) return device_gone("The level image cannot be opened: " + errno_text(errno));
+        void* mapped =
+            ::mmap(nullptr, image_bytes(), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
+        if (mapped == MAP_FAILED) {
+            return device_gone("The level image cannot be mapped: " + errno_text(errno));
+        }
+        image_ = mapped;
+        return Done{};
+    }
+
+    std::optional<HelperMessage> draw_level(const DrawLevel& draw) {
+        if (image_ == nullptr || !sampler_ || !sampler_->shader_version()) {
+            return device_gone("The level cannot be drawn before its shader and image");
+        }
+        if (!use_uniforms(draw.uniforms)) return device_gone("Uniforms of the wrong size");
+        auto level = sampler_->sample_level();
+        if (!level) return std::nullopt;
+        const auto& bytes = level.value();
+        if (bytes.size() != image_bytes()) return device_gone("A level of the wrong size");
+        std::memcpy(image_, bytes.data(), bytes.size());
+        return Done{};
+    }
+
+    std::optional<HelperMessage> sample_at(const SampleAt& sample) {
+        if (!sampler_ || !sampler_->shader_version()) {
+            return device_gone("The level cannot be sampled before its shader");
+        }
+        if (!use_uniforms(sample.uniforms)) return device_gone("Uniforms of the wrong size");
+        auto pixels = sampler_->sample();
+        if (!pixels) return std::nullopt;
+        return Pixels{std::string(pixels.value().begin(), pixels.value().end())};
+    }
+
+  private:
+    static constexpr std::size_t image_bytes() {
+        return std::size_t{level::k_side} * level::k_side * 4;
+    }
+
+    Status<> make() {
+        if (sampler_) return Ok{};
+        auto created = sampler::Sampler::create(k_live_sample_side, level::k_side);
+        if (!created) return Error{"No device to draw the level on: " + created.error()};
+        sampler_.emplace(std::move(created).value());
+        return Ok{};
+    }
+
+    bool use_uniforms(std::string_view bytes) {
+        auto uniforms = uniforms_from_bytes(bytes);
+        if (!uniforms) return false;
+        sampler_->update_uniforms(*uniforms);
+        return true;
+    }
+
+    std::optional<sampler::Sampler> sampler_;
+    std::uint32_t version_ = 0;
+    void* image_ = nullptr;
+};
+
 bool send(int fd, const HelperMessage& message) {
     return write_all(fd, frame(encode_message(message))).has_value();
 }
 
 // The next request from `in`: nothing at a clean end of the stream, an error
 // for a broken one.
-Result<std::optional<Request>> read_request(int in, FrameReader& reader) {
+Result<std::optional<AnyRequest>> read_request(int in, FrameReader& reader) {
     std::array<char, 64 * 1024> chunk{};
     while (true) {
         auto payload = reader.next();
         if (!payload) return Error{payload.error()};
         if (payload.value()) {
-            auto request = decode_request(*payload.value());
+            auto request = decode_any_request(*payload.value());
             if (!request) return Error{request.error()};
-            return std::optional<Request>(std::move(request).value());
+            return std::optional<AnyRequest>(std::move(request).value());
         }
         const ssize_t got = ::read(in, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return Error{"The request stream failed"};
         if (got == 0) {
             if (reader.partial()) return Error{"The request stream ended inside a frame"};
-            return std::optional<Request>();
+            return std::optional<AnyRequest>();
         }
         reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
@@ -197,22 +301,35 @@ int serve(int in, int out) {
         return k_refused;
     }
     if (!send(out, Ready{})) return k_broken_stream;
+    LiveDevice live;
     FrameReader reader;
     while (true) {
         auto request = read_request(in, reader);
         if (!request) return k_broken_stream;
         if (!request.value()) return k_served;
         bool written = true;
-        auto verdict =
-            device.value().judge(*request.value(), [&] { written = send(out, Compiled{}); });
+        std::optional<HelperMessage> answer = std::visit(
+            Overloaded{
+                [&](const Request& judged) -> std::optional<HelperMessage> {
+                    auto verdict = device.value().judge(
+                        judged, [&] { written = send(out, Compiled{}); });
+                    if (!verdict) return std::nullopt;
+                    return HelperMessage(std::move(*verdict));
+                },
+                [&](const UseShader& use) { return live.use_shader(use); },
+                [&](const MapImage& map) -> std::optional<HelperMessage> {
+                    return live.map_image(map);
+                },
+                [&](const DrawLevel& draw) { return live.draw_level(draw); },
+                [&](const SampleAt& sample) { return live.sample_at(sample); },
+            },
+            *request.value());
         if (!written) return k_broken_stream;
-        if (!verdict) {
-            (void)send(out, Verdict{Verdict::Kind::Unavailable,
-                                    "The shader checker's drawing device stopped answering",
-                                    std::nullopt});
+        if (!answer) {
+            (void)send(out, device_gone("The shader checker's drawing device stopped answering"));
             return k_device_lost;
         }
-        if (!send(out, *verdict)) return k_broken_stream;
+        if (!send(out, *answer)) return k_broken_stream;
     }
 }
 

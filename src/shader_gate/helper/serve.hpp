@@ -6,7 +6,34 @@
 // pipeline; nothing of the game's rules or GUI.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "quadpipeline/uniforms.hpp"
+
 namespace glintvale::shader_gate {
+
+// The side of the live helper's samples: the automaton's 3 x 3.
+inline constexpr std::uint32_t k_live_sample_side = 3;
+
+// The level uniforms as the requests carry them, and back; nothing from
+// bytes of another length.
+static_assert(std::is_trivially_copyable_v<quadpipeline::Uniforms>);
+inline std::string uniform_bytes(const quadpipeline::Uniforms& uniforms) {
+    std::string bytes(sizeof uniforms, '\0');
+    std::memcpy(bytes.data(), &uniforms, sizeof uniforms);
+    return bytes;
+}
+inline std::optional<quadpipeline::Uniforms> uniforms_from_bytes(std::string_view bytes) {
+    quadpipeline::Uniforms uniforms{};
+    if (bytes.size() != sizeof uniforms) return std::nullopt;
+    std::memcpy(&uniforms, bytes.data(), sizeof uniforms);
+    return uniforms;
+}
 
 // Exit codes of serve.
 inline constexpr int k_served = 0;         // the requests ended cleanly
@@ -26,6 +53,14 @@ inline constexpr int k_device_lost = 3;    // the drawing device stopped answeri
 // shader whose cost grows with time is judged as it starts.
 int serve(int in, int out);
 
+// The live requests (framing.hpp) are served on a sampler of the helper's own,
+// made at the first of them: UseShader compiles the body as the game does,
+// builds the pipeline and draws one sample to let the driver compile it;
+// MapImage maps the game's shared level image; DrawLevel draws the whole
+// level with the request's uniforms, exactly as the samples see it
+// (Sampler::sample_level), into that image; SampleAt draws and sends the
+// 3 x 3 sample.
+//
 // serve over the process's stdin and stdout, for a process the gate started.
 // The frames move to descriptors of their own and stdout is pointed at
 // stderr, so that nothing else the process prints can break a frame. The

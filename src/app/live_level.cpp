@@ -1,0 +1,200 @@
+// Pictures, samples and slow shaders with live helpers.
+#include "app/live_level.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "shader_gate/helper/serve.hpp"
+#include "shader_gate/verdict.hpp"
+
+namespace glintvale::app {
+
+namespace {
+
+using Kind = shader_gate::LiveFailure::Kind;
+
+constexpr std::string_view k_drawing = "drawing the level";
+
+std::uint64_t next_picture_id() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+shader_gate::Verdict verdict_for(const shader_gate::LiveFailure& failure) {
+    using Verdict = shader_gate::Verdict;
+    switch (failure.kind) {
+        case Kind::Refused:
+            return Verdict{Verdict::Kind::CompileError, failure.text, std::nullopt};
+        case Kind::TooSlow:
+            return Verdict{Verdict::Kind::TooSlow,
+                           shader_gate::too_slow_to_draw_text(failure.budget), std::nullopt};
+        case Kind::Unavailable:
+            break;
+    }
+    return Verdict{Verdict::Kind::Unavailable, failure.text, std::nullopt};
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> shared(std::vector<std::uint8_t> pixels) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+}
+
+}  // namespace
+
+void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
+                         const quadpipeline::Uniforms& uniforms) {
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& helper : {live.sampler, live.drawer}) {
+        if (auto used = helper->use_shader(judged.text); !used) {
+            spdlog::debug("a live helper refused the text: {}", used.error().text);
+            judged.verdict = verdict_for(used.error());
+            return;
+        }
+    }
+    auto level = live.drawer->draw_level(judged.text, shader_gate::uniform_bytes(uniforms));
+    if (!level) {
+        spdlog::debug("the text's first picture failed: {}", level.error().text);
+        judged.verdict = verdict_for(level.error());
+        return;
+    }
+    judged.picture = shared(std::move(level).value());
+    spdlog::debug("the live helpers took the text in {} ms",
+                  std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count());
+}
+
+Task start_live_helpers(const LiveHelpers& live, std::string text,
+                        const quadpipeline::Uniforms& uniforms, std::uint64_t generation) {
+    return Task::perform([live, text = std::move(text), uniforms, generation]() -> Message {
+        message::LevelDrawn drawn{nullptr, std::nullopt, uniforms, generation, 0};
+        if (auto used = live.sampler->use_shader(text); !used) {
+            drawn.failure = used.error();
+            return drawn;
+        }
+        auto level = live.drawer->draw_level(text, shader_gate::uniform_bytes(uniforms));
+        if (!level) {
+            drawn.failure = level.error();
+        } else {
+            drawn.picture = shared(std::move(level).value());
+        }
+        return drawn;
+    });
+}
+
+void want_picture(Glintvale& state, const quadpipeline::Uniforms& uniforms) {
+    if (!state.setup.live) return;
+    if (shader_gate::uniform_bytes(uniforms) == state.level_drawing.last_asked) {
+        state.level_drawing.wanted.reset();
+        return;
+    }
+    state.level_drawing.wanted = uniforms;
+}
+
+Task ask_for_wanted_picture(Glintvale& state) {
+    LevelDrawing& drawing = state.level_drawing;
+    if (!state.setup.live || drawing.in_flight || !drawing.wanted) return {};
+    const quadpipeline::Uniforms uniforms = *drawing.wanted;
+    drawing.wanted.reset();
+    drawing.in_flight = true;
+    drawing.last_asked = shader_gate::uniform_bytes(uniforms);
+    return Task::perform([drawer = state.setup.live.drawer, text = state.compiled_text, uniforms,
+                          generation = drawing.generation, run = drawing.run]() -> Message {
+        message::LevelDrawn drawn{nullptr, std::nullopt, uniforms, generation, run};
+        auto level = drawer->draw_level(text, shader_gate::uniform_bytes(uniforms));
+        if (!level) {
+            drawn.failure = level.error();
+        } else {
+            drawn.picture = shared(std::move(level).value());
+        }
+        return drawn;
+    });
+}
+
+void new_generation(Glintvale& state) {
+    state.level_drawing.generation += 1;
+    state.level_drawing.last_asked.clear();
+}
+
+void show_picture(Glintvale& state, std::shared_ptr<const std::vector<std::uint8_t>> picture) {
+    if (!picture) return;
+    state.scene.set_level_picture(scene::LevelPicture{std::move(picture), next_picture_id()});
+}
+
+void level_drawn(Glintvale& state, message::LevelDrawn drawn) {
+    state.level_drawing.in_flight = false;
+    if (drawn.generation != state.level_drawing.generation) return;
+    if (drawn.failure) {
+        // The next picture is asked for afresh, by a fresh helper.
+        state.level_drawing.last_asked.clear();
+        if (std::holds_alternative<automaton::Running>(state.run_state) &&
+            drawn.run == state.level_drawing.run) {
+            stop_turned_slow(state, k_drawing, *drawn.failure, drawn.uniforms.time);
+        } else {
+            spdlog::warn("The level was not drawn: {}", drawn.failure->text);
+        }
+        return;
+    }
+    show_picture(state, std::move(drawn.picture));
+}
+
+Task restart_sampler(Glintvale& state) {
+    if (!state.setup.live || !std::exchange(state.sampler_restart_due, false)) return {};
+    return Task::perform([sampler = state.setup.live.sampler, text = state.compiled_text]() -> Message {
+        if (auto used = sampler->use_shader(text); !used) {
+            spdlog::warn("The sampling helper did not start again: {}", used.error().text);
+        }
+        return message::SamplerRestarted{};
+    });
+}
+
+void stop_turned_slow(Glintvale& state, std::string_view what,
+                      const shader_gate::LiveFailure& failure, float time) {
+    if (!std::holds_alternative<automaton::Running>(state.run_state)) return;
+    state.run_state = automaton::Stopped{};
+    state.run_notice = failure.kind == Kind::TooSlow
+                           ? shader_gate::turned_slow_text(what, failure.budget, time)
+                           : "The run stopped: " + failure.text;
+    spdlog::warn("{}", state.run_notice);
+}
+
+automaton::SampleResult LiveSampleSource::sample() {
+    if (failure_) return automaton::SampleError{failure_->text};
+    const quadpipeline::Uniforms& uniforms = state_.scene.uniforms();
+    auto pixels = state_.setup.live.sampler->sample_now(state_.compiled_text,
+                                                        shader_gate::uniform_bytes(uniforms));
+    if (!pixels) {
+        failure_ = pixels.error();
+        failed_at_ = uniforms.time;
+        return automaton::SampleError{pixels.error().text};
+    }
+    automaton::SampleImage image{};
+    if (pixels.value().size() != image.size()) {
+        return automaton::SampleError{"the sampling helper returned " +
+                                      std::to_string(pixels.value().size()) + " bytes"};
+    }
+    std::copy(pixels.value().begin(), pixels.value().end(), image.begin());
+    return image;
+}
+
+std::optional<automaton::Rgba> inspect_in_helper(const Glintvale& state,
+                                                 const quadpipeline::Uniforms& uniforms) {
+    auto pixels = state.setup.live.sampler->sample_now(state.compiled_text,
+                                                       shader_gate::uniform_bytes(uniforms));
+    if (!pixels) {
+        spdlog::debug("The inspector could not read the level: {}", pixels.error().text);
+        return std::nullopt;
+    }
+    const auto& bytes = pixels.value();
+    const std::size_t centre = (1 * 3 + 1) * 4;
+    if (bytes.size() < centre + 4) return std::nullopt;
+    return automaton::Rgba{bytes[centre], bytes[centre + 1], bytes[centre + 2], bytes[centre + 3]};
+}
+
+}  // namespace glintvale::app

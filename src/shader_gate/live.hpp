@@ -1,0 +1,139 @@
+// The game's live use of the player's shader, all of it in a helper process
+// of the gate's kind: the whole level drawn for the window and handed over
+// through shared memory, and the 3 x 3 samples of the automaton and the
+// inspector read back. The game's own process never runs the player's
+// shader; it shows the last level image handed over.
+//
+// Every request has a deadline. A helper that misses one is killed, and the
+// next request starts a fresh helper, gives it the shader again and maps a
+// fresh image: meanwhile the game keeps what it had. The game runs two of
+// these, one drawing levels and one sampling, so that a sample never waits
+// behind a level draw.
+//
+// Pure: base and POSIX (shm_open, mmap); the uniforms travel as bytes.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "shader_gate/helper_process.hpp"
+#include "shader_gate/launch.hpp"
+
+namespace glintvale::shader_gate {
+
+struct LiveLimits {
+    // A helper's start, its devices included.
+    std::chrono::milliseconds start_budget{10000};
+    // A shader into use: the compile, the pipeline and the driver's compile
+    // at its first draw, which on a machine busy with other work can take
+    // seconds.
+    std::chrono::milliseconds shader_budget{8000};
+    // One whole-level draw and its hand-over. The gate lets through shaders
+    // that draw the level within a quarter of a second; eight times that
+    // leaves room for a busy machine, and a shader slower still stalls
+    // nothing but the level it would show.
+    std::chrono::milliseconds level_budget{2000};
+    // One 3 x 3 sample, which the game waits for: a fraction of a
+    // millisecond normally, but a quarter of a second was seen on a machine
+    // busy with other work. A shader turning slow is caught by the level
+    // picture first (it draws every pixel the sample draws, and a hundred
+    // thousand more); this deadline only keeps a stuck helper from holding
+    // the window longer.
+    std::chrono::milliseconds sample_budget{1000};
+    // The shared image's size: 1024 x 1024 RGBA8.
+    std::size_t image_bytes = std::size_t{1024} * 1024 * 4;
+};
+
+// Why a live request gave nothing.
+struct LiveFailure {
+    enum class Kind {
+        TooSlow,      // the deadline passed; the helper was killed
+        Refused,      // the shader does not compile or form a pipeline here
+        Unavailable,  // no helper, or it broke
+    };
+    Kind kind;
+    std::string text;
+    // TooSlow: the budget that was missed.
+    std::chrono::milliseconds budget{0};
+};
+
+struct LiveStats {
+    std::uint64_t helpers_started = 0;
+    std::uint64_t levels_drawn = 0;
+    std::uint64_t samples = 0;
+};
+
+class LiveHelper {
+  public:
+    explicit LiveHelper(Launcher launch, LiveLimits limits = {});
+    ~LiveHelper();
+    LiveHelper(const LiveHelper&) = delete;
+    LiveHelper& operator=(const LiveHelper&) = delete;
+
+    // The shader every later draw and sample uses (the player's body,
+    // without the header). Blocks; thread-safe, one request at a time.
+    Status<LiveFailure> use_shader(std::string_view body);
+    // The whole level drawn by `body` with `uniforms`, rows top first, as
+    // the helper handed it over. A body other than the one in use is put in
+    // use first (within the shader budget).
+    Result<std::vector<std::uint8_t>, LiveFailure> draw_level(std::string_view body,
+                                                              std::string_view uniforms);
+    // The 3 x 3 sample drawn by `body` with `uniforms`, rows top first.
+    Result<std::vector<std::uint8_t>, LiveFailure> sample(std::string_view body,
+                                                          std::string_view uniforms);
+
+    // The same for a caller that must not wait (the GUI thread): Unavailable
+    // at once, without asking, while another request is being served, or
+    // when the helper is not running with `body` in use; it never starts a
+    // helper.
+    Result<std::vector<std::uint8_t>, LiveFailure> sample_now(std::string_view body,
+                                                              std::string_view uniforms);
+    // Whether sample_now would ask the helper now.
+    [[nodiscard]] bool ready_for(std::string_view body);
+
+    // Kills the helper; every later request is Unavailable. For a game that
+    // is closing; from any thread.
+    void stop();
+
+    [[nodiscard]] LiveStats stats() const;
+    [[nodiscard]] const LiveLimits& limits() const { return limits_; }
+
+  private:
+    // The shared image, mapped here; the helper maps it by name.
+    struct Image {
+        void* address = nullptr;
+        std::size_t bytes = 0;
+    };
+
+    // A running helper with the current shader and a mapped image.
+    Status<LiveFailure> ready();
+    // One request and its one answer within `budget`; a missed deadline
+    // kills the helper.
+    Result<HelperMessage, LiveFailure> ask(const AnyRequest& request,
+                                           std::chrono::milliseconds budget);
+    Status<LiveFailure> expect_done(const AnyRequest& request, std::chrono::milliseconds budget);
+    Result<std::vector<std::uint8_t>, LiveFailure> ask_sample(std::string_view uniforms);
+    // The helper runs with `body` in use.
+    [[nodiscard]] bool holds(std::string_view body) const;
+    void unmap();
+
+    const LiveLimits limits_;
+    std::mutex mutex_;  // one request at a time
+    HelperProcess helper_;
+    std::optional<std::string> shader_;  // the body in use, once one is
+    bool shader_sent_ = false;           // the running helper has it
+    Image image_;
+    std::atomic<bool> stopped_{false};
+    mutable std::mutex stats_mutex_;
+    LiveStats stats_;
+};
+
+}  // namespace glintvale::shader_gate
