@@ -2,6 +2,7 @@
 // the button does something, and the notices that say where the file went or
 // why there is none.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "recording-names";
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("recording-names-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     // 2026-12-17 22:58:09 UTC.
@@ -40,7 +42,7 @@ TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
 class Recordings : public Update {
   protected:
     void SetUp() override {
-        data_ = fs::path(::testing::TempDir()) / "recordings-data";
+        data_ = fs::path(::testing::TempDir()) / ("recordings-data-" + std::to_string(::getpid()));
         fs::remove_all(data_);
         GameSetup setup;
         setup.data_folder = data_;

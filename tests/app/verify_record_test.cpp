@@ -6,6 +6,7 @@
 // cannot be written say what is wrong and leave nothing behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -48,7 +49,8 @@ Outcome run_verify(const std::string& arguments) {
 }
 
 fs::path fresh_folder(const std::string& name) {
-    const fs::path folder = fs::path(::testing::TempDir()) / name;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

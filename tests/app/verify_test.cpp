@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -57,7 +58,8 @@ Outcome run_verify(const std::string& arguments, const std::string& environment 
 }
 
 std::string shader_file(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      (name + "-" + std::to_string(::getpid()));
     std::ofstream(path) << text;
     return path.string();
 }
@@ -108,7 +110,8 @@ TEST(Verify, ARunThatDoesNotClearSaysWhereTheCharacterEnded) {
 }
 
 TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
-    const auto data = std::filesystem::path(::testing::TempDir()) / "verify-saved-data";
+    const auto data = std::filesystem::path(::testing::TempDir()) /
+                      ("verify-saved-data-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     const auto folder = data / "glintvale";
     const auto text = std::string(glintvale::level::solution(glintvale::level::LevelName::Cliff));
@@ -142,7 +145,8 @@ TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
 // that blocks anyway (status 124).
 TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(::testing::TempDir()) / "verify-not-regular";
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("verify-not-regular-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "a-folder");
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +83,26 @@ class WindowTest : public ::testing::Test {
         ASSERT_EQ(drawn, count);
     }
 
+    // Draws frames with `callback` until a screenshot shows `expected` at
+    // (px, py) of the window, for at most 20 s, and returns the last
+    // screenshot. The presents travel on an X connection of their own, so a
+    // loaded server may show a frame well after it was drawn, and a window
+    // just opened may not be on the screen yet.
+    std::optional<testing::Screenshot> shot_showing(const FrameCallback& callback,
+                                                    const char* name, int px, int py,
+                                                    Rgb8 expected) {
+        std::optional<testing::Screenshot> shot;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            ui->frame(callback);
+            ui->window().sync_presents();
+            shot = testing::take_screenshot(screenshot_path(name));
+            const auto [x, y] = origin();
+            if (shot && shot->at(x + px, y + py) == expected) return shot;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return shot;
+    }
+
     // The window's top left corner on the screen.
     std::pair<int, int> origin() const {
         int x = 0;
@@ -114,16 +136,18 @@ TEST_F(WindowTest, OpensTheGameWindowInTheDarkTheme) {
     ASSERT_NO_FATAL_FAILURE(frames(k_frames_to_settle, game_like_widgets));
     EXPECT_EQ(ui->window().configured_size(), (Extent{1920, 1080}));
 
-    ASSERT_TRUE(testing::save_screen(GLINTVALE_PREVIEW_FILE));
-    const auto shot = testing::take_screenshot(screenshot_path("dark_theme"));
+    // The danger button's middle, left of its centred label.
+    const Rgb8 danger = to_rgb8(palette::k_danger);
+    const auto shot =
+        shot_showing(game_like_widgets, "dark_theme", 40 + 20 + 20, 40 + 120 + 40, danger);
     ASSERT_TRUE(shot);
+    ASSERT_TRUE(testing::save_screen(GLINTVALE_PREVIEW_FILE));
     ASSERT_EQ(shot->width, 1920);
     const auto [x, y] = origin();
     const Rgb8 background = to_rgb8(palette::k_background);
     EXPECT_EQ(shot->at(x + 1000, y + 600), background);
     EXPECT_EQ(shot->at(x + 1919, y + 1079), background);
-    // The danger button's middle, left of its centred label.
-    EXPECT_EQ(shot->at(x + 40 + 20 + 20, y + 40 + 120 + 40), to_rgb8(palette::k_danger));
+    EXPECT_EQ(shot->at(x + 40 + 20 + 20, y + 40 + 120 + 40), danger);
 }
 
 TEST_F(WindowTest, DrawsTheApplicationsGpuWorkBeneathImGui) {
@@ -141,10 +165,16 @@ TEST_F(WindowTest, DrawsTheApplicationsGpuWorkBeneathImGui) {
     }));
     EXPECT_EQ(with_encoder, k_frames_to_settle);
 
-    const auto shot = testing::take_screenshot(screenshot_path("gpu_work"));
+    const auto& first = testing::k_known_probes[0];
+    const Rgb8 shows[] = {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}};
+    const auto shot = shot_showing(
+        [](Frame& frame) {
+            fill_green(frame);
+            testing::known_window();
+        },
+        "gpu_work", static_cast<int>(first.x), static_cast<int>(first.y), shows[first.shows]);
     ASSERT_TRUE(shot);
     const auto [x, y] = origin();
-    const Rgb8 shows[] = {{0, 255, 0}, {255, 0, 0}, {0, 0, 255}};
     for (const auto& probe : testing::k_known_probes) {
         EXPECT_EQ(shot->at(x + static_cast<int>(probe.x), y + static_cast<int>(probe.y)),
                   shows[probe.shows])
@@ -176,12 +206,12 @@ TEST_F(WindowTest, ResizingReconfiguresTheSurface) {
         EXPECT_EQ(ui->window().configure_count(), configured_before + 1);
         ASSERT_NO_FATAL_FAILURE(frames(2, fill_green));
 
-        const auto shot = testing::take_screenshot(screenshot_path("resized"));
+        const int corner_x = static_cast<int>(size.width) - 2;
+        const int corner_y = static_cast<int>(size.height) - 2;
+        const auto shot = shot_showing(fill_green, "resized", corner_x, corner_y, {0, 255, 0});
         ASSERT_TRUE(shot);
         const auto [x, y] = origin();
-        EXPECT_EQ(
-            shot->at(x + static_cast<int>(size.width) - 2, y + static_cast<int>(size.height) - 2),
-            (Rgb8{0, 255, 0}))
+        EXPECT_EQ(shot->at(x + corner_x, y + corner_y), (Rgb8{0, 255, 0}))
             << "the new bottom right corner at " << size.width << " x " << size.height;
     }
 }
@@ -304,7 +334,7 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
     const auto code = shader::validate_shader(k_halves_shader);
     ASSERT_TRUE(code) << code.error().text;
     Halves halves{&code.value(), &pipelines_made, &bounds};
-    ASSERT_NO_FATAL_FAILURE(frames(3, [&](Frame& frame) {
+    const FrameCallback layout = [&](Frame& frame) {
         bounds.clear();
         ImGui::SetNextWindowPos({0.0F, 0.0F});
         ImGui::SetNextWindowSize({800.0F, 600.0F});
@@ -326,7 +356,11 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
         ImGui::End();
         ImGui::PopStyleColor();
         ImGui::PopStyleVar(2);
-    }));
+    };
+    ASSERT_NO_FATAL_FAILURE(frames(3, layout));
+    // The top half of the whole widget is green once the frames are shown.
+    const auto shot = shot_showing(layout, "custom_widgets", 100, 60, {0, 255, 0});
+    ASSERT_TRUE(shot);
     EXPECT_EQ(pipelines_made, 1);
     ASSERT_EQ(bounds.size(), 3U);
     EXPECT_EQ(bounds[0].visible, (PixelRect{50, 50, 100, 100}));
@@ -334,8 +368,6 @@ TEST_F(WindowTest, CustomWidgetsDrawInTheirLayoutRectangles) {
     EXPECT_FLOAT_EQ(bounds[1].area.height, 200.0F);
     EXPECT_EQ(bounds[2].visible, (PixelRect{500, 50, 100, 100}));
 
-    const auto shot = testing::take_screenshot(screenshot_path("custom_widgets"));
-    ASSERT_TRUE(shot);
     const auto [x, y] = origin();
     const Rgb8 green{0, 255, 0};
     const Rgb8 blue{0, 0, 255};
