@@ -239,7 +239,6 @@ class CodeContent {
     [[nodiscard]] ViewPosition position_in_row(int index, float cell) const;
 
     [[nodiscard]] bool can_undo() const { return !undo_.empty(); }
-    [[nodiscard]] bool can_redo() const { return !redo_.empty(); }
     // Grows each time the text changes (undo and redo included).
     [[nodiscard]] std::uint64_t revision() const { return revision_; }
 
