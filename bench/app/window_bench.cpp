@@ -78,9 +78,22 @@ std::shared_ptr<shader_gate::Gate> make_gate() {
     return std::make_shared<shader_gate::Gate>(bench::gate_launcher());
 }
 
+// As the game puts itself together: the level drawn and sampled in live
+// helpers. GLINTVALE_BENCH_IN_PROCESS=1 draws and samples in this process
+// instead, as the game did before, for the comparison.
+bool in_process() {
+    const char* value = std::getenv("GLINTVALE_BENCH_IN_PROCESS");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
 app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
+    if (!in_process()) {
+        setup.live = app::LiveHelpers{
+            std::make_shared<shader_gate::LiveHelper>(bench::gate_launcher()),
+            std::make_shared<shader_gate::LiveHelper>(bench::gate_launcher())};
+    }
     return setup;
 }
 
@@ -109,7 +122,9 @@ Seen observe(const app::Glintvale& state, const GameRuntime& runtime) {
     seen.cursor = state.code.cursor();
     seen.shader_version = state.scene.frag_shader().version;
     seen.font = ui::find_font(app::k_font_family, 24.0F) != nullptr;
-    seen.sampler = state.sampler.has_value();
+    seen.sampler = state.setup.live ? state.setup.live.sampler->ready_for(state.compiled_text) &&
+                                          state.scene.level_picture().has_value()
+                                    : state.sampler.has_value();
     seen.running = std::holds_alternative<automaton::Running>(state.run_state);
     seen.stopped = std::holds_alternative<automaton::Stopped>(state.run_state);
     seen.inspected = state.inspection.has_value();

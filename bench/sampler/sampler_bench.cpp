@@ -3,7 +3,9 @@
 // run and interleaved with it: the same 16-byte uniform write, 3 x 3 render,
 // copy into a 256-byte-row buffer, map and read with bare Dawn calls, built
 // once without our pipeline or sampler classes. Reports both medians in
-// microseconds and their ratio.
+// microseconds and their ratio. Beside it the same sample from the live
+// helper process the window uses, against the same floor, and the helper's
+// whole-level picture handed over through shared memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
+#include "shader_gate/helper/serve.hpp"
+#include "shader_gate/live.hpp"
 #include "support/offscreen.hpp"
 
 namespace {
@@ -268,6 +272,78 @@ void BM_SampleRoundTrip(benchmark::State& state) {
     state.counters["ratio_to_floor"] = floor_median > 0.0 ? sampler_median / floor_median : 0.0;
 }
 BENCHMARK(BM_SampleRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The same sample as the window takes it: from the live helper, a process
+// of its own (shader_gate/live.hpp), the uniforms and the pixels framed over
+// a socket; against the same bare floor, interleaved.
+void BM_HelperSampleRoundTrip(benchmark::State& state) {
+    const level::Level ramp = level::get(level::LevelName::Ramp);
+    const std::string body(ramp.solution);
+    shader_gate::LiveHelper helper(shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}));
+    BareRoundTrip floor(ramp.solution);
+    if (!floor.ready()) {
+        state.SkipWithError("no Vulkan device, or the Ramp solution does not compile");
+        return;
+    }
+    if (auto used = helper.use_shader(body); !used) {
+        state.SkipWithError(used.error().text.c_str());
+        return;
+    }
+    std::vector<double> helper_times;
+    std::vector<double> floor_times;
+    std::array<std::uint8_t, 36> floor_bytes{};
+    std::uint32_t x = 0;
+    for (auto _ : state) {
+        automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
+        const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.5F, character);
+
+        state.PauseTiming();
+        const auto floor_start = Clock::now();
+        floor.run(uniforms, floor_bytes);
+        floor_times.push_back(elapsed_us(floor_start, Clock::now()));
+        benchmark::DoNotOptimize(floor_bytes);
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        auto pixels = helper.sample_now(body, shader_gate::uniform_bytes(uniforms));
+        helper_times.push_back(elapsed_us(start, Clock::now()));
+        if (!pixels) {
+            state.SkipWithError(pixels.error().text.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(pixels);
+    }
+    const double helper_median = median_us(helper_times);
+    const double floor_median = median_us(floor_times);
+    state.counters["helper_median_us"] = helper_median;
+    state.counters["floor_median_us"] = floor_median;
+    state.counters["ratio_to_floor"] = floor_median > 0.0 ? helper_median / floor_median : 0.0;
+}
+BENCHMARK(BM_HelperSampleRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// One whole level drawn by the live helper and handed over through shared
+// memory (4 MB), as the window asks for one after every change.
+void BM_HelperLevelPicture(benchmark::State& state) {
+    const level::Level ramp = level::get(level::LevelName::Ramp);
+    const std::string body(ramp.solution);
+    shader_gate::LiveHelper helper(shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}));
+    if (auto used = helper.use_shader(body); !used) {
+        state.SkipWithError(used.error().text.c_str());
+        return;
+    }
+    std::uint32_t x = 0;
+    for (auto _ : state) {
+        automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
+        auto level =
+            helper.draw_level(body, shader_gate::uniform_bytes(sampler::uniforms_for(0.5F, character)));
+        if (!level) {
+            state.SkipWithError(level.error().text.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(level);
+    }
+}
+BENCHMARK(BM_HelperLevelPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
