@@ -135,9 +135,12 @@ INSTANTIATE_TEST_SUITE_P(Table, GateVerdicts, ::testing::ValuesIn(judged_bodies(
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Gate, KillsAHelperStuckInADrawAndStartsAFreshOne) {
-    // A compile budget no busy machine misses: the fresh helper's first text
-    // must be judged on its draw alone.
-    Gate gate(k_helper, {}, Limits{.compile_budget = std::chrono::seconds(10)});
+    // A compile budget no busy machine misses, so that the fresh helper's
+    // first text is judged on its draw alone, and a draw budget that a solid
+    // colour never misses on one, where a billion steps a pixel still do.
+    Gate gate(k_helper, {},
+              Limits{.compile_budget = std::chrono::seconds(10),
+                     .draw_budget = std::chrono::seconds(2)});
     auto slow = check_async(gate, std::string(test_shaders::k_billion_loop));
     const auto verdict = within_hang_limit(slow);
     ASSERT_TRUE(verdict) << "no verdict within " << k_hang.count() << " s";
@@ -198,7 +201,10 @@ TEST(Gate, AHelperThatDiesOnATextRefusesThatText) {
 }
 
 TEST(Gate, TheNewestWaitingCheckWins) {
-    Gate gate(k_helper, {});
+    // Budgets a solid colour never misses on a busy machine.
+    Gate gate(k_helper, {},
+              Limits{.compile_budget = std::chrono::seconds(10),
+                     .draw_budget = std::chrono::seconds(2)});
     auto slow = check_async(gate, std::string(test_shaders::k_billion_loop));
     ASSERT_TRUE(eventually([&] { return gate.stats().requests_sent == 1; }));
     auto middle = check_async(gate, test_shaders::solid("1.0, 0.0, 0.0, 1.0"));
@@ -216,7 +222,11 @@ TEST(Gate, TheNewestWaitingCheckWins) {
 }
 
 TEST(Gate, AnswersTheSameTextAgainFromItsCache) {
-    Gate gate(k_helper, {}, Limits{.cached_verdicts = 2});
+    // Budgets no busy machine misses: every text here is accepted or broken.
+    Gate gate(k_helper, {},
+              Limits{.compile_budget = std::chrono::seconds(10),
+                     .draw_budget = std::chrono::seconds(2),
+                     .cached_verdicts = 2});
     const std::string broken = test_shaders::solid("colour");
     const std::string red = test_shaders::solid("1.0, 0.0, 0.0, 1.0");
     const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");

@@ -52,7 +52,10 @@ TEST(Zygote, ForksHelpersThatAreThisProcesssOwnChildren) {
 TEST(Zygote, AGateOnItReplacesAKilledHelper) {
     auto zygote = Zygote::start(serve_standard_streams);
     ASSERT_TRUE(zygote) << zygote.error();
-    Gate gate(Zygote::launcher(zygote.value()), Limits{.compile_budget = 10s});
+    // Budgets a solid colour never misses on a busy machine, where a billion
+    // steps a pixel still do.
+    Gate gate(Zygote::launcher(zygote.value()),
+              Limits{.compile_budget = 10s, .draw_budget = 2s});
     auto slow = std::async(std::launch::async, [&] {
         return gate.check(test_shaders::k_billion_loop);
     });
