@@ -461,6 +461,11 @@ void open_edit_mode(Glintvale& state, EditMode edit) {
 
 Task play_draft(Glintvale& state) {
     if (!state.edit) return {};
+    // A draft not yet begun is nothing to keep: Play just leaves.
+    if (!state.edit->draft.start && state.edit->draft.goals.empty()) {
+        state.edit.reset();
+        return {};
+    }
     auto done = level::draft::finished(state.edit->draft);
     if (auto* lacking = std::get_if<std::string>(&done)) {
         state.edit->problem = std::move(*lacking);

@@ -87,8 +87,9 @@ TEST_F(OwnLevels, ALevelMadeInTheEditModeIsKeptPlayedAndClearedWithItsOwnBest) {
     send(message::NewLevel{});
     ASSERT_TRUE(game().edit);
     send(message::PlayDraft{});
-    ASSERT_TRUE(game().edit) << "a draft without a start is no level";
-    EXPECT_EQ(game().edit->problem, "Click the level to place the start.");
+    EXPECT_FALSE(game().edit) << "Play leaves a draft not yet begun, keeping nothing";
+    EXPECT_TRUE(game().saves.own.empty());
+    send(message::NewLevel{});
     click(200, 800);
     send(message::PlayDraft{});
     EXPECT_EQ(game().edit->problem, "Click the level to add a goal.");
