@@ -5,12 +5,19 @@
 
 namespace glintvale::gpu {
 
-WGPUBindGroupLayoutEntry uniform_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
-                                              std::uint64_t min_size) {
+WGPUBindGroupLayoutEntry buffer_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
+                                             WGPUBufferBindingType type) {
     WGPUBindGroupLayoutEntry entry{};
     entry.binding = binding;
     entry.visibility = visibility;
-    entry.buffer.type = WGPUBufferBindingType_Uniform;
+    entry.buffer.type = type;
+    return entry;
+}
+
+WGPUBindGroupLayoutEntry uniform_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
+                                              std::uint64_t min_size) {
+    WGPUBindGroupLayoutEntry entry =
+        buffer_layout_entry(binding, visibility, WGPUBufferBindingType_Uniform);
     entry.buffer.minBindingSize = min_size;
     return entry;
 }

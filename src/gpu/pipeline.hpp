@@ -59,6 +59,9 @@ class RenderPipelineBuilder {
 };
 
 // Bind-group layout entries by what sets each apart; everything else zero.
+// A buffer of `type` (uniform, storage, read-only storage).
+WGPUBindGroupLayoutEntry buffer_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
+                                             WGPUBufferBindingType type);
 // A uniform buffer; a `min_size` of 0 leaves the size to the draw.
 WGPUBindGroupLayoutEntry uniform_layout_entry(std::uint32_t binding, WGPUShaderStage visibility,
                                               std::uint64_t min_size = 0);

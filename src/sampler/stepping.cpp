@@ -71,11 +71,7 @@ std::span<const std::byte> bytes_of(std::span<const T> values) {
 }
 
 WGPUBindGroupLayoutEntry buffer_layout(std::uint32_t binding, WGPUBufferBindingType type) {
-    WGPUBindGroupLayoutEntry entry{};
-    entry.binding = binding;
-    entry.visibility = WGPUShaderStage_Compute;
-    entry.buffer.type = type;
-    return entry;
+    return gpu::buffer_layout_entry(binding, WGPUShaderStage_Compute, type);
 }
 
 WGPUBindGroupEntry buffer_entry(std::uint32_t binding, WGPUBuffer buffer) {
@@ -141,19 +137,11 @@ Result<Stepper> Stepper::create(const quadpipeline::GpuDevice& gpu, std::string_
         buffer_layout(4, WGPUBufferBindingType_ReadOnlyStorage),
         buffer_layout(5, WGPUBufferBindingType_Storage),
     };
-    WGPUBindGroupLayoutDescriptor group_layout{};
-    group_layout.label = gpu::view("Sampler stepping bind group layout");
-    group_layout.entryCount = layout_entries.size();
-    group_layout.entries = layout_entries.data();
-    stepper.bind_group_layout_ =
-        gpu::BindGroupLayout::adopt(wgpuDeviceCreateBindGroupLayout(device, &group_layout));
-    WGPUBindGroupLayout layouts[] = {stepper.bind_group_layout_.get()};
-    WGPUPipelineLayoutDescriptor pipeline_layout{};
-    pipeline_layout.label = gpu::view("Sampler stepping pipeline layout");
-    pipeline_layout.bindGroupLayoutCount = 1;
-    pipeline_layout.bindGroupLayouts = layouts;
-    stepper.pipeline_layout_ =
-        gpu::PipelineLayout::adopt(wgpuDeviceCreatePipelineLayout(device, &pipeline_layout));
+    stepper.bind_group_layout_ = gpu::create_bind_group_layout(
+        device, "Sampler stepping bind group layout", layout_entries);
+    const WGPUBindGroupLayout group_layout = stepper.bind_group_layout_.get();
+    stepper.pipeline_layout_ = gpu::create_pipeline_layout(
+        device, "Sampler stepping pipeline layout", std::span(&group_layout, 1));
 
     const std::array<WGPUBindGroupEntry, 6> group_entries = {
         buffer_entry(0, stepper.params_.get()),         buffer_entry(1, stepper.times_.get()),
