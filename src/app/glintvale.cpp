@@ -201,8 +201,12 @@ Task compile(Glintvale& state, message::Compile message) {
         case Kind::Accepted: {
             Task kept = judged.text == state.compiled_text ? compile_succeeded(state)
                                                            : compile_here(state, judged.text);
-            if (judged.picture && judged.text == state.compiled_text) {
-                show_picture(state, std::move(judged.picture));
+            if (judged.text == state.compiled_text) {
+                if (judged.picture) {
+                    show_picture(state, std::move(judged.picture));
+                } else {
+                    want_picture(state, state.scene.uniforms());
+                }
             }
             verdict_settled(state);
             return kept;

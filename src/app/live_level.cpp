@@ -59,8 +59,10 @@ void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
     }
     auto level = live.drawer->draw_level(judged.text, shader_gate::uniform_bytes(uniforms));
     if (!level) {
-        spdlog::debug("the text's first picture failed: {}", level.error().text);
-        judged.verdict = verdict_for(level.error());
+        // The gate has judged what the text costs to draw: a first picture
+        // late on a busy machine refuses nothing, and is asked for again.
+        spdlog::warn("The text's first picture failed: {}", level.error().text);
+        if (level.error().kind != Kind::TooSlow) judged.verdict = verdict_for(level.error());
         return;
     }
     judged.picture = shared(std::move(level).value());

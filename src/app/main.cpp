@@ -99,9 +99,13 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
 int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate,
          const std::filesystem::path& program, const shader_gate::Launcher& launcher) {
     app::GameSetup setup = game_setup(gate, program);
-    // The window's level and samples are drawn in helpers too.
-    setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(launcher),
-                                  std::make_shared<shader_gate::LiveHelper>(launcher)};
+    // The window's level and samples are drawn in helpers too. A screenshot
+    // of the first frames shows the start-up level, the node graph's own
+    // shader, drawn here: a picture from a helper could still be on its way.
+    if (!options.run.screenshot) {
+        setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(launcher),
+                                      std::make_shared<shader_gate::LiveHelper>(launcher)};
+    }
     const app::LiveHelpers live = setup.live;
     if (!setup.data_folder) {
         spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
@@ -115,8 +119,10 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
     const auto ran = ui::run_application(settings, runtime, application, options.run);
     runtime.dispatch(app::message::WindowClosed{});
     gate->stop();
-    live.drawer->stop();
-    live.sampler->stop();
+    if (live) {
+        live.drawer->stop();
+        live.sampler->stop();
+    }
     if (!ran) {
         spdlog::error("{}", ran.error());
         return EXIT_FAILURE;

@@ -36,11 +36,12 @@ struct LiveLimits {
     // at its first draw, which on a machine busy with other work can take
     // seconds.
     std::chrono::milliseconds shader_budget{8000};
-    // One whole-level draw and its hand-over. The gate lets through shaders
-    // that draw the level within a quarter of a second; eight times that
-    // leaves room for a busy machine, and a shader slower still stalls
-    // nothing but the level it would show.
-    std::chrono::milliseconds level_budget{2000};
+    // One whole-level draw and its hand-over, some 10 ms normally. The gate
+    // lets through shaders that draw the level within a quarter of a
+    // second; sixteen times that leaves room for a machine busy with other
+    // work (over 2 s were seen), and a shader slower still stalls nothing
+    // but the level it would show.
+    std::chrono::milliseconds level_budget{4000};
     // One 3 x 3 sample, which the game waits for: a fraction of a
     // millisecond normally, but a quarter of a second was seen on a machine
     // busy with other work. A shader turning slow is caught by the level
