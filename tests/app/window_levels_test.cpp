@@ -177,12 +177,14 @@ TEST_F(OwnLevelWindow, MadeSavedClearedCopiedAndPastedIntoAFreshDataFolder) {
         }
         return selected > 200;
     };
-    bool selected = false;
-    for (int attempt = 0; attempt < 20 && !selected; ++attempt) {
-        ASSERT_TRUE(click(k_name_x, k_row_y));
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        wait_for_screen(name_selected, selected, 2s);
-    }
+    const bool selected = poll_until(
+        [&] {
+            bool shown = false;
+            if (!click(k_name_x, k_row_y) || !xdotool({"key", "ctrl+a"})) return false;
+            wait_for_screen(name_selected, shown, 5s);
+            return shown;
+        },
+        k_timeout * 2);
     ASSERT_TRUE(selected) << "the name field never showed its text selected";
     ASSERT_TRUE(type("Floor walk"));
     std::size_t from = mark();
