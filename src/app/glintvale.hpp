@@ -132,7 +132,24 @@ struct RunControls {
     std::optional<ui::Instant> last_frame;
 };
 
-inline constexpr std::array<std::uint32_t, 3> k_speeds{1, 4, 16};
+inline constexpr std::array<std::uint32_t, 4> k_speeds{1, 4, 16, 64};
+
+// With live helpers the run's steps are taken in the sampling helper, a
+// batch at a time off the GUI thread, and replayed here as they land: at
+// most one batch on its way; the steps that fall due meanwhile go into the
+// next. `epoch` rises whenever a batch on its way no longer fits the run
+// (Run, Stop, Pause, another level), so that its steps are dropped.
+struct RunBatches {
+    bool in_flight = false;
+    std::uint64_t epoch = 0;
+    // How the steps replayed so far were taken, for the log and benchmarks.
+    struct Counts {
+        std::uint64_t batches = 0;
+        std::uint64_t steps = 0;
+        std::uint64_t computed_ahead = 0;  // by the stepping kernel
+        std::uint64_t from_level = 0;      // from a static level read whole
+    } counts;
+};
 
 // A changed text waiting for the gate's verdict. The run stopped when the
 // text changed; a Run asked for meanwhile starts once the text is in force,
@@ -146,6 +163,18 @@ struct Inspection {
     level::PixelPosition pixel;
     automaton::Rgba rgba{};
     bool solid = false;
+};
+
+// With live helpers the inspector's reads go to the sampling helper off the
+// GUI thread: the pixel under the pointer, at most one read on its way, and
+// what the read shown or on its way was asked with (the text's generation
+// and the uniforms), so that a pixel is read again only when what it shows
+// may have changed.
+struct InspectorReads {
+    std::optional<level::PixelPosition> pointer;
+    bool in_flight = false;
+    std::uint64_t generation = 0;
+    std::string uniforms;
 };
 
 // The window's recordings of a run: one at a time, and the line about the
@@ -207,6 +236,10 @@ struct Glintvale {
     // its kernel runs on.
     sampler::StepsAhead steps_ahead;
     Recordings recordings;
+    // With live helpers: the run's batches of steps and the inspector's
+    // reads.
+    RunBatches run_batches;
+    InspectorReads inspector;
 };
 
 // The fixed texts of the game.

@@ -9,6 +9,9 @@
 //   'M' | name                   map the shared level image of that name (MapImage)
 //   'L' | uniforms               draw the whole level into the image (DrawLevel)
 //   'P' | uniforms               draw the 3 x 3 sample and send it (SampleAt)
+//   'A' | x u32 | y u32 | facing left u8 | character size f32 | first step u32 |
+//         count u32 | ahead u8 | work budget in microseconds u32
+//                                take steps of a run and send them (StepRun)
 //
 // The uniforms are the level uniforms' bytes as the GPU reads them; the
 // client never looks inside. The helper answers with payloads that open with
@@ -22,14 +25,20 @@
 //                                stands for none
 //   'D'                          done: the shader is in use, the image mapped or drawn
 //   'B' | bytes                  the sample's pixels, rows top first
+//   'T' | from level u8 | computed ahead u32 | count u32 | count records | text
+//                                the steps taken (Steps); each record is x u32, y u32
+//                                and the 36 bytes of the 3 x 3 seen there; the text says
+//                                why the steps were not computed ahead, or is empty
 //
 // For each Request the helper sends at most one 'C', then exactly one 'V'.
 // UseShader, MapImage and DrawLevel get a 'D', or a 'V' that says why not
 // (CompileError for a body, Unavailable when the device is gone); SampleAt a
-// 'B' or such a 'V'.
+// 'B' or such a 'V', StepRun a 'T' or such a 'V'. Numbers are little-endian;
+// a float travels as its bits.
 // Plain data and parsing: depends on the verdict and the standard library.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/result.hpp"
 #include "shader_gate/verdict.hpp"
@@ -90,7 +100,25 @@ struct SampleAt {
     std::string uniforms;
     bool operator==(const SampleAt&) const = default;
 };
-using AnyRequest = std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt>;
+// Steps of a run, taken where the shader runs: from the character at (x, y)
+// facing as given, steps first_step, first_step + 1, ... each read with the
+// step's own time and the character where it stands then, and the character
+// moved by the automaton's rule, as the game itself would take them. At most
+// `count`, fewer once the steps have taken `work_budget` (none: no limit);
+// `ahead` lets a text that moves the level have them computed ahead, many
+// per GPU round trip, with the very bytes a step-by-step read gives.
+struct StepRun {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    bool facing_left = false;
+    float character_size = 0.0F;
+    std::uint32_t first_step = 1;
+    std::uint32_t count = 0;
+    bool ahead = false;
+    std::chrono::microseconds work_budget{0};
+    bool operator==(const StepRun&) const = default;
+};
+using AnyRequest = std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt, StepRun>;
 
 std::string encode_request(const AnyRequest& request);
 Result<AnyRequest> decode_any_request(std::string_view payload);
@@ -115,7 +143,25 @@ struct Pixels {
     std::string bytes;
     bool operator==(const Pixels&) const = default;
 };
-using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels>;
+// The bytes of a 3 x 3 sample: rows top first, RGBA8.
+inline constexpr std::size_t k_step_sample_bytes = 36;
+// One step taken: where the character stood, and what it saw there.
+struct StepRecord {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::array<std::uint8_t, k_step_sample_bytes> pixels{};
+    bool operator==(const StepRecord&) const = default;
+};
+// The answer to StepRun: the steps in order, and how they were taken.
+struct Steps {
+    bool from_level = false;           // read from the level read back whole (a static text)
+    std::uint32_t computed_ahead = 0;  // how many the stepping kernel computed
+    std::vector<StepRecord> records;
+    // Asked ahead for a text the kernel cannot take: why not.
+    std::string not_ahead;
+    bool operator==(const Steps&) const = default;
+};
+using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels, Steps>;
 
 std::string encode_message(const HelperMessage& message);
 Result<HelperMessage> decode_message(std::string_view payload);

@@ -55,20 +55,14 @@ void LiveHelper::unmap() {
 
 Status<LiveFailure> LiveHelper::use_shader(std::string_view body) {
     std::lock_guard lock(mutex_);
-    if (!shader_ || *shader_ != body) {
-        shader_ = std::string(body);
-        shader_sent_ = false;
-    }
+    put_in_use(body);
     return ready();
 }
 
 Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::string_view body,
                                                                       std::string_view uniforms) {
     std::lock_guard lock(mutex_);
-    if (!shader_ || *shader_ != body) {
-        shader_ = std::string(body);
-        shader_sent_ = false;
-    }
+    put_in_use(body);
     if (auto made = ready(); !made) return made.error();
     if (auto drawn = expect_done(DrawLevel{std::string(uniforms)}, limits_.level_budget); !drawn) {
         return drawn.error();
@@ -83,10 +77,7 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::strin
 Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample(std::string_view body,
                                                                   std::string_view uniforms) {
     std::lock_guard lock(mutex_);
-    if (!shader_ || *shader_ != body) {
-        shader_ = std::string(body);
-        shader_sent_ = false;
-    }
+    put_in_use(body);
     if (auto made = ready(); !made) return made.error();
     return ask_sample(uniforms);
 }
@@ -123,6 +114,49 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::ask_sample(std::strin
     }
     (void)helper_.end(true);
     return unavailable("The level helper answered a sample out of turn");
+}
+
+void LiveHelper::put_in_use(std::string_view body) {
+    if (!shader_ || *shader_ != body) {
+        shader_ = std::string(body);
+        shader_sent_ = false;
+    }
+}
+
+Status<LiveFailure> LiveHelper::ready_in_use(std::string_view body) {
+    if (shader_ && *shader_ != body) return unavailable("The level helper draws another text");
+    put_in_use(body);
+    return ready();
+}
+
+Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample_in_use(
+    std::string_view body, std::string_view uniforms) {
+    std::lock_guard lock(mutex_);
+    if (auto made = ready_in_use(body); !made) return made.error();
+    return ask_sample(uniforms);
+}
+
+Result<Steps, LiveFailure> LiveHelper::step_run(std::string_view body, const StepRun& request) {
+    std::lock_guard lock(mutex_);
+    if (auto made = ready_in_use(body); !made) return made.error();
+    const auto work = std::chrono::ceil<std::chrono::milliseconds>(request.work_budget);
+    auto answer = ask(request, limits_.sample_budget + work);
+    if (!answer) {
+        LiveFailure failure = std::move(answer).error();
+        if (failure.kind == LiveFailure::Kind::TooSlow) failure.budget = limits_.sample_budget;
+        return failure;
+    }
+    if (auto* steps = std::get_if<Steps>(&answer.value())) {
+        std::lock_guard count(stats_mutex_);
+        stats_.steps += steps->records.size();
+        return std::move(*steps);
+    }
+    if (auto* verdict = std::get_if<Verdict>(&answer.value())) {
+        (void)helper_.end(false);
+        return unavailable(verdict->text);
+    }
+    (void)helper_.end(true);
+    return unavailable("The level helper answered a run's steps out of turn");
 }
 
 Status<LiveFailure> LiveHelper::ready() {

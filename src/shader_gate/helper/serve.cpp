@@ -26,6 +26,7 @@
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
 #include "shader_gate/framing.hpp"
+#include "shader_gate/helper/run_steps.hpp"
 #include "rules/level/level.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
@@ -198,6 +199,7 @@ class LiveDevice {
         // The driver compiles the pipeline at its first draw: here, within
         // this request's budget, rather than in the first sample of a run.
         if (!sampler_->sample()) return std::nullopt;
+        if (!run_steps_.use_shader(*sampler_, version_, use.body)) return std::nullopt;
         return Done{};
     }
 
@@ -240,6 +242,15 @@ class LiveDevice {
         return Pixels{std::string(pixels.value().begin(), pixels.value().end())};
     }
 
+    std::optional<HelperMessage> step_run(const StepRun& run) {
+        if (!sampler_ || !sampler_->shader_version()) {
+            return device_gone("The run cannot be stepped before its shader");
+        }
+        auto steps = run_steps_.take(*sampler_, run);
+        if (!steps) return std::nullopt;
+        return HelperMessage(std::move(*steps));
+    }
+
   private:
     static constexpr std::size_t image_bytes() {
         return std::size_t{level::k_side} * level::k_side * 4;
@@ -262,6 +273,7 @@ class LiveDevice {
 
     std::optional<sampler::Sampler> sampler_;
     std::uint32_t version_ = 0;
+    RunSteps run_steps_;
     void* image_ = nullptr;
 };
 
@@ -322,6 +334,7 @@ int serve(int in, int out) {
                 },
                 [&](const DrawLevel& draw) { return live.draw_level(draw); },
                 [&](const SampleAt& sample) { return live.sample_at(sample); },
+                [&](const StepRun& run) { return live.step_run(run); },
             },
             *request.value());
         if (!written) return k_broken_stream;
