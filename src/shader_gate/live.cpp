@@ -92,14 +92,6 @@ bool LiveHelper::ready_for(std::string_view body) {
     return lock.owns_lock() && holds(body);
 }
 
-Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample_now(std::string_view body,
-                                                                      std::string_view uniforms) {
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return unavailable("The level helper is busy");
-    if (!holds(body)) return unavailable("The level helper is not ready");
-    return ask_sample(uniforms);
-}
-
 Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::ask_sample(std::string_view uniforms) {
     auto answer = ask(SampleAt{std::string(uniforms)}, limits_.sample_budget);
     if (!answer) return answer.error();

@@ -107,13 +107,7 @@ class LiveHelper {
     // budget.
     Result<Steps, LiveFailure> step_run(std::string_view body, const StepRun& request);
 
-    // The same for a caller that must not wait (the GUI thread): Unavailable
-    // at once, without asking, while another request is being served, or
-    // when the helper is not running with `body` in use; it never starts a
-    // helper.
-    Result<std::vector<std::uint8_t>, LiveFailure> sample_now(std::string_view body,
-                                                              std::string_view uniforms);
-    // Whether sample_now would ask the helper now.
+    // Whether the helper runs with `body` in use and serves no request now.
     [[nodiscard]] bool ready_for(std::string_view body);
 
     // Kills the helper; every later request is Unavailable. For a game that
