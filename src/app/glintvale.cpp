@@ -521,14 +521,15 @@ Task paste_level(Glintvale& state, const std::string& text) {
     notify(state, "Checking that the pasted level's solution clears it...");
     return Task::perform(
         [check = state.setup.check_level, definition = std::move(definition)]() mutable -> Message {
-            auto refusal = check(definition);
-            return message::LevelChecked{std::move(definition), std::move(refusal)};
+            auto cleared = check(definition);
+            return message::LevelChecked{std::move(definition), std::move(cleared)};
         });
 }
 
 Task level_checked(Glintvale& state, message::LevelChecked& checked) {
-    if (checked.refusal) {
-        notify(state, "The pasted level was not kept: its solution " + *checked.refusal + ".");
+    if (!checked.cleared) {
+        notify(state,
+               "The pasted level was not kept: its solution " + checked.cleared.error() + ".");
         return {};
     }
     return adopt_level(state, std::move(checked.definition));

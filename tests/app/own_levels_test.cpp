@@ -201,9 +201,10 @@ TEST_F(OwnLevels, APastedLevelWithASolutionIsKeptOnlyOnceItClears) {
     std::vector<std::string> checked;
     std::optional<std::string> refusal = "does not clear it within 100000 steps";
     GameSetup setup;
-    setup.check_level = [&](const level::LevelDefinition& definition) {
+    setup.check_level = [&](const level::LevelDefinition& definition) -> Status<> {
         checked.push_back(definition.name);
-        return refusal;
+        if (refusal) return Error{*refusal};
+        return Ok{};
     };
     ASSERT_NO_FATAL_FAILURE(restart(setup));
     send(message::PasteLevel{with_solution});
