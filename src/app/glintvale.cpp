@@ -171,7 +171,7 @@ Task compile(Glintvale& state, message::Compile message) {
         return Task::perform([judge = state.setup.judge, live = state.setup.live,
                               uniforms = sampler::uniforms_for(state.shown_time, state.character),
                               text = std::move(text)]() -> Message {
-            JudgedText judged{text, judge(text), nullptr};
+            JudgedText judged{text, judge(text), nullptr, uniforms};
             if (live && judged.verdict.kind == shader_gate::Verdict::Kind::Accepted) {
                 put_in_live_helpers(live, judged, uniforms);
             }
@@ -204,6 +204,7 @@ Task compile(Glintvale& state, message::Compile message) {
             if (judged.text == state.compiled_text) {
                 if (judged.picture) {
                     show_picture(state, std::move(judged.picture));
+                    picture_asked(state, judged.drawn_with);
                 } else {
                     want_picture(state, state.scene.uniforms());
                 }
@@ -629,7 +630,10 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .steps_ahead = {},
         .recordings = {},
     };
-    if (state.setup.live) state.scene.draw_level_from_pictures();
+    if (state.setup.live) {
+        state.scene.draw_level_from_pictures();
+        first_picture_asked(state, uniforms);
+    }
     return {std::move(state), std::move(startup)};
 }
 

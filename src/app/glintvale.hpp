@@ -66,8 +66,14 @@ struct LiveHelpers {
 struct LevelDrawing {
     bool in_flight = false;
     std::optional<quadpipeline::Uniforms> wanted;
-    std::string last_asked;  // the uniforms' bytes last asked for
+    // The uniforms' bytes last asked for with the text in force; empty while
+    // none was asked for (or the last one failed).
+    std::string last_asked;
     std::uint64_t generation = 0;
+    // The text in force draws the same level whatever the time and wherever
+    // the character stands (shader::is_static): its one picture serves every
+    // step.
+    bool same_at_every_step = false;
     // Counts the runs started: a picture asked for during an earlier run
     // says nothing of this one's time.
     std::uint64_t run = 0;

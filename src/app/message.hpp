@@ -33,8 +33,10 @@ namespace glintvale::app {
 struct JudgedText {
     std::string text;
     shader_gate::Verdict verdict;
-    // With live helpers, for an accepted text: its level as they drew it.
+    // With live helpers, for an accepted text: its level as they drew it,
+    // with `drawn_with`.
     std::shared_ptr<const std::vector<std::uint8_t>> picture = nullptr;
+    quadpipeline::Uniforms drawn_with{};
 };
 
 namespace message {
