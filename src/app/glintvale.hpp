@@ -19,6 +19,7 @@
 #include "app/message.hpp"
 #include "app/saves.hpp"
 #include "app/trail.hpp"
+#include "base/result.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/level_image.hpp"
@@ -105,9 +106,9 @@ struct GameSetup {
     // sampler (the window).
     bool step_moving_levels_ahead = false;
     // Plays a pasted level's reference solution (off the GUI thread) to see
-    // that it clears the level: why not, or none when it does. Empty: a
+    // that it clears the level: Ok when it does, otherwise why not. Empty: a
     // pasted level is taken unchecked.
-    std::function<std::optional<std::string>(const level::LevelDefinition&)> check_level;
+    std::function<Status<>(const level::LevelDefinition&)> check_level;
 };
 
 // The edit mode of a level of the player's own, open on the right column.

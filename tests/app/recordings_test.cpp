@@ -2,13 +2,13 @@
 // the button does something, and the notices that say where the file went or
 // why there is none.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/recordings.hpp"
 #include "support/gif_reader.hpp"
+#include "support/scratch_folder.hpp"
 #include "update_fixture.hpp"
 
 namespace glintvale::app::testing {
@@ -17,10 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("recording-names-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const test_support::ScratchFolder scratch("recording-names");
+    const fs::path& folder = scratch.path();
     // 2026-12-17 22:58:09 UTC.
     const auto when = std::chrono::system_clock::from_time_t(1797548289);
     const std::vector<std::pair<std::string, std::string>> names{
@@ -36,19 +34,15 @@ TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
     fs::create_directories(folder / "ramp-20261217-225809-2.gif");
     EXPECT_EQ(recording_path(folder, "ramp", when),
               folder / "ramp-20261217-225809-3.gif");
-    fs::remove_all(folder);
 }
 
 class Recordings : public Update {
   protected:
     void SetUp() override {
-        data_ = fs::path(::testing::TempDir()) / ("recordings-data-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
         GameSetup setup;
         setup.data_folder = data_;
         ASSERT_NO_FATAL_FAILURE(start(std::move(setup)));
     }
-    void TearDown() override { fs::remove_all(data_); }
 
     std::vector<fs::path> recordings() const {
         std::vector<fs::path> found;
@@ -59,7 +53,9 @@ class Recordings : public Update {
         return found;
     }
 
-    fs::path data_;
+    test_support::ScratchFolder scratch_{"recordings-data"};
+    // The game's data folder, which it makes itself.
+    fs::path data_ = scratch_.path() / "data";
 };
 
 TEST_F(Recordings, RecordsTheShaderInForceAndSaysWhereTheFileWent) {
