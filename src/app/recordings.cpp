@@ -27,20 +27,26 @@ void remove_leftovers(const fs::path& path) {
     }
 }
 
-// The recording under way, followed to its end in the helper.
+// The recording under way, followed to its end in the helper. Logged here:
+// a recording ended by the window closing has no one to read its message.
 message::Recorded follow(shader_gate::RecordingHelper& helper, const shader_gate::RecordRun& run) {
     const fs::path path = run.path;
     auto written = helper.record(run);
     if (written) {
-        spdlog::debug("recording {}: {} frames, {} bytes", path.string(), written.value().frames,
-                      written.value().bytes);
+        spdlog::debug("recording {} holds {} frames in {} bytes", path.string(),
+                      written.value().frames, written.value().bytes);
+        spdlog::debug("recorded {}", path.string());
         return message::Recorded{path, std::nullopt};
     }
     const shader_gate::RecordingFailure& failure = written.error();
     remove_leftovers(path);
     // A helper ended after its file took the name wrote it whole.
     std::error_code error;
-    if (fs::is_regular_file(path, error)) return message::Recorded{path, std::nullopt};
+    if (fs::is_regular_file(path, error)) {
+        spdlog::debug("recorded {}", path.string());
+        return message::Recorded{path, std::nullopt};
+    }
+    spdlog::warn("recording {} failed: {}", path.string(), failure.text);
     return message::Recorded{path, failure.text,
                              failure.kind == shader_gate::RecordingFailure::Kind::Stopped};
 }
@@ -120,18 +126,12 @@ void recording_done(Recordings& recordings, const message::Recorded& recorded) {
     recordings.busy = false;
     recordings.under_way.reset();
     if (recorded.stopped) {
-        spdlog::warn("recording {} failed: {}", recorded.path.string(),
-                     recorded.error.value_or("stopped"));
         recordings.notice = "Recording stopped: nothing was written";
-        return;
-    }
-    if (recorded.error) {
-        spdlog::warn("recording {} failed: {}", recorded.path.string(), *recorded.error);
+    } else if (recorded.error) {
         recordings.notice = "Could not record: " + *recorded.error;
-        return;
+    } else {
+        recordings.notice = "Recorded to " + recorded.path.string();
     }
-    spdlog::debug("recorded {}", recorded.path.string());
-    recordings.notice = "Recorded to " + recorded.path.string();
 }
 
 }  // namespace glintvale::app

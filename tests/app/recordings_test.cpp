@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "app/helper.hpp"
 #include "app/recordings.hpp"
@@ -88,10 +91,21 @@ class Recordings : public Update {
         runtime_->process_pending();
     }
 
-    // Handles messages until the recording under way has finished.
+    // Handles messages until the recording under way has finished. One that
+    // is not over within two minutes never will be (the deadlines of these
+    // tests are seconds or hours): the test fails, and ends here, since the
+    // game's tasks would be waited for without end.
     void await_recording() {
+        const auto until = std::chrono::steady_clock::now() + 120s;
         while (game().recordings.busy) {
-            ASSERT_TRUE(runtime_->wait_and_process()) << "the recording's task vanished";
+            runtime_->process_pending();
+            if (!game().recordings.busy) break;
+            if (std::chrono::steady_clock::now() > until) {
+                ADD_FAILURE() << "the recording did not end";
+                std::fflush(stdout);
+                std::_Exit(EXIT_FAILURE);
+            }
+            std::this_thread::sleep_for(10ms);
         }
     }
 

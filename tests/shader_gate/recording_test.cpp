@@ -131,8 +131,9 @@ TEST_F(Recording, EndsWithoutAFileForEachWayAHelperFails) {
         {"hang", 1500ms, 60s, Kind::Stalled,
          "no frame was drawn for 1500 ms, so the recording was stopped (the shader draws too "
          "slowly)"},
-        // Progress keeps no recording going for ever.
-        {"crawl", 20s, 2s, Kind::TooLong, "the recording took longer than 2 s, so it was stopped"},
+        // Each frame puts the stall off, but nothing keeps a recording going
+        // for ever.
+        {"crawl", 1s, 3s, Kind::TooLong, "the recording took longer than 3 s, so it was stopped"},
         {"die", 20s, 60s, Kind::Unavailable,
          "the recording helper stopped: it closed its output (it was killed by signal 9 "
          "(Killed))"},
