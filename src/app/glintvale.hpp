@@ -20,6 +20,7 @@
 #include "app/recordings.hpp"
 #include "app/saves.hpp"
 #include "app/trail.hpp"
+#include "base/result.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/level_image.hpp"
@@ -66,8 +67,14 @@ struct LiveHelpers {
 struct LevelDrawing {
     bool in_flight = false;
     std::optional<quadpipeline::Uniforms> wanted;
-    std::string last_asked;  // the uniforms' bytes last asked for
+    // The uniforms' bytes last asked for with the text in force; empty while
+    // none was asked for (or the last one failed).
+    std::string last_asked;
     std::uint64_t generation = 0;
+    // The text in force draws the same level whatever the time and wherever
+    // the character stands (shader::is_static): its one picture serves every
+    // step.
+    bool same_at_every_step = false;
     // Counts the runs started: a picture asked for during an earlier run
     // says nothing of this one's time.
     std::uint64_t run = 0;
@@ -100,9 +107,9 @@ struct GameSetup {
     // sampler (the window).
     bool step_moving_levels_ahead = false;
     // Plays a pasted level's reference solution (off the GUI thread) to see
-    // that it clears the level: why not, or none when it does. Empty: a
+    // that it clears the level: Ok when it does, otherwise why not. Empty: a
     // pasted level is taken unchecked.
-    std::function<std::optional<std::string>(const level::LevelDefinition&)> check_level;
+    std::function<Status<>(const level::LevelDefinition&)> check_level;
     // Where the window's recordings are made.
     RecordingHelpers recordings;
 };

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "shader/shader.hpp"
 #include "shader_gate/helper/serve.hpp"
 #include "shader_gate/verdict.hpp"
 
@@ -90,13 +91,25 @@ Task start_live_helpers(const LiveHelpers& live, std::string text,
     });
 }
 
+void picture_asked(Glintvale& state, const quadpipeline::Uniforms& uniforms) {
+    state.level_drawing.last_asked = shader_gate::uniform_bytes(uniforms);
+}
+
+void first_picture_asked(Glintvale& state, const quadpipeline::Uniforms& uniforms) {
+    state.level_drawing.same_at_every_step = shader::is_static(state.compiled_text);
+    picture_asked(state, uniforms);
+}
+
 void want_picture(Glintvale& state, const quadpipeline::Uniforms& uniforms) {
     if (!state.setup.live) return;
-    if (shader_gate::uniform_bytes(uniforms) == state.level_drawing.last_asked) {
-        state.level_drawing.wanted.reset();
+    LevelDrawing& drawing = state.level_drawing;
+    const bool asked = !drawing.last_asked.empty();
+    if (asked && (drawing.same_at_every_step ||
+                  shader_gate::uniform_bytes(uniforms) == drawing.last_asked)) {
+        drawing.wanted.reset();
         return;
     }
-    state.level_drawing.wanted = uniforms;
+    drawing.wanted = uniforms;
 }
 
 Task ask_for_wanted_picture(Glintvale& state) {
@@ -122,6 +135,7 @@ Task ask_for_wanted_picture(Glintvale& state) {
 void new_generation(Glintvale& state) {
     state.level_drawing.generation += 1;
     state.level_drawing.last_asked.clear();
+    state.level_drawing.same_at_every_step = shader::is_static(state.compiled_text);
 }
 
 void show_picture(Glintvale& state, std::shared_ptr<const std::vector<std::uint8_t>> picture) {

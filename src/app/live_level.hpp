@@ -26,8 +26,15 @@ void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
 Task start_live_helpers(const LiveHelpers& live, std::string text,
                         const quadpipeline::Uniforms& uniforms, std::uint64_t generation);
 
+// A picture of the text in force with `uniforms` is on its way or shown
+// (the start-up task's, or the one drawn with an accepted text).
+void picture_asked(Glintvale& state, const quadpipeline::Uniforms& uniforms);
+// The same for the start-up task's picture, the first of the first text.
+void first_picture_asked(Glintvale& state, const quadpipeline::Uniforms& uniforms);
+
 // Notes the uniforms the level now shows: a picture is wanted when they
-// differ from the ones last asked for.
+// differ from the ones last asked for, or when none was asked for yet; a
+// text that draws the same level at every step is asked for once.
 void want_picture(Glintvale& state, const quadpipeline::Uniforms& uniforms);
 // The task that asks the drawer for the wanted picture, when none is on its
 // way; nothing otherwise.

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.hpp"
 #include "nodes/editor.hpp"
 #include "rules/level/level.hpp"
 #include "rules/level/level_definition.hpp"
@@ -32,8 +33,10 @@ namespace glintvale::app {
 struct JudgedText {
     std::string text;
     shader_gate::Verdict verdict;
-    // With live helpers, for an accepted text: its level as they drew it.
+    // With live helpers, for an accepted text: its level as they drew it,
+    // with `drawn_with`.
     std::shared_ptr<const std::vector<std::uint8_t>> picture = nullptr;
+    quadpipeline::Uniforms drawn_with{};
 };
 
 namespace message {
@@ -141,11 +144,11 @@ struct PlayDraft {};
 struct PasteLevel {
     std::string text;
 };
-// A pasted level's reference solution was played: why it was refused, or
-// none when it cleared the level.
+// A pasted level's reference solution was played: Ok when it cleared the
+// level, otherwise why it was refused.
 struct LevelChecked {
     level::LevelDefinition definition;
-    std::optional<std::string> refusal;
+    Status<> cleared;
 };
 // "Copy level" put the level's text on the clipboard.
 struct LevelCopied {};

@@ -452,21 +452,21 @@ Result<RecordSummary> record_run(const LevelChoice& level, std::string text, Rec
     return Error{played.error};
 }
 
-std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
-                                                   const level::LevelDefinition& definition) {
+Status<> check_solution_in_child(const std::filesystem::path& program,
+                                 const level::LevelDefinition& definition) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) return "could not be played (no folder for temporary files)";
+    if (error) return Error{"could not be played (no folder for temporary files)"};
     std::string path_text = (folder / "glintvale-level-XXXXXX").string();
     const int fd = ::mkstemp(path_text.data());
-    if (fd < 0) return "could not be played (" + errno_text(errno) + ")";
+    if (fd < 0) return Error{"could not be played (" + errno_text(errno) + ")"};
     const std::string text = save::level_text(definition);
     const bool wrote = write_all(fd, text).has_value();
     ::close(fd);
     const auto removed = [&] { ::unlink(path_text.c_str()); };
     if (!wrote) {
         removed();
-        return "could not be played (the level could not be written for it)";
+        return Error{"could not be played (the level could not be written for it)"};
     }
     const std::string program_text = program.string();
     std::vector<std::string> arguments{program_text, "verify", "--level-file", path_text,
@@ -483,23 +483,25 @@ std::optional<std::string> check_solution_in_child(const std::filesystem::path& 
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         removed();
-        return "could not be played (" + errno_text(spawned) + ")";
+        return Error{"could not be played (" + errno_text(spawned) + ")"};
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     removed();
-    if (!WIFEXITED(status)) return "could not be played to its end";
+    if (!WIFEXITED(status)) return Error{"could not be played to its end"};
     switch (WEXITSTATUS(status)) {
         case k_exit_cleared:
-            return std::nullopt;
+            return Ok{};
         case k_exit_compile_error:
-            return "does not compile";
+            return Error{"does not compile"};
         case k_exit_level_refused:
         case k_exit_not_cleared:
-            return "does not clear it within " + std::to_string(k_default_max_steps) + " steps";
+            return Error{"does not clear it within " + std::to_string(k_default_max_steps) +
+                         " steps"};
         default:
-            return "could not be played (status " + std::to_string(WEXITSTATUS(status)) + ")";
+            return Error{"could not be played (status " + std::to_string(WEXITSTATUS(status)) +
+                         ")"};
     }
 }
 

@@ -88,11 +88,11 @@ std::optional<level::LevelName> level_from_name(std::string_view name);
 int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std::ostream& err);
 
 // Checks in a child process of `program` (this game) that the level's
-// reference solution clears it: why not, or none when it does. The child
+// reference solution clears it: Ok when it does, otherwise why not. The child
 // verifies a copy of the level written to a temporary file, so that nothing
 // the solution does can touch the game.
-std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
-                                                   const level::LevelDefinition& definition);
+Status<> check_solution_in_child(const std::filesystem::path& program,
+                                 const level::LevelDefinition& definition);
 
 // Plays `text` on `level` headless and records the run, for at most
 // `max_steps` steps, calling `on_frame` for each frame taken; what was

@@ -5,7 +5,6 @@
 // is: a runaway shader's recording is killed at its deadline while `update`
 // goes on, and pressing Record again or closing the window ends it at once.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "app/recordings.hpp"
 #include "shader_gate/launch.hpp"
 #include "support/gif_reader.hpp"
+#include "support/scratch_folder.hpp"
 #include "update_fixture.hpp"
 
 namespace glintvale::app::testing {
@@ -45,10 +45,8 @@ RecordingHelpers helpers(shader_gate::RecordingLimits limits = {}) {
 }
 
 TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("recording-names-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const test_support::ScratchFolder scratch("recording-names");
+    const fs::path& folder = scratch.path();
     // 2026-12-17 22:58:09 UTC.
     const auto when = std::chrono::system_clock::from_time_t(1797548289);
     const std::vector<std::pair<std::string, std::string>> names{
@@ -64,17 +62,13 @@ TEST(RecordingPath, NamesTheLevelAndTheTimeAndNeverAFileThatExists) {
     fs::create_directories(folder / "ramp-20261217-225809-2.gif");
     EXPECT_EQ(recording_path(folder, "ramp", when),
               folder / "ramp-20261217-225809-3.gif");
-    fs::remove_all(folder);
 }
 
 class Recordings : public Update {
   protected:
     void SetUp() override {
-        data_ = fs::path(::testing::TempDir()) / ("recordings-data-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
         ASSERT_NO_FATAL_FAILURE(start_with(helpers()));
     }
-    void TearDown() override { fs::remove_all(data_); }
 
     void start_with(RecordingHelpers recordings) {
         runtime_.reset();
@@ -120,7 +114,9 @@ class Recordings : public Update {
         return found;
     }
 
-    fs::path data_;
+    test_support::ScratchFolder scratch_{"recordings-data"};
+    // The game's data folder, which it makes itself.
+    fs::path data_ = scratch_.path() / "data";
 };
 
 TEST_F(Recordings, RecordsTheShaderInForceAndSaysWhereTheFileWent) {
@@ -266,9 +262,9 @@ TEST(RecordingsWithoutAFolder, SayNothingCanBeRecorded) {
 }
 
 TEST(RecordingsWithoutAHelper, SayNothingCanBeRecorded) {
+    const test_support::ScratchFolder scratch("recordings-unused");
     GameSetup setup;
-    setup.data_folder =
-        fs::path(::testing::TempDir()) / ("recordings-unused-" + std::to_string(::getpid()));
+    setup.data_folder = scratch.path();
     auto [state, startup] = new_game(std::move(setup));
     Runtime runtime(std::move(state), std::move(startup), update, ui::Host::Headless);
     runtime.dispatch(message::Record{});
