@@ -27,7 +27,7 @@ void check(bool holds) {
 }
 
 void check_definition(const level::LevelDefinition& definition) {
-    check(!level::broken_limit(definition).has_value());
+    check(level::check_limits(definition).has_value());
     const level::Level level = level::level_of(definition);
     check(level.goals.size() == definition.goals.size() && !level.completed());
     const std::string text = save::level_text(definition);

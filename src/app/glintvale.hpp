@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "app/message.hpp"
+#include "app/recordings.hpp"
 #include "app/saves.hpp"
 #include "app/trail.hpp"
+#include "base/result.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/character.hpp"
 #include "rules/automaton/level_image.hpp"
@@ -105,9 +107,11 @@ struct GameSetup {
     // sampler (the window).
     bool step_moving_levels_ahead = false;
     // Plays a pasted level's reference solution (off the GUI thread) to see
-    // that it clears the level: why not, or none when it does. Empty: a
+    // that it clears the level: Ok when it does, otherwise why not. Empty: a
     // pasted level is taken unchecked.
-    std::function<std::optional<std::string>(const level::LevelDefinition&)> check_level;
+    std::function<Status<>(const level::LevelDefinition&)> check_level;
+    // Where the window's recordings are made.
+    RecordingHelpers recordings;
 };
 
 // The edit mode of a level of the player's own, open on the right column.
@@ -175,13 +179,6 @@ struct InspectorReads {
     bool in_flight = false;
     std::uint64_t generation = 0;
     std::string uniforms;
-};
-
-// The window's recordings of a run: one at a time, and the line about the
-// last one.
-struct Recordings {
-    bool busy = false;
-    std::optional<std::string> notice;
 };
 
 struct Glintvale {
@@ -288,6 +285,10 @@ ui::Subscriptions<Message> subscription(const Glintvale& state);
 
 // Reload for Escape, whatever the modifiers; nothing for any other key.
 std::optional<Message> on_key_press(ui::KeyPress key);
+
+// Whether "Record" can start now: a shader in force, nothing moving, no
+// level being made, no recording under way.
+bool can_record(const Glintvale& state);
 
 // The status line: "x: 200 | y: 800 | automaton: lemming | state: falling".
 std::string status_text(const automaton::Character& character);

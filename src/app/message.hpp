@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.hpp"
 #include "nodes/editor.hpp"
 #include "rules/automaton/sample.hpp"
 #include "rules/level/level.hpp"
@@ -162,22 +163,24 @@ struct PlayDraft {};
 struct PasteLevel {
     std::string text;
 };
-// A pasted level's reference solution was played: why it was refused, or
-// none when it cleared the level.
+// A pasted level's reference solution was played: Ok when it cleared the
+// level, otherwise why it was refused.
 struct LevelChecked {
     level::LevelDefinition definition;
-    std::optional<std::string> refusal;
+    Status<> cleared;
 };
 // "Copy level" put the level's text on the clipboard.
 struct LevelCopied {};
 
 // "Record": the level and the shader in force recorded as an animated GIF,
-// off the GUI thread.
+// off the GUI thread; pressed while a recording is made, it stops that one.
 struct Record {};
-// A recording finished: the file it went to, or why there is none.
+// A recording finished: the file it went to, or why there is none; stopped
+// when it was ended on purpose (Record pressed again, the window closing).
 struct Recorded {
     std::filesystem::path path;
     std::optional<std::string> error;
+    bool stopped = false;
 };
 
 }  // namespace message

@@ -181,8 +181,8 @@ Task keep_cleared_steps(Saves& saves, const LevelKey& key, std::uint32_t steps) 
 
 Result<std::pair<std::string, Task>> keep_own_level(Saves& saves, level::LevelDefinition definition,
                                                     const std::optional<std::string>& replacing) {
-    if (auto broken = level::broken_limit(definition)) {
-        return Error{"The level cannot be kept: " + *broken + "."};
+    if (auto kept_limits = level::check_limits(definition); !kept_limits) {
+        return Error{"The level cannot be kept: " + kept_limits.error() + "."};
     }
     save::OwnLevel* kept = replacing ? find_own(saves, *replacing) : nullptr;
     std::vector<Task> writes;
@@ -225,7 +225,7 @@ Task keep_clearing_shader(Saves& saves, const std::string& stem, const std::stri
     // A solution's lines all end in a line feed, its last one too.
     std::string solution = text;
     if (!solution.ends_with('\n')) solution += '\n';
-    if (level::solution_fault(solution)) return {};
+    if (!level::check_solution(solution)) return {};
     own->definition.solution = std::move(solution);
     return changed(saves, save::level_file(stem));
 }

@@ -250,7 +250,7 @@ void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
 // Ends the recording at `step` and writes it; the summary or why not.
 Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, std::uint32_t step,
                                 const RecordTarget& target) {
-    auto bytes = recorder.finish(game, step);
+    auto bytes = recorder.finish(game.scene, game.run_state, step);
     if (!bytes) return Error{"cannot record the run: " + bytes.error()};
     if (auto written = write_recording(target.path, bytes.value()); !written) {
         return Error{"cannot write the recording '" + target.path.string() +
@@ -335,9 +335,10 @@ Played play(const VerifyOptions& options, const level::LevelDefinition* definiti
     }
     const auto take_frame = [&](std::uint32_t step) -> Status<> {
         if (!recorder) return Ok{};
-        auto taken = recorder->after_step(game, step);
-        if (taken && options.show_progress && record::Recording::wants(step)) {
-            show_progress(err, step, recorder->frames());
+        auto taken = recorder->after_step(game.scene, step);
+        if (taken && record::Recording::wants(step)) {
+            if (options.show_progress) show_progress(err, step, recorder->frames());
+            if (options.on_frame) options.on_frame(step, recorder->frames());
         }
         return taken;
     };
@@ -435,8 +436,10 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
 }
 
 Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
-                                 std::uint32_t max_steps, GameSetup setup) {
+                                 std::uint32_t max_steps, GameSetup setup,
+                                 const FrameTaken& on_frame) {
     VerifyOptions options;
+    options.on_frame = on_frame;
     const auto* own = std::get_if<level::LevelDefinition>(&level);
     if (const auto* name = std::get_if<level::LevelName>(&level)) options.level = *name;
     options.shader = ShaderText{std::move(text)};
@@ -449,21 +452,21 @@ Result<RecordSummary> record_run(const LevelChoice& level, std::string text, Rec
     return Error{played.error};
 }
 
-std::optional<std::string> check_solution_in_child(const std::filesystem::path& program,
-                                                   const level::LevelDefinition& definition) {
+Status<> check_solution_in_child(const std::filesystem::path& program,
+                                 const level::LevelDefinition& definition) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) return "could not be played (no folder for temporary files)";
+    if (error) return Error{"could not be played (no folder for temporary files)"};
     std::string path_text = (folder / "glintvale-level-XXXXXX").string();
     const int fd = ::mkstemp(path_text.data());
-    if (fd < 0) return "could not be played (" + errno_text(errno) + ")";
+    if (fd < 0) return Error{"could not be played (" + errno_text(errno) + ")"};
     const std::string text = save::level_text(definition);
     const bool wrote = write_all(fd, text).has_value();
     ::close(fd);
     const auto removed = [&] { ::unlink(path_text.c_str()); };
     if (!wrote) {
         removed();
-        return "could not be played (the level could not be written for it)";
+        return Error{"could not be played (the level could not be written for it)"};
     }
     const std::string program_text = program.string();
     std::vector<std::string> arguments{program_text, "verify", "--level-file", path_text,
@@ -480,23 +483,25 @@ std::optional<std::string> check_solution_in_child(const std::filesystem::path& 
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         removed();
-        return "could not be played (" + errno_text(spawned) + ")";
+        return Error{"could not be played (" + errno_text(spawned) + ")"};
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     removed();
-    if (!WIFEXITED(status)) return "could not be played to its end";
+    if (!WIFEXITED(status)) return Error{"could not be played to its end"};
     switch (WEXITSTATUS(status)) {
         case k_exit_cleared:
-            return std::nullopt;
+            return Ok{};
         case k_exit_compile_error:
-            return "does not compile";
+            return Error{"does not compile"};
         case k_exit_level_refused:
         case k_exit_not_cleared:
-            return "does not clear it within " + std::to_string(k_default_max_steps) + " steps";
+            return Error{"does not clear it within " + std::to_string(k_default_max_steps) +
+                         " steps"};
         default:
-            return "could not be played (status " + std::to_string(WEXITSTATUS(status)) + ")";
+            return Error{"could not be played (status " + std::to_string(WEXITSTATUS(status)) +
+                         ")"};
     }
 }
 

@@ -165,14 +165,14 @@ class Reader {
             if (end > k_max_line) return fail("line too long");
             const std::string_view line = text.substr(0, end);
             text.remove_prefix(end + 1);
-            if (auto problem = read_line(line)) {
+            if (auto read = read_line(line); !read) {
                 // A cycle on an earlier line is the first fault.
-                if (auto cycle = add_links()) return *cycle;
-                return fail(*problem);
+                if (auto added = add_links(); !added) return Error{added.error()};
+                return fail(read.error());
             }
         }
         if (!graph_) return Error{"no nodes"};
-        if (auto cycle = add_links()) return *cycle;
+        if (auto added = add_links(); !added) return Error{added.error()};
         return std::move(*graph_);
     }
 
@@ -184,10 +184,10 @@ class Reader {
 
     // Adds the links read, checked for cycles all at once; the line of the
     // first link that closes one.
-    std::optional<Error> add_links() {
-        if (!graph_ || links_.empty()) return std::nullopt;
+    Status<> add_links() {
+        if (!graph_ || links_.empty()) return Ok{};
         auto added = graph_->add_links(links_);
-        if (added) return std::nullopt;
+        if (added) return Ok{};
         const std::size_t line = link_lines_[added.error().position];
         if (std::holds_alternative<graph::LinkWouldCycle>(added.error().error)) {
             return fail_at(line, "the link would close a cycle");
@@ -195,93 +195,93 @@ class Reader {
         return fail_at(line, "the link joins no such node or input");
     }
 
-    std::optional<std::string> read_line(std::string_view line) {
+    Status<> read_line(std::string_view line) {
         Words words(line);
         const auto keyword = words.word();
         if (keyword == "node") return read_node(words);
         if (keyword == "field") return read_field(words);
         if (keyword == "link") return read_link(words);
-        return "expected node, field or link";
+        return Error{"expected node, field or link"};
     }
 
-    std::optional<std::string> read_node(Words& words) {
+    Status<> read_node(Words& words) {
         const auto kind_word = words.word();
         auto kind = kind_word ? kind_of(*kind_word) : std::nullopt;
         const auto type_word = words.word();
         const auto type = type_word ? type_of(*type_word) : std::nullopt;
         const auto x = parse_float(words.word());
         const auto y = parse_float(words.word());
-        if (!kind || !type || !x || !y) return "expected 'node <kind> <type> <x> <y>'";
+        if (!kind || !type || !x || !y) return Error{"expected 'node <kind> <type> <x> <y>'"};
         // The editor draws and edits Float nodes only: any other type would
         // reach code that has no handles for it.
         if (*type != graph::ValueType::Float) {
-            return "a " + std::string(*type_word) + " node, which the editor never makes";
+            return Error{"a " + std::string(*type_word) + " node, which the editor never makes"};
         }
         if (std::holds_alternative<graph::Sub>(*kind)) {
-            return "a sub node, which the editor never makes";
+            return Error{"a sub node, which the editor never makes"};
         }
         if (auto* input = std::get_if<graph::Input>(&*kind)) {
             auto expression = words.quoted();
-            if (!expression) return "an input node needs its expression in quotes";
-            if (!editor_input(*expression)) return "an input the editor never makes";
+            if (!expression) return Error{"an input node needs its expression in quotes"};
+            if (!editor_input(*expression)) return Error{"an input the editor never makes"};
             input->expression = std::move(*expression);
         }
-        if (!words.at_end()) return "unexpected text after the node";
+        if (!words.at_end()) return Error{"unexpected text after the node"};
         const bool output = std::holds_alternative<graph::Output>(*kind);
         if (!graph_) {
-            if (!output) return "the first node must be the output";
+            if (!output) return Error{"the first node must be the output"};
             graph_.emplace(*type);
             (void)graph_->move_node(graph_->output(), *x, *y);  // the output exists
         } else {
-            if (output) return "only the first node may be the output";
-            if (graph_->node_count() >= graph::k_max_nodes) return "too many nodes";
+            if (output) return Error{"only the first node may be the output"};
+            if (graph_->node_count() >= graph::k_max_nodes) return Error{"too many nodes"};
             graph_->insert_node(graph::Node::create(*x, *y, *type, std::move(*kind)));
         }
-        return std::nullopt;
+        return Ok{};
     }
 
-    std::optional<std::string> read_field(Words& words) {
-        if (!graph_) return "a field before any node";
+    Status<> read_field(Words& words) {
+        if (!graph_) return Error{"a field before any node"};
         const graph::NodeIndex node = graph_->node_count() - 1;
         const graph::Node& owner = *graph_->node(node);
         const auto field = parse_index(words.word());
-        if (!field) return "expected 'field <index> <values>'";
-        if (*field >= owner.fields.size()) return "no field " + std::to_string(*field);
+        if (!field) return Error{"expected 'field <index> <values>'"};
+        if (*field >= owner.fields.size()) return Error{"no field " + std::to_string(*field)};
         graph::Literal literal{owner.value_type, {}};
         for (std::size_t i = 0; i < graph::component_count(owner.value_type); ++i) {
             const auto value = parse_float(words.word());
-            if (!value) return "the field needs one number per component";
+            if (!value) return Error{"the field needs one number per component"};
             literal.values[i] = *value;
         }
-        if (!words.at_end()) return "more numbers than the node's type has components";
+        if (!words.at_end()) return Error{"more numbers than the node's type has components"};
         if (!graph_->set_literal(node, static_cast<graph::FieldIndex>(*field), literal)) {
-            return "the literal does not fit the node";
+            return Error{"the literal does not fit the node"};
         }
-        return std::nullopt;
+        return Ok{};
     }
 
-    std::optional<std::string> read_link(Words& words) {
-        if (!graph_) return "a link before any node";
+    Status<> read_link(Words& words) {
+        if (!graph_) return Error{"a link before any node"};
         const auto source = parse_index(words.word());
         const auto target = parse_index(words.word());
         const auto input = parse_index(words.word());
         if (!source || !target || !input || !words.at_end()) {
-            return "expected 'link <source> <target> <input>'";
+            return Error{"expected 'link <source> <target> <input>'"};
         }
-        if (*input > 255) return "no input " + std::to_string(*input);
+        if (*input > 255) return Error{"no input " + std::to_string(*input)};
         const auto field = static_cast<graph::FieldIndex>(*input);
         const graph::Node* fed = graph_->node(*target);
         if (!graph_->node(*source) || fed == nullptr || field >= fed->fields.size()) {
-            return "the link joins no such node or input";
+            return Error{"the link joins no such node or input"};
         }
         // At most three fields: one bit each.
         if (fed_.size() <= *target) fed_.resize(graph_->node_count(), 0);
         const auto bit = static_cast<std::uint8_t>(1U << field);
-        if ((fed_[*target] & bit) != 0) return "that input is linked twice";
+        if ((fed_[*target] & bit) != 0) return Error{"that input is linked twice"};
         fed_[*target] |= bit;
         links_.push_back({*source, *target, field});
         link_lines_.push_back(line_number_);
-        return std::nullopt;
+        return Ok{};
     }
 
     std::optional<graph::ShaderNodeGraph> graph_;

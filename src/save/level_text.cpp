@@ -95,12 +95,12 @@ class Reader {
 
     Result<level::LevelDefinition> read() {
         if (auto version = version_line(); !version) return Error{version.error()};
-        if (auto fault = read_body()) return Error{*fault};
+        if (auto body = read_body(); !body) return Error{body.error()};
         // Only blank lines may follow the end.
         while (!lines_.done()) {
             if (!blank(lines_.next())) return at("nothing may follow 'end'");
         }
-        if (auto broken = level::broken_limit(definition_)) return Error{*broken};
+        if (auto kept = level::check_limits(definition_); !kept) return Error{kept.error()};
         return std::move(definition_);
     }
 
@@ -146,106 +146,101 @@ class Reader {
         return value;
     }
 
-    std::optional<std::string> read_body() {
+    Status<> read_body() {
         auto name = field("name");
-        if (!name) return name.error();
+        if (!name) return Error{name.error()};
         if (!level::is_level_name(name.value())) {
             return at("the name is not 1 to " + std::to_string(level::k_max_name_bytes) +
-                      " printable ASCII characters without a space at either end")
-                .message;
+                      " printable ASCII characters without a space at either end");
         }
         definition_.name = std::string(name.value());
 
         auto start = field("start");
-        if (!start) return start.error();
+        if (!start) return Error{start.error()};
         const auto xy = numbers<2>(start.value());
-        if (!xy) return at("expected 'start <x> <y>' in whole level pixels").message;
+        if (!xy) return at("expected 'start <x> <y>' in whole level pixels");
         if ((*xy)[0] >= level::k_side || (*xy)[1] >= level::k_side) {
-            return at("the start lies outside the level (0 to 1023)").message;
+            return at("the start lies outside the level (0 to 1023)");
         }
         definition_.start = {(*xy)[0], (*xy)[1]};
 
         auto size = field("size");
-        if (!size) return size.error();
+        if (!size) return Error{size.error()};
         const auto character_size = parse_number<float>(size.value());
         if (!character_size || !(*character_size >= level::k_min_character_size &&
                                  *character_size <= level::k_max_character_size)) {
-            return at("the size is not a number from 0.02 to 0.5").message;
+            return at("the size is not a number from 0.02 to 0.5");
         }
         definition_.character_size = *character_size;
         return read_goals();
     }
 
-    std::optional<std::string> read_goals() {
+    Status<> read_goals() {
         for (;;) {
             auto line = header_line("'end'");
-            if (!line) return line.error();
+            if (!line) return Error{line.error()};
             const auto [word, rest] = split(line.value());
             if (word == "goal") {
-                if (auto fault = read_goal(rest)) return fault;
+                if (auto goal = read_goal(rest); !goal) return goal;
                 continue;
             }
-            if (definition_.goals.empty()) return at("expected 'goal <x> <y> <radius>'").message;
+            if (definition_.goals.empty()) return at("expected 'goal <x> <y> <radius>'");
             if (line.value() == "solution") return read_solution();
-            if (line.value() == "end") return std::nullopt;
-            return at("expected 'goal', 'solution' or 'end'").message;
+            if (line.value() == "end") return Ok{};
+            return at("expected 'goal', 'solution' or 'end'");
         }
     }
 
-    std::optional<std::string> read_goal(std::string_view rest) {
+    Status<> read_goal(std::string_view rest) {
         if (definition_.goals.size() == level::k_max_goals) {
-            return at("more than " + std::to_string(level::k_max_goals) + " goals").message;
+            return at("more than " + std::to_string(level::k_max_goals) + " goals");
         }
         const auto values = numbers<3>(rest);
-        if (!values) return at("expected 'goal <x> <y> <radius>' in whole level pixels").message;
+        if (!values) return at("expected 'goal <x> <y> <radius>' in whole level pixels");
         const auto [x, y, radius] = *values;
         if (x >= level::k_side || y >= level::k_side) {
-            return at("the goal lies outside the level (0 to 1023)").message;
+            return at("the goal lies outside the level (0 to 1023)");
         }
         if (radius < level::k_min_radius || radius > level::k_max_radius) {
             return at("the radius is not from " + std::to_string(level::k_min_radius) + " to " +
-                      std::to_string(level::k_max_radius))
-                .message;
+                      std::to_string(level::k_max_radius));
         }
         definition_.goals.push_back({x, y, static_cast<float>(radius), false});
-        return std::nullopt;
+        return Ok{};
     }
 
-    std::optional<std::string> read_solution() {
+    Status<> read_solution() {
         std::string solution;
         std::size_t count = 0;
         for (;;) {
-            if (lines_.done()) return "truncated: the text ends inside the solution";
+            if (lines_.done()) return Error{"truncated: the text ends inside the solution"};
             const std::string_view line = lines_.next();
             if (line == "end") break;
             if (line.size() > level::k_max_solution_line_bytes + 2)
-                return at("the line is too long").message;
-            if (!line.starts_with('|')) return at("a solution line must start with '|'").message;
+                return at("the line is too long");
+            if (!line.starts_with('|')) return at("a solution line must start with '|'");
             std::string_view content = line.substr(1);
             if (!content.empty()) {
-                if (content.front() != ' ') return at("expected '| ' before the text").message;
+                if (content.front() != ' ') return at("expected '| ' before the text");
                 content.remove_prefix(1);
             }
             for (const char c : content) {
-                if (level::is_control(c))
-                    return at("the solution holds a control character").message;
+                if (level::is_control(c)) return at("the solution holds a control character");
             }
             if (++count > level::k_max_solution_lines) {
                 return at("the solution has more than " +
-                          std::to_string(level::k_max_solution_lines) + " lines")
-                    .message;
+                          std::to_string(level::k_max_solution_lines) + " lines");
             }
             solution.append(content);
             solution += '\n';
             if (solution.size() > level::k_max_solution_bytes) {
                 return at("the solution is longer than " +
-                          std::to_string(level::k_max_solution_bytes) + " bytes")
-                    .message;
+                          std::to_string(level::k_max_solution_bytes) + " bytes");
             }
         }
-        if (count == 0) return at("the solution has no lines").message;
+        if (count == 0) return at("the solution has no lines");
         definition_.solution = std::move(solution);
-        return std::nullopt;
+        return Ok{};
     }
 
     Lines lines_;

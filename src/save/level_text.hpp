@@ -40,8 +40,8 @@ inline constexpr int k_level_text_version = 1;
 // No level text is longer; every definition within the limits is written
 // shorter than this.
 inline constexpr std::size_t k_max_level_text_bytes = 16 * 1024;
-// The text of a definition within the limits (level::broken_limit finds
-// none).
+// The text of a definition within the limits (one level::check_limits
+// accepts).
 std::string level_text(const level::LevelDefinition& definition);
 
 // The version on the first line that is not blank when it starts like a

@@ -12,6 +12,10 @@
 //   'A' | x u32 | y u32 | facing left u8 | character size f32 | first step u32 |
 //         count u32 | ahead u8 | work budget in microseconds u32
 //                                take steps of a run and send them (StepRun)
+//   'G' | size u32 | max steps u32 | path length u32 | path | level length u32 | level | body
+//                                record the body's run on the level as an animated
+//                                GIF, size pixels on a side, into the file at path
+//                                (RecordRun)
 //
 // The uniforms are the level uniforms' bytes as the GPU reads them; the
 // client never looks inside. The helper answers with payloads that open with
@@ -25,16 +29,22 @@
 //                                stands for none
 //   'D'                          done: the shader is in use, the image mapped or drawn
 //   'B' | bytes                  the sample's pixels, rows top first
-//   'T' | from level u8 | computed ahead u32 | count u32 | count records | text
+//   'K' | from level u8 | computed ahead u32 | count u32 | count records | text
 //                                the steps taken (Steps); each record is x u32, y u32
 //                                and the 36 bytes of the 3 x 3 seen there; the text says
 //                                why the steps were not computed ahead, or is empty
+//   'T' | frames u32 | step u32  a recording has taken its frames up to that step
+//                                (RecordProgress)
+//   'W' | frames u32 | bytes u32 the recording is written (RecordWritten)
 //
 // For each Request the helper sends at most one 'C', then exactly one 'V'.
 // UseShader, MapImage and DrawLevel get a 'D', or a 'V' that says why not
 // (CompileError for a body, Unavailable when the device is gone); SampleAt a
-// 'B' or such a 'V', StepRun a 'T' or such a 'V'. Numbers are little-endian;
-// a float travels as its bits.
+// 'B' or such a 'V', StepRun a 'K' or such a 'V'. RecordRun gets any number
+// of 'T', then a 'W', or a 'V' that says why there is no file (CompileError
+// for a body that does not compile, Unavailable for anything else). The
+// level travels as the game writes it; the gate never looks inside. Numbers
+// are little-endian; a float travels as its bits.
 // Plain data and parsing: depends on the verdict and the standard library.
 #pragma once
 
@@ -118,7 +128,16 @@ struct StepRun {
     std::chrono::microseconds work_budget{0};
     bool operator==(const StepRun&) const = default;
 };
-using AnyRequest = std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt, StepRun>;
+struct RecordRun {
+    std::uint32_t size = 0;
+    std::uint32_t max_steps = 0;
+    std::string path;
+    std::string level;
+    std::string body;
+    bool operator==(const RecordRun&) const = default;
+};
+using AnyRequest =
+    std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt, StepRun, RecordRun>;
 
 std::string encode_request(const AnyRequest& request);
 Result<AnyRequest> decode_any_request(std::string_view payload);
@@ -161,7 +180,18 @@ struct Steps {
     std::string not_ahead;
     bool operator==(const Steps&) const = default;
 };
-using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels, Steps>;
+struct RecordProgress {
+    std::uint32_t frames = 0;
+    std::uint32_t step = 0;
+    bool operator==(const RecordProgress&) const = default;
+};
+struct RecordWritten {
+    std::uint32_t frames = 0;
+    std::uint32_t bytes = 0;
+    bool operator==(const RecordWritten&) const = default;
+};
+using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels, Steps,
+                                   RecordProgress, RecordWritten>;
 
 std::string encode_message(const HelperMessage& message);
 Result<HelperMessage> decode_message(std::string_view payload);

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_folder.hpp"
 #include "ui/screenshot.hpp"
 
 // Last: Xlib's macros would clash with names in the headers above.
@@ -280,16 +281,12 @@ class GameWindow : public ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  (std::string("glintvale-window-") + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
         name_ = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name_) {
             if (c == '/') c = '_';
         }
         log_path_ = folder_ / (name_ + ".log");
         data_home_ = folder_ / (name_ + "-data");
-        std::filesystem::remove_all(data_home_);
         ASSERT_TRUE(display_.open())
             << "no X display (DISPLAY is " << std::getenv("DISPLAY") << ")";
         ASSERT_NO_FATAL_FAILURE(before_start());
@@ -301,6 +298,7 @@ class GameWindow : public ::testing::Test {
         stop();
         if (HasFailure()) {
             std::cout << "The game's output (" << log_path_.string() << "):\n" << log() << "\n";
+            scratch_.keep();  // the log and the screens, to be looked at
         }
     }
 
@@ -562,7 +560,8 @@ class GameWindow : public ::testing::Test {
 
     XServer display_;
     pid_t pid_ = -1;
-    std::filesystem::path folder_;
+    test_support::ScratchFolder scratch_{"glintvale-window"};
+    const std::filesystem::path folder_ = scratch_.path();
     std::filesystem::path log_path_;
     std::filesystem::path data_home_;
     std::string name_;

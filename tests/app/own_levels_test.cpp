@@ -14,6 +14,7 @@
 #include "app/update_fixture.hpp"
 #include "save/folder.hpp"
 #include "save/level_text.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace glintvale::app {
 namespace {
@@ -30,14 +31,7 @@ const std::string k_two_rings =
 
 class OwnLevels : public testing::Update {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("glintvale-own-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        ASSERT_NO_FATAL_FAILURE(restart());
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restart()); }
 
     void restart(GameSetup setup = {}) {
         runtime_.reset();
@@ -80,7 +74,9 @@ class OwnLevels : public testing::Update {
         return names;
     }
 
-    fs::path folder_;
+    test_support::ScratchFolder scratch_{"glintvale-own"};
+    // The game's data folder, which it makes itself.
+    fs::path folder_ = scratch_.path() / "data";
 };
 
 TEST_F(OwnLevels, ALevelMadeInTheEditModeIsKeptPlayedAndClearedWithItsOwnBest) {
@@ -201,9 +197,10 @@ TEST_F(OwnLevels, APastedLevelWithASolutionIsKeptOnlyOnceItClears) {
     std::vector<std::string> checked;
     std::optional<std::string> refusal = "does not clear it within 100000 steps";
     GameSetup setup;
-    setup.check_level = [&](const level::LevelDefinition& definition) {
+    setup.check_level = [&](const level::LevelDefinition& definition) -> Status<> {
         checked.push_back(definition.name);
-        return refusal;
+        if (refusal) return Error{*refusal};
+        return Ok{};
     };
     ASSERT_NO_FATAL_FAILURE(restart(setup));
     send(message::PasteLevel{with_solution});

@@ -24,6 +24,7 @@
 #include "rules/automaton/schedule.hpp"
 #include "rules/level/solutions.hpp"
 #include "save/graph_text.hpp"
+#include "support/scratch_folder.hpp"
 #include "ui/application.hpp"
 
 namespace glintvale::app {
@@ -558,14 +559,7 @@ using level::LevelName;
 // `restart` starts the game again on the same folder.
 class Saving : public Update {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("glintvale-saving-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        ASSERT_NO_FATAL_FAILURE(restart());
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(restart()); }
 
     void restart(std::chrono::nanoseconds delay = std::chrono::milliseconds(20)) {
         runtime_.reset();
@@ -623,7 +617,9 @@ class Saving : public Update {
         send(message::NodeEditorAction{nodes::LeftReleased{k_height_over_width}});
     }
 
-    fs::path folder_;
+    test_support::ScratchFolder scratch_{"glintvale-saving"};
+    // The game's data folder, which it makes itself.
+    fs::path folder_ = scratch_.path() / "data";
 };
 
 TEST_F(Saving, ThePlayersTextIsKeptAndWrittenAMomentAfterItCompiles) {

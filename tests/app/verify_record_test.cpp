@@ -19,12 +19,14 @@
 #include "record/caption.hpp"
 #include "rules/level/level.hpp"
 #include "support/gif_reader.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using glintvale::test_support::DecodedGif;
 using glintvale::test_support::read_gif;
+using glintvale::test_support::ScratchFolder;
 using Rgb = std::array<std::uint8_t, 3>;
 
 struct Outcome {
@@ -46,14 +48,6 @@ Outcome run(const std::string& command) {
 
 Outcome run_verify(const std::string& arguments) {
     return run(std::string(GLINTVALE_PROGRAM) + " verify " + arguments);
-}
-
-fs::path fresh_folder(const std::string& name) {
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 // The number in "cleared: 726 steps, 5.042s".
@@ -106,7 +100,8 @@ int sprite_pixels(const DecodedGif& gif, std::size_t frame, std::uint32_t level_
 }
 
 TEST(VerifyRecord, TheRampSolutionsRunAtItsOwnPaceWithTheRingsTurningGreen) {
-    const fs::path folder = fresh_folder("record-ramp");
+    const ScratchFolder scratch("record-ramp");
+    const fs::path& folder = scratch.path();
     const fs::path path = folder / "ramp.gif";
     const Outcome outcome = run_verify("--level Ramp --solution --record " + path.string());
     ASSERT_EQ(outcome.status, 0) << outcome.output;
@@ -168,11 +163,11 @@ TEST(VerifyRecord, TheRampSolutionsRunAtItsOwnPaceWithTheRingsTurningGreen) {
         ++lines;
     }
     EXPECT_EQ(lines, frames) << identified.output;
-    fs::remove_all(folder);
 }
 
 TEST(VerifyRecord, KeepsTheLevelsOwnColoursAtAnySizeAndEndsARunThatDoesNotClear) {
-    const fs::path folder = fresh_folder("record-colours");
+    const ScratchFolder scratch("record-colours");
+    const fs::path& folder = scratch.path();
     // Sky above a third of the level, ground below: colours off the palette's
     // fixed cube, which would move them by up to 25 per channel.
     const fs::path shader = folder / "two.wgsl";
@@ -200,13 +195,13 @@ TEST(VerifyRecord, KeepsTheLevelsOwnColoursAtAnySizeAndEndsARunThatDoesNotClear)
             EXPECT_TRUE(near(gif.at(frame, c.size * 9 / 10, c.size * 3 / 4), ground, 1)) << c.size;
         }
     }
-    fs::remove_all(folder);
 }
 
 // On a terminal (`script` gives the program one) a line counts the frames,
 // rewritten in place and cleared at the end; through a pipe there is none.
 TEST(VerifyRecord, APipeGetsNoProgressLineATerminalOneRewrittenInPlace) {
-    const fs::path folder = fresh_folder("record-progress");
+    const ScratchFolder scratch("record-progress");
+    const fs::path& folder = scratch.path();
     const std::string arguments =
         "--level Ramp --solution --max-steps 12 --record-size 64 --record ";
     const Outcome piped = run_verify(arguments + (folder / "piped.gif").string());
@@ -222,7 +217,6 @@ TEST(VerifyRecord, APipeGetsNoProgressLineATerminalOneRewrittenInPlace) {
         EXPECT_NE(terminal.output.find(line), std::string::npos) << terminal.output;
     }
     EXPECT_TRUE(fs::exists(folder / "terminal.gif"));
-    fs::remove_all(folder);
 }
 
 TEST(VerifyRecord, CommandLineMistakesSayWhatIsWrong) {
@@ -247,7 +241,8 @@ TEST(VerifyRecord, CommandLineMistakesSayWhatIsWrong) {
 }
 
 TEST(VerifyRecord, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingBehind) {
-    const fs::path folder = fresh_folder("record-unwritable");
+    const ScratchFolder scratch("record-unwritable");
+    const fs::path& folder = scratch.path();
     fs::create_directories(folder / "a-folder");
     std::ofstream(folder / "a-folder" / "inside") << "kept";
     std::ofstream(folder / "a-file") << "kept";
@@ -273,7 +268,6 @@ TEST(VerifyRecord, AFileThatCannotBeWrittenSaysWhyAndLeavesNothingBehind) {
     EXPECT_EQ(names, (std::vector<std::string>{"a-file", "a-folder", "a-folder/inside"}));
     std::ifstream kept(folder / "a-file");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -18,8 +18,11 @@
 
 #include "rules/level/solutions.hpp"
 #include "save/folder.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
+
+using glintvale::test_support::ScratchFolder;
 
 struct Outcome {
     int status = -1;
@@ -57,9 +60,10 @@ Outcome run_verify(const std::string& arguments, const std::string& environment 
     return run_program("verify " + arguments, environment);
 }
 
+// A file of the test process's own holding `text`; its path.
 std::string shader_file(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::path(::testing::TempDir()) /
-                      (name + "-" + std::to_string(::getpid()));
+    static const ScratchFolder files("verify-files", ScratchFolder::Owner::Process);
+    const auto path = files.path() / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -110,9 +114,8 @@ TEST(Verify, ARunThatDoesNotClearSaysWhereTheCharacterEnded) {
 }
 
 TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
-    const auto data = std::filesystem::path(::testing::TempDir()) /
-                      ("verify-saved-data-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const ScratchFolder scratch("verify-saved");
+    const auto data = scratch.path() / "data";
     const auto folder = data / "glintvale";
     const auto text = std::string(glintvale::level::solution(glintvale::level::LevelName::Cliff));
     ASSERT_TRUE(glintvale::save::write_atomically(
@@ -136,7 +139,6 @@ TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
     EXPECT_NE(corrupt.output.find("is not a Glintvale shader file"), std::string::npos)
         << corrupt.output;
     EXPECT_TRUE(std::filesystem::exists(damaged)) << "verify only reads";
-    std::filesystem::remove_all(data);
 }
 
 // Anything but a regular file within the saved files' limit is a usage
@@ -145,9 +147,8 @@ TEST(Verify, SavedPlaysTheShaderTheGameSavedForTheLevel) {
 // that blocks anyway (status 124).
 TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::path(::testing::TempDir()) / ("verify-not-regular-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const ScratchFolder scratch("verify-not-regular");
+    const fs::path& folder = scratch.path();
     fs::create_directories(folder / "a-folder");
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
     fs::create_symlink(folder / "fifo", folder / "link-to-fifo");
@@ -180,7 +181,6 @@ TEST(Verify, ShaderFilesThatAreNotRegularFilesWithinTheLimitAreRefused) {
         run_verify("--level Ramp --saved", "timeout 30 env XDG_DATA_HOME=" + data.string() + " ");
     EXPECT_EQ(saved.status, 64) << saved.output;
     EXPECT_NE(saved.output.find("is not a regular file"), std::string::npos) << saved.output;
-    fs::remove_all(folder);
 }
 
 // A level's text, with its reference solution when one is given.

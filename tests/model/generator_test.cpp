@@ -2,14 +2,14 @@
 // generator into a temporary folder and compare every file byte for byte.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>  // mkdtemp
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.hpp"
 
 namespace glintvale::model {
 namespace {
@@ -25,9 +25,8 @@ TEST(ModelGenerator, CommittedModelsMatchAFreshGeneration) {
     const std::string python = GLINTVALE_PYTHON;
     if (python.empty()) GTEST_SKIP() << "python3 is not installed";
     const fs::path source = GLINTVALE_SOURCE_DIR;
-    std::string folder = (fs::temp_directory_path() / "glintvale-models-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const fs::path out = folder;
+    const test_support::ScratchFolder scratch("glintvale-models");
+    const fs::path& out = scratch.path();
     const std::string command = "\"" + python + "\" \"" +
                                 (source / "tools" / "gen_models.py").string() + "\" --out \"" +
                                 out.string() + "\"";
@@ -42,7 +41,6 @@ TEST(ModelGenerator, CommittedModelsMatchAFreshGeneration) {
         ++compared;
     }
     EXPECT_EQ(compared, 11);
-    fs::remove_all(out);
 }
 
 }  // namespace

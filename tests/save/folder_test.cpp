@@ -18,6 +18,7 @@
 #include "nodes/editor.hpp"
 #include "save/folder.hpp"
 #include "save/graph_text.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace glintvale::save {
 namespace {
@@ -55,15 +56,6 @@ std::string with_version(std::string text, const std::string& version) {
 
 class Folder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("glintvale-save-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     static std::string contents(const fs::path& path) {
         std::ifstream file(path, std::ios::binary);
         std::stringstream text;
@@ -83,7 +75,8 @@ class Folder : public ::testing::Test {
         return found;
     }
 
-    fs::path folder_;
+    test_support::ScratchFolder scratch_{"glintvale-save"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(Folder, AnAtomicWriteReplacesTheFileAndLeavesNothingElse) {

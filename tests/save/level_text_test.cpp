@@ -72,7 +72,8 @@ TEST(LevelText, EveryDefinitionReadsBackExactly) {
     }
     for (const LevelDefinition& definition : definitions) {
         SCOPED_TRACE(definition.name);
-        ASSERT_EQ(level::broken_limit(definition), std::nullopt);
+        const Status<> kept = level::check_limits(definition);
+        ASSERT_TRUE(kept.has_value()) << kept.error();
         const std::string text = level_text(definition);
         EXPECT_LT(text.size(), k_max_level_text_bytes);
         const auto read = parse_level_text(text);

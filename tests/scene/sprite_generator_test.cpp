@@ -2,14 +2,14 @@
 // generator into a temporary folder and compare the bytes.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>  // mkdtemp
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.hpp"
 
 namespace glintvale::scene {
 namespace {
@@ -25,9 +25,8 @@ TEST(SpriteGenerator, CommittedSpriteMatchesAFreshGeneration) {
     const std::string python = GLINTVALE_PYTHON;
     if (python.empty()) GTEST_SKIP() << "python3 is not installed";
     const fs::path source = GLINTVALE_SOURCE_DIR;
-    std::string folder = (fs::temp_directory_path() / "glintvale-sprite-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const fs::path out = fs::path(folder) / "character.png";
+    const test_support::ScratchFolder scratch("glintvale-sprite");
+    const fs::path out = scratch.path() / "character.png";
     const std::string command = "\"" + python + "\" \"" +
                                 (source / "tools" / "gen_sprite.py").string() + "\" --out \"" +
                                 out.string() + "\"";
@@ -37,7 +36,6 @@ TEST(SpriteGenerator, CommittedSpriteMatchesAFreshGeneration) {
     EXPECT_FALSE(generated.empty());
     EXPECT_TRUE(generated == read_file(source / "assets" / "sprites" / "character.png"))
         << "assets/sprites/character.png differs from the generator's output";
-    fs::remove_all(folder);
 }
 
 }  // namespace

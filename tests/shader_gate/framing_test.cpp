@@ -124,6 +124,11 @@ TEST(Requests, EveryKindRoundTrips) {
         StepRun{4294967295u, 0, true, -0.0F, 4294967295u, 16384, true, 0us},
         StepRun{0x01020304u, 0x0a0b0c0du, true, 1.0e-30F, 0x7f000001u, 0x80000000u, false,
                 4294967295us},
+        RecordRun{512, 8640, "/data/recordings/ramp.gif", "Ramp", odd},
+        // Every field at its edge: empty texts, the largest numbers, a
+        // level text with line breaks and a body of any bytes.
+        RecordRun{4294967295u, 4294967295u, "", "glintvale level 1\nname x\nend\n", ""},
+        RecordRun{64, 1, odd, odd, every_byte_value(4096)},
     };
     for (const auto& request : requests) {
         auto received = decode_any_request(encode_request(request));
@@ -144,6 +149,12 @@ TEST(Requests, AreRefusedShortUnknownOrOfAnotherKind) {
         std::string odd_flag = steps;
         odd_flag[flag] = '\x02';
         EXPECT_FALSE(decode_any_request(odd_flag)) << "a flag at byte " << flag << " not 0 or 1";
+    }
+    // A recording request cut anywhere inside its fields.
+    const std::string whole = encode_request(RecordRun{512, 600, "ramp.gif", "Ramp", "body"});
+    const std::size_t fields_end = whole.size() - 4;  // the body is what is left
+    for (std::size_t length = 1; length < fields_end; ++length) {
+        EXPECT_FALSE(decode_any_request(whole.substr(0, length))) << length << " bytes";
     }
 }
 
@@ -166,6 +177,9 @@ TEST(HelperMessages, RoundTrip) {
         Steps{},
         Steps{false, 0, {{200, 800, {}}}, "the compute stage cannot take it: " + odd},
         Steps{true, 2, {{0, 4294967295u, every_pixel_byte()}, {1, 2, {}}, {3, 4, {7, 8, 9}}}, ""},
+        RecordProgress{61, 366},
+        RecordProgress{4294967295u, 0},
+        RecordWritten{122, 36410},
     };
     for (const auto& message : messages) {
         auto decoded = decode_message(encode_message(message));
@@ -182,10 +196,13 @@ TEST(HelperMessages, MalformedOnesAreRefused) {
         {"compiled with trailing bytes", "C\x01"},
         {"verdict without its line", std::string("V\x01\x00", 3)},
         {"verdict of an unknown kind", std::string("V\x09\x00\x00\x00\x00", 6)},
-        {"steps without their count", std::string("T\x00\x00\x00\x00\x00", 6)},
-        {"steps of an odd flag", std::string("T\x02\x00\x00\x00\x00\x00\x00\x00\x00", 10)},
+        {"steps without their count", std::string("K\x00\x00\x00\x00\x00", 6)},
+        {"steps of an odd flag", std::string("K\x02\x00\x00\x00\x00\x00\x00\x00\x00", 10)},
         {"steps fewer than their count",
-         std::string("T\x00\x00\x00\x00\x00\x02\x00\x00\x00", 10) + std::string(44 + 43, 'r')},
+         std::string("K\x00\x00\x00\x00\x00\x02\x00\x00\x00", 10) + std::string(44 + 43, 'r')},
+        {"progress cut short", std::string("T\x01\x00\x00\x00\x06\x00\x00", 8)},
+        {"progress with trailing bytes", std::string("T\x01\x00\x00\x00\x06\x00\x00\x00!", 10)},
+        {"written cut short", std::string("W\x01\x00\x00", 4)},
     };
     for (const auto& [name, payload] : malformed) {
         EXPECT_FALSE(decode_message(payload)) << name;

@@ -42,12 +42,13 @@ bool is_control(char c) {
     return (byte < 0x20 && c != '\t') || byte == 0x7f;
 }
 
-std::optional<std::string> solution_fault(std::string_view solution) {
-    if (solution.empty()) return "the solution is empty";
+Status<> check_solution(std::string_view solution) {
+    if (solution.empty()) return Error{"the solution is empty"};
     if (solution.size() > k_max_solution_bytes) {
-        return "the solution is longer than " + std::to_string(k_max_solution_bytes) + " bytes";
+        return Error{"the solution is longer than " + std::to_string(k_max_solution_bytes) +
+                     " bytes"};
     }
-    if (!solution.ends_with('\n')) return "the solution does not end with a line feed";
+    if (!solution.ends_with('\n')) return Error{"the solution does not end with a line feed"};
     std::size_t lines = 0;
     std::size_t line_bytes = 0;
     for (const char c : solution) {
@@ -56,16 +57,17 @@ std::optional<std::string> solution_fault(std::string_view solution) {
             line_bytes = 0;
             continue;
         }
-        if (is_control(c)) return "the solution holds a control character";
+        if (is_control(c)) return Error{"the solution holds a control character"};
         if (++line_bytes > k_max_solution_line_bytes) {
-            return "a line of the solution is longer than " +
-                   std::to_string(k_max_solution_line_bytes) + " bytes";
+            return Error{"a line of the solution is longer than " +
+                         std::to_string(k_max_solution_line_bytes) + " bytes"};
         }
     }
     if (lines > k_max_solution_lines) {
-        return "the solution has more than " + std::to_string(k_max_solution_lines) + " lines";
+        return Error{"the solution has more than " + std::to_string(k_max_solution_lines) +
+                     " lines"};
     }
-    return std::nullopt;
+    return Ok{};
 }
 
 bool is_level_name(std::string_view name) {
@@ -74,33 +76,33 @@ bool is_level_name(std::string_view name) {
            name.back() != ' ';
 }
 
-std::optional<std::string> broken_limit(const LevelDefinition& definition) {
+Status<> check_limits(const LevelDefinition& definition) {
     if (!is_level_name(definition.name)) {
-        return "the name is not 1 to " + std::to_string(k_max_name_bytes) +
-               " printable ASCII characters without a space at either end";
+        return Error{"the name is not 1 to " + std::to_string(k_max_name_bytes) +
+                     " printable ASCII characters without a space at either end"};
     }
     if (!inside_level(definition.start.x, definition.start.y)) {
-        return "the start lies outside the level";
+        return Error{"the start lies outside the level"};
     }
     // Written so that a NaN fails too.
     if (!(definition.character_size >= k_min_character_size &&
           definition.character_size <= k_max_character_size)) {
-        return "the character size is not between 0.02 and 0.5";
+        return Error{"the character size is not between 0.02 and 0.5"};
     }
-    if (definition.goals.empty()) return "the level has no goal";
+    if (definition.goals.empty()) return Error{"the level has no goal"};
     if (definition.goals.size() > k_max_goals) {
-        return "the level has more than " + std::to_string(k_max_goals) + " goals";
+        return Error{"the level has more than " + std::to_string(k_max_goals) + " goals"};
     }
     for (const Goal& goal : definition.goals) {
-        if (!inside_level(goal.x, goal.y)) return "a goal lies outside the level";
+        if (!inside_level(goal.x, goal.y)) return Error{"a goal lies outside the level"};
         if (!whole_radius(goal.radius)) {
-            return "a goal's radius is not a whole number from " + std::to_string(k_min_radius) +
-                   " to " + std::to_string(k_max_radius);
+            return Error{"a goal's radius is not a whole number from " +
+                         std::to_string(k_min_radius) + " to " + std::to_string(k_max_radius)};
         }
-        if (goal.reached) return "a goal is marked reached";
+        if (goal.reached) return Error{"a goal is marked reached"};
     }
-    if (definition.solution) return solution_fault(*definition.solution);
-    return std::nullopt;
+    if (definition.solution) return check_solution(*definition.solution);
+    return Ok{};
 }
 
 std::string file_stem_of(std::string_view name) {

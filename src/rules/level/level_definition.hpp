@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "rules/level/level.hpp"
 
 namespace glintvale::level {
@@ -47,14 +48,14 @@ struct LevelDefinition {
 // The playable level: every goal unreached; no solution gives an empty text.
 [[nodiscard]] Level level_of(const LevelDefinition& definition);
 
-// Why the definition breaks one of the limits above; none when it keeps
-// them all.
-[[nodiscard]] std::optional<std::string> broken_limit(const LevelDefinition& definition);
+// Ok when the definition keeps every limit above; otherwise the first one
+// it breaks.
+[[nodiscard]] Status<> check_limits(const LevelDefinition& definition);
 
-// Why a text cannot be a level's solution: empty, too long, too many or too
-// long lines, a control character other than a tab, no line feed at its
-// end; none when it can.
-[[nodiscard]] std::optional<std::string> solution_fault(std::string_view solution);
+// Ok when a text can be a level's solution; otherwise why not: empty, too
+// long, too many or too long lines, a control character other than a tab,
+// no line feed at its end.
+[[nodiscard]] Status<> check_solution(std::string_view solution);
 // A control character other than a tab: neither a name nor a solution holds
 // one.
 [[nodiscard]] bool is_control(char c);

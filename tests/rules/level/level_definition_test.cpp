@@ -12,6 +12,12 @@
 namespace glintvale::level {
 namespace {
 
+// The error a check gave, or none when it passed: printable in a failure.
+std::optional<std::string> error_of(const Status<>& checked) {
+    if (checked) return std::nullopt;
+    return checked.error();
+}
+
 LevelDefinition good() {
     return {"Good", {10, 20}, 0.1F, {Goal{30, 40, 40.0F, false}}, "fn f() {}\n"};
 }
@@ -85,7 +91,7 @@ TEST(LevelDefinition, KeepsEveryLimit) {
     for (const LimitCase& c : cases) {
         LevelDefinition definition = good();
         c.change(definition);
-        EXPECT_EQ(broken_limit(definition), c.broken) << c.what;
+        EXPECT_EQ(error_of(check_limits(definition)), c.broken) << c.what;
     }
 }
 
@@ -101,7 +107,7 @@ TEST(LevelDefinition, ASolutionFitsOnlyWithinTheLimits) {
         {std::string(1025, 'x') + "\n", "a line of the solution is longer than 1024 bytes"},
     };
     for (const auto& [solution, fault] : cases) {
-        EXPECT_EQ(solution_fault(solution), fault) << solution.substr(0, 40);
+        EXPECT_EQ(error_of(check_solution(solution)), fault) << solution.substr(0, 40);
     }
 }
 
