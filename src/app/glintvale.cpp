@@ -213,6 +213,27 @@ void adopt_sampler(Glintvale& state, Result<sampler::Sampler> created) {
     update_uniforms(state, 0.0F);
 }
 
+// "Record": stops the recording under way, or records the level in play
+// (one of the five, or one of the player's own) with the text in force.
+Task press_record(Glintvale& state) {
+    if (state.recordings.busy) {
+        stop_recording(state.recordings);
+        return {};
+    }
+    if (!can_record(state)) return {};
+    RecordingSubject subject{state.level_name, lower_case(level::display_text(state.level_name)),
+                             std::string(level::display_text(state.level_name)),
+                             state.compiled_text};
+    if (state.own_level) {
+        const save::OwnLevel* own = own_level(state.saves, *state.own_level);
+        if (own == nullptr) return {};
+        subject.level = own->definition;
+        subject.file_name = own->stem;
+        subject.shown = own->definition.name;
+    }
+    return start_recording(state.recordings, std::move(subject), state.setup.data_folder);
+}
+
 // Plays `level` afresh: the node editor, the code and the character start
 // over, as on choosing a level in the picker.
 void play_level(Glintvale& state, level::Level level, std::optional<std::string> own) {
@@ -395,6 +416,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         fatal(k_default_shader_invalid);
     }
     Saves saves = load_saves(setup.data_folder, setup.save_delay);
+    Recordings recordings{.helpers = setup.recordings, .busy = false, .under_way = nullptr, .notice = std::nullopt};
 
     Glintvale state{
         .run_state = automaton::Stopped{},
@@ -425,7 +447,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .own_level = std::nullopt,
         .edit = std::nullopt,
         .steps_ahead = {},
-        .recordings = {},
+        .recordings = std::move(recordings),
     };
     if (state.setup.live) {
         state.scene.draw_level_from_pictures();
@@ -438,6 +460,13 @@ std::optional<LevelKey> level_key(const Glintvale& state) {
     if (!state.own_level) return state.level_name;
     if (state.own_level->empty()) return std::nullopt;
     return OwnStem{*state.own_level};
+}
+
+bool can_record(const Glintvale& state) {
+    // A level from a file is kept nowhere, and the window plays none.
+    const bool kept_nowhere = state.own_level && state.own_level->empty();
+    return !state.recordings.busy && !state.awaited_verdict && !state.edit && !kept_nowhere &&
+           std::holds_alternative<automaton::Stopped>(state.run_state);
 }
 
 std::string_view run_state_name(const automaton::RunState& run_state) {
@@ -575,6 +604,7 @@ Task handle(Glintvale& state, Message message) {
                 return Task{};
             },
             [&](message::WindowClosed&) {
+                stop_recording(state.recordings);
                 save_on_close(state.saves);
                 return Task{};
             },
@@ -589,9 +619,9 @@ Task handle(Glintvale& state, Message message) {
                 state.recordings.notice.reset();
                 return Task{};
             },
-            [&](message::Record&) { return start_recording(state); },
+            [&](message::Record&) { return press_record(state); },
             [&](message::Recorded& recorded) {
-                recording_done(state, recorded);
+                recording_done(state.recordings, recorded);
                 return Task{};
             },
             [&](message::OwnLevelSelected& selected) {

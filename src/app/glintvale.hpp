@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/message.hpp"
+#include "app/recordings.hpp"
 #include "app/saves.hpp"
 #include "app/trail.hpp"
 #include "base/result.hpp"
@@ -109,6 +110,8 @@ struct GameSetup {
     // that it clears the level: Ok when it does, otherwise why not. Empty: a
     // pasted level is taken unchecked.
     std::function<Status<>(const level::LevelDefinition&)> check_level;
+    // Where the window's recordings are made.
+    RecordingHelpers recordings;
 };
 
 // The edit mode of a level of the player's own, open on the right column.
@@ -147,13 +150,6 @@ struct Inspection {
     level::PixelPosition pixel;
     automaton::Rgba rgba{};
     bool solid = false;
-};
-
-// The window's recordings of a run: one at a time, and the line about the
-// last one.
-struct Recordings {
-    bool busy = false;
-    std::optional<std::string> notice;
 };
 
 struct Glintvale {
@@ -259,6 +255,10 @@ ui::Subscriptions<Message> subscription(const Glintvale& state);
 
 // Reload for Escape, whatever the modifiers; nothing for any other key.
 std::optional<Message> on_key_press(ui::KeyPress key);
+
+// Whether "Record" can start now: a shader in force, nothing moving, no
+// level being made, no recording under way.
+bool can_record(const Glintvale& state);
 
 // The status line: "x: 200 | y: 800 | automaton: lemming | state: falling".
 std::string status_text(const automaton::Character& character);

@@ -7,8 +7,9 @@
 //                    [--max-steps N] [--record FILE.gif [--record-size PIXELS]]
 //
 // Before anything else the program forks the shader gate's zygote (launch.hpp),
-// which forks every helper the gate asks for from this same program as it
-// was started: no helper depends on the program file still being there.
+// which forks every helper the gate, the live level and the recordings ask
+// for from this same program as it was started: no helper depends on the
+// program file still being there.
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -22,12 +23,12 @@
 #include <vector>
 
 #include "app/glintvale.hpp"
+#include "app/helper.hpp"
 #include "app/verify.hpp"
 #include "app/view.hpp"
 #include "gpu/logging.hpp"
 #include "save/folder.hpp"
 #include "shader_gate/gate.hpp"
-#include "shader_gate/helper/serve.hpp"
 #include "ui/application_loop.hpp"
 
 namespace {
@@ -106,6 +107,8 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
         setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(launcher),
                                       std::make_shared<shader_gate::LiveHelper>(launcher)};
     }
+    // So are the recordings, each in a helper of its own.
+    setup.recordings.launch = launcher;
     const app::LiveHelpers live = setup.live;
     if (!setup.data_folder) {
         spdlog::warn("Neither XDG_DATA_HOME nor HOME is set: the player's work is not saved");
@@ -134,7 +137,7 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
 
 int main(int argc, char** argv) {
     // First, while this process has a single thread and no device.
-    auto zygote = shader_gate::Zygote::start(shader_gate::serve_standard_streams);
+    auto zygote = shader_gate::Zygote::start(app::serve_helper);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     gpu::init_logging();
     if (!zygote) spdlog::error("{}", zygote.error());

@@ -154,12 +154,14 @@ struct LevelChecked {
 struct LevelCopied {};
 
 // "Record": the level and the shader in force recorded as an animated GIF,
-// off the GUI thread.
+// off the GUI thread; pressed while a recording is made, it stops that one.
 struct Record {};
-// A recording finished: the file it went to, or why there is none.
+// A recording finished: the file it went to, or why there is none; stopped
+// when it was ended on purpose (Record pressed again, the window closing).
 struct Recorded {
     std::filesystem::path path;
     std::optional<std::string> error;
+    bool stopped = false;
 };
 
 }  // namespace message

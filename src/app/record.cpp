@@ -10,8 +10,8 @@
 
 namespace glintvale::app {
 
-std::string caption_text(const Glintvale& game, std::uint32_t steps) {
-    if (const auto* cleared = std::get_if<automaton::Cleared>(&game.run_state)) {
+std::string caption_text(const automaton::RunState& run_state, std::uint32_t steps) {
+    if (const auto* cleared = std::get_if<automaton::Cleared>(&run_state)) {
         return "Time: " + automaton::format_duration(cleared->duration);
     }
     return "Not cleared after " + automaton::format_duration(automaton::run_duration(steps));
@@ -26,27 +26,28 @@ Result<RunRecorder> RunRecorder::create(std::uint32_t size) {
 RunRecorder::RunRecorder(scene::SceneCapture capture, std::uint32_t size)
     : capture_(std::move(capture)), size_(size), recording_(size, inconsolata_font()) {}
 
-Result<record::RgbaImage> RunRecorder::draw(const Glintvale& game) {
-    auto pixels = capture_.draw(game.scene.primitive());
+Result<record::RgbaImage> RunRecorder::draw(const scene::Scene& scene) {
+    auto pixels = capture_.draw(scene.primitive());
     if (!pixels) return Error{pixels.error()};
     return record::RgbaImage{capture_.side(), capture_.side(), std::move(pixels).value()};
 }
 
-Status<> RunRecorder::after_step(const Glintvale& game, std::uint32_t step) {
+Status<> RunRecorder::after_step(const scene::Scene& scene, std::uint32_t step) {
     if (!record::Recording::wants(step)) return Ok{};
-    auto frame = draw(game);
+    auto frame = draw(scene);
     if (!frame) return Error{frame.error()};
     return recording_.add(step, frame.value());
 }
 
-Result<std::string> RunRecorder::finish(const Glintvale& game, std::uint32_t step) {
+Result<std::string> RunRecorder::finish(const scene::Scene& scene,
+                                        const automaton::RunState& run_state, std::uint32_t step) {
     std::optional<record::RgbaImage> last;
     if (!recording_.holds(step)) {
-        auto frame = draw(game);
+        auto frame = draw(scene);
         if (!frame) return Error{frame.error()};
         last = std::move(frame).value();
     }
-    return recording_.finish(step, last, caption_text(game, step));
+    return recording_.finish(step, last, caption_text(run_state, step));
 }
 
 Status<> write_recording(const std::filesystem::path& path, const std::string& bytes) {

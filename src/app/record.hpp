@@ -13,11 +13,11 @@
 
 #include "base/result.hpp"
 #include "record/recording.hpp"
+#include "rules/automaton/run_state.hpp"
 #include "scene/capture.hpp"
+#include "scene/scene.hpp"
 
 namespace glintvale::app {
-
-struct Glintvale;
 
 // Where a recording goes and its side in pixels.
 struct RecordTarget {
@@ -35,7 +35,7 @@ struct RecordSummary {
 
 // "Time: 5.042s" when the run was cleared; "Not cleared after 0.208s" when
 // it stopped at `steps` steps without.
-std::string caption_text(const Glintvale& game, std::uint32_t steps);
+std::string caption_text(const automaton::RunState& run_state, std::uint32_t steps);
 
 class RunRecorder {
   public:
@@ -43,19 +43,21 @@ class RunRecorder {
     // to draw it on.
     static Result<RunRecorder> create(std::uint32_t size);
 
-    // After the run's step `step` (0 as it starts): takes the scene's frame
-    // when the recording's pace wants one.
-    Status<> after_step(const Glintvale& game, std::uint32_t step);
+    // After the run's step `step` (0 as it starts): takes the frame of
+    // `scene` when the recording's pace wants one.
+    Status<> after_step(const scene::Scene& scene, std::uint32_t step);
 
-    // The run ended at `step`: the last frame with its caption; the GIF.
-    Result<std::string> finish(const Glintvale& game, std::uint32_t step);
+    // The run ended at `step` in `run_state`: the last frame with its
+    // caption; the GIF.
+    Result<std::string> finish(const scene::Scene& scene, const automaton::RunState& run_state,
+                               std::uint32_t step);
 
     [[nodiscard]] std::size_t frames() const { return recording_.frames(); }
     [[nodiscard]] std::uint32_t size() const { return size_; }
 
   private:
     RunRecorder(scene::SceneCapture capture, std::uint32_t size);
-    Result<record::RgbaImage> draw(const Glintvale& game);
+    Result<record::RgbaImage> draw(const scene::Scene& scene);
 
     scene::SceneCapture capture_;
     std::uint32_t size_;

@@ -4,79 +4,134 @@
 #include <spdlog/spdlog.h>
 
 #include <ctime>
+#include <utility>
 
-#include "app/glintvale.hpp"
-#include "app/verify.hpp"
-#include "base/lower_case.hpp"
+#include "base/overloaded.hpp"
+#include "save/level_text.hpp"
 
 namespace glintvale::app {
 
-std::filesystem::path recording_path(const std::filesystem::path& folder, std::string_view name,
-                                     std::chrono::system_clock::time_point when) {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Removes what a helper killed in the middle of writing `path` left beside
+// it: the temporary files of the atomic write, named ".<name>.tmp-...".
+void remove_leftovers(const fs::path& path) {
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), error)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            fs::remove(entry.path(), error);
+        }
+    }
+}
+
+// The recording under way, followed to its end in the helper. Logged here:
+// a recording ended by the window closing has no one to read its message.
+message::Recorded follow(shader_gate::RecordingHelper& helper, const shader_gate::RecordRun& run) {
+    const fs::path path = run.path;
+    auto written = helper.record(run);
+    if (written) {
+        spdlog::debug("recording {} holds {} frames in {} bytes", path.string(),
+                      written.value().frames, written.value().bytes);
+        spdlog::debug("recorded {}", path.string());
+        return message::Recorded{path, std::nullopt};
+    }
+    const shader_gate::RecordingFailure& failure = written.error();
+    remove_leftovers(path);
+    // A helper ended after its file took the name wrote it whole.
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) {
+        spdlog::debug("recorded {}", path.string());
+        return message::Recorded{path, std::nullopt};
+    }
+    spdlog::warn("recording {} failed: {}", path.string(), failure.text);
+    return message::Recorded{path, failure.text,
+                             failure.kind == shader_gate::RecordingFailure::Kind::Stopped};
+}
+
+}  // namespace
+
+fs::path recording_path(const fs::path& folder, std::string_view name,
+                        std::chrono::system_clock::time_point when) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
     const std::string stem = std::string(name) + "-" + stamp;
-    std::filesystem::path path = folder / (stem + ".gif");
+    fs::path path = folder / (stem + ".gif");
     std::error_code error;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n) {
+    for (int n = 2; fs::exists(fs::symlink_status(path, error)); ++n) {
         path = folder / (stem + "-" + std::to_string(n) + ".gif");
     }
     return path;
 }
 
-bool can_record(const Glintvale& state) {
-    // A level from a file is kept nowhere, and the window plays none.
-    const bool kept_nowhere = state.own_level && state.own_level->empty();
-    return !state.recordings.busy && !state.awaited_verdict && !state.edit && !kept_nowhere &&
-           std::holds_alternative<automaton::Stopped>(state.run_state);
+std::string level_for_recording(const LevelChoice& level) {
+    return std::visit(Overloaded{
+                          [](level::LevelName name) { return std::string(display_text(name)); },
+                          [](const level::LevelDefinition& own) { return save::level_text(own); },
+                      },
+                      level);
 }
 
-Task start_recording(Glintvale& state) {
-    if (!can_record(state)) return {};
-    if (!state.setup.data_folder) {
-        state.recordings.notice = "Nothing recorded: neither XDG_DATA_HOME nor HOME is set";
+Result<LevelChoice> level_from_recording(std::string_view text) {
+    for (const level::LevelName name : level::k_level_names) {
+        if (text == level::display_text(name)) return LevelChoice(name);
+    }
+    auto own = save::parse_level_text(text);
+    if (!own) return Error{"the level to record is not a level: " + own.error()};
+    return LevelChoice(std::move(own).value());
+}
+
+Task start_recording(Recordings& recordings, RecordingSubject subject,
+                     const std::optional<fs::path>& data_folder) {
+    if (recordings.busy) return {};
+    if (!data_folder) {
+        recordings.notice = "Nothing recorded: neither XDG_DATA_HOME nor HOME is set";
         return {};
     }
-    // The level in play: one of the five, or one of the player's own.
-    LevelChoice level = state.level_name;
-    std::string name = lower_case(level::display_text(state.level_name));
-    std::string shown(level::display_text(state.level_name));
-    if (state.own_level && !state.own_level->empty()) {
-        const save::OwnLevel* own = own_level(state.saves, *state.own_level);
-        if (own == nullptr) return {};
-        level = own->definition;
-        name = own->stem;
-        shown = own->definition.name;
+    if (!recordings.helpers.launch) {
+        recordings.notice = "Nothing recorded: this game has no helper process to record in";
+        return {};
     }
-    const std::filesystem::path path = recording_path(*state.setup.data_folder / "recordings",
-                                                      name, std::chrono::system_clock::now());
-    state.recordings.busy = true;
-    state.recordings.notice = "Recording " + shown + " to " + path.string();
+    const fs::path path = recording_path(*data_folder / "recordings", subject.file_name,
+                                         std::chrono::system_clock::now());
+    auto helper = std::make_shared<shader_gate::RecordingHelper>(recordings.helpers.launch,
+                                                                 recordings.helpers.limits);
+    recordings.busy = true;
+    recordings.under_way = helper;
+    recordings.notice = "Recording " + subject.shown + " to " + path.string();
     spdlog::debug("recording to {}", path.string());
-    return Task::perform([level = std::move(level), text = state.compiled_text, path,
-                          create_sampler = state.setup.create_sampler]() -> Message {
-        // The text is in force: the gate has judged it already.
-        GameSetup setup;
-        setup.create_sampler = create_sampler;
-        auto recorded = record_run(level, text, RecordTarget{path, k_window_record_size},
-                                   k_window_record_steps, std::move(setup));
-        if (!recorded) return message::Recorded{path, recorded.error()};
-        return message::Recorded{path, std::nullopt};
+    // The text is in force: the gate has judged it already.
+    shader_gate::RecordRun run{
+        .size = k_window_record_size,
+        .max_steps = k_window_record_steps,
+        .path = path.string(),
+        .level = level_for_recording(subject.level),
+        .body = std::move(subject.text),
+    };
+    return Task::perform([helper = std::move(helper), run = std::move(run)]() -> Message {
+        return follow(*helper, run);
     });
 }
 
-void recording_done(Glintvale& state, const message::Recorded& recorded) {
-    state.recordings.busy = false;
-    if (recorded.error) {
-        spdlog::warn("recording {} failed: {}", recorded.path.string(), *recorded.error);
-        state.recordings.notice = "Could not record: " + *recorded.error;
-        return;
+void stop_recording(Recordings& recordings) {
+    if (recordings.under_way) recordings.under_way->stop();
+}
+
+void recording_done(Recordings& recordings, const message::Recorded& recorded) {
+    recordings.busy = false;
+    recordings.under_way.reset();
+    if (recorded.stopped) {
+        recordings.notice = "Recording stopped: nothing was written";
+    } else if (recorded.error) {
+        recordings.notice = "Could not record: " + *recorded.error;
+    } else {
+        recordings.notice = "Recorded to " + recorded.path.string();
     }
-    spdlog::debug("recorded {}", recorded.path.string());
-    state.recordings.notice = "Recorded to " + recorded.path.string();
 }
 
 }  // namespace glintvale::app

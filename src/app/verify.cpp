@@ -250,7 +250,7 @@ void show_progress(std::ostream& err, std::uint32_t step, std::size_t frames) {
 // Ends the recording at `step` and writes it; the summary or why not.
 Result<RecordSummary> write_run(RunRecorder& recorder, const Glintvale& game, std::uint32_t step,
                                 const RecordTarget& target) {
-    auto bytes = recorder.finish(game, step);
+    auto bytes = recorder.finish(game.scene, game.run_state, step);
     if (!bytes) return Error{"cannot record the run: " + bytes.error()};
     if (auto written = write_recording(target.path, bytes.value()); !written) {
         return Error{"cannot write the recording '" + target.path.string() +
@@ -340,9 +340,10 @@ Played play(const VerifyOptions& options, const level::LevelDefinition* definiti
     }
     const auto take_frame = [&](std::uint32_t step) -> Status<> {
         if (!recorder) return Ok{};
-        auto taken = recorder->after_step(game, step);
-        if (taken && options.show_progress && record::Recording::wants(step)) {
-            show_progress(err, step, recorder->frames());
+        auto taken = recorder->after_step(game.scene, step);
+        if (taken && record::Recording::wants(step)) {
+            if (options.show_progress) show_progress(err, step, recorder->frames());
+            if (options.on_frame) options.on_frame(step, recorder->frames());
         }
         return taken;
     };
@@ -440,8 +441,10 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
 }
 
 Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
-                                 std::uint32_t max_steps, GameSetup setup) {
+                                 std::uint32_t max_steps, GameSetup setup,
+                                 const FrameTaken& on_frame) {
     VerifyOptions options;
+    options.on_frame = on_frame;
     const auto* own = std::get_if<level::LevelDefinition>(&level);
     if (const auto* name = std::get_if<level::LevelName>(&level)) options.level = *name;
     options.shader = ShaderText{std::move(text)};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -47,6 +48,9 @@ struct ShaderText {
     std::string text;
 };
 
+// A recording took the frame of `step`, its `frames`th.
+using FrameTaken = std::function<void(std::uint32_t step, std::size_t frames)>;
+
 struct VerifyOptions {
     level::LevelName level = level::LevelName::Ramp;
     // A level's text in a file, played in place of `level`.
@@ -57,6 +61,8 @@ struct VerifyOptions {
     std::optional<RecordTarget> record;
     // A progress line on `err`, rewritten in place (for a terminal).
     bool show_progress = false;
+    // Told of each frame the recording takes.
+    FrameTaken on_frame;
     // A level whose shader draws it the same at every step is read back whole
     // once and played from memory; off, every step is a GPU round trip. Both
     // give the same steps: no argument chooses it.
@@ -91,12 +97,11 @@ int verify(const VerifyOptions& options, GameSetup setup, std::ostream& out, std
 Status<> check_solution_in_child(const std::filesystem::path& program,
                                  const level::LevelDefinition& definition);
 
-// One of the five levels, or a level of the player's own.
-using LevelChoice = std::variant<level::LevelName, level::LevelDefinition>;
-
 // Plays `text` on `level` headless and records the run, for at most
-// `max_steps` steps; what was written, or why nothing was.
+// `max_steps` steps, calling `on_frame` for each frame taken; what was
+// written, or why nothing was.
 Result<RecordSummary> record_run(const LevelChoice& level, std::string text, RecordTarget target,
-                                 std::uint32_t max_steps, GameSetup setup);
+                                 std::uint32_t max_steps, GameSetup setup,
+                                 const FrameTaken& on_frame = {});
 
 }  // namespace glintvale::app

@@ -307,13 +307,15 @@ void control_row(const Glintvale& state, View& view) {
     const bool running = std::holds_alternative<automaton::Running>(state.run_state);
     if (stopped) {
         if (button("Reset", ButtonStyle::Danger)) view.emit(message::ResetGraph{});
-        // "Record" left of Run; while a recording is made it says so.
+        // "Record" left of Run; while a recording is made it says so, and
+        // pressed again it stops the recording.
         const char* record_label = state.recordings.busy ? "Recording...##record" : "Record";
         const float record_left =
             right - button_width("Run") - k_row_gap - button_width(record_label);
         save_notice_line(state, view, row, row.x + button_width("Reset"), row.x + record_left);
         ImGui::SetCursorPos({row.x + std::max(record_left, 0.0F), row.y});
-        if (button(record_label, ButtonStyle::Primary) && can_record(state)) {
+        if (button(record_label, ButtonStyle::Primary) &&
+            (state.recordings.busy || can_record(state))) {
             view.emit(message::Record{});
         }
         at_right("Run");

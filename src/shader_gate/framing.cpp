@@ -17,12 +17,15 @@ constexpr char k_compiled = 'C';
 constexpr char k_verdict = 'V';
 constexpr char k_done = 'D';
 constexpr char k_pixels = 'B';
+constexpr char k_record_progress = 'T';
+constexpr char k_record_written = 'W';
 
 constexpr char k_judge = 'J';
 constexpr char k_use_shader = 'S';
 constexpr char k_map_image = 'M';
 constexpr char k_draw_level = 'L';
 constexpr char k_sample_at = 'P';
+constexpr char k_record_run = 'G';
 
 void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -36,6 +39,44 @@ std::uint32_t get_u32(std::string_view bytes) {
         value = (value << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
     }
     return value;
+}
+
+// A text behind its u32 length.
+void put_text(std::string& out, std::string_view text) {
+    put_u32(out, static_cast<std::uint32_t>(text.size()));
+    out.append(text);
+}
+
+// Takes a u32 off the front of `bytes`; none when fewer than four are left.
+std::optional<std::uint32_t> take_u32(std::string_view& bytes) {
+    if (bytes.size() < 4) return std::nullopt;
+    const std::uint32_t value = get_u32(bytes);
+    bytes.remove_prefix(4);
+    return value;
+}
+
+// Takes a text behind its u32 length off the front of `bytes`.
+std::optional<std::string> take_text(std::string_view& bytes) {
+    const auto length = take_u32(bytes);
+    if (!length || bytes.size() < *length) return std::nullopt;
+    std::string text(bytes.substr(0, *length));
+    bytes.remove_prefix(*length);
+    return text;
+}
+
+Result<AnyRequest> decode_record_run(std::string_view rest) {
+    RecordRun run;
+    const auto size = take_u32(rest);
+    const auto steps = take_u32(rest);
+    auto path = take_text(rest);
+    auto level = take_text(rest);
+    if (!size || !steps || !path || !level) return Error{"A recording request cut short"};
+    run.size = *size;
+    run.max_steps = *steps;
+    run.path = std::move(*path);
+    run.level = std::move(*level);
+    run.body = std::string(rest);
+    return AnyRequest(std::move(run));
 }
 
 }  // namespace
@@ -77,6 +118,16 @@ std::string encode_request(const AnyRequest& request) {
             [](const MapImage& map) { return std::string(1, k_map_image) + map.name; },
             [](const DrawLevel& draw) { return std::string(1, k_draw_level) + draw.uniforms; },
             [](const SampleAt& sample) { return std::string(1, k_sample_at) + sample.uniforms; },
+            [](const RecordRun& run) {
+                std::string out(1, k_record_run);
+                out.reserve(17 + run.path.size() + run.level.size() + run.body.size());
+                put_u32(out, run.size);
+                put_u32(out, run.max_steps);
+                put_text(out, run.path);
+                put_text(out, run.level);
+                out.append(run.body);
+                return out;
+            },
         },
         request);
 }
@@ -97,6 +148,8 @@ Result<AnyRequest> decode_any_request(std::string_view payload) {
             return AnyRequest(DrawLevel{std::string(rest)});
         case k_sample_at:
             return AnyRequest(SampleAt{std::string(rest)});
+        case k_record_run:
+            return decode_record_run(rest);
         default:
             return Error{"A request the helper does not know (tag " +
                          std::to_string(static_cast<unsigned>(
@@ -120,6 +173,18 @@ std::string encode_message(const HelperMessage& message) {
             [](const Compiled&) { return std::string(1, k_compiled); },
             [](const Done&) { return std::string(1, k_done); },
             [](const Pixels& pixels) { return std::string(1, k_pixels) + pixels.bytes; },
+            [](const RecordProgress& progress) {
+                std::string out(1, k_record_progress);
+                put_u32(out, progress.frames);
+                put_u32(out, progress.step);
+                return out;
+            },
+            [](const RecordWritten& written) {
+                std::string out(1, k_record_written);
+                put_u32(out, written.frames);
+                put_u32(out, written.bytes);
+                return out;
+            },
             [](const Verdict& verdict) {
                 std::string out(1, k_verdict);
                 out.push_back(static_cast<char>(verdict.kind));
@@ -148,6 +213,12 @@ Result<HelperMessage> decode_message(std::string_view payload) {
             return HelperMessage(Done{});
         case k_pixels:
             return HelperMessage(Pixels{std::string(rest)});
+        case k_record_progress:
+            if (rest.size() != 8) break;
+            return HelperMessage(RecordProgress{get_u32(rest), get_u32(rest.substr(4))});
+        case k_record_written:
+            if (rest.size() != 8) break;
+            return HelperMessage(RecordWritten{get_u32(rest), get_u32(rest.substr(4))});
         case k_verdict: {
             if (rest.size() < 5) break;
             const auto kind = static_cast<std::uint8_t>(rest.front());

@@ -9,6 +9,10 @@
 //   'M' | name                   map the shared level image of that name (MapImage)
 //   'L' | uniforms               draw the whole level into the image (DrawLevel)
 //   'P' | uniforms               draw the 3 x 3 sample and send it (SampleAt)
+//   'G' | size u32 | max steps u32 | path length u32 | path | level length u32 | level | body
+//                                record the body's run on the level as an animated
+//                                GIF, size pixels on a side, into the file at path
+//                                (RecordRun)
 //
 // The uniforms are the level uniforms' bytes as the GPU reads them; the
 // client never looks inside. The helper answers with payloads that open with
@@ -22,11 +26,17 @@
 //                                stands for none
 //   'D'                          done: the shader is in use, the image mapped or drawn
 //   'B' | bytes                  the sample's pixels, rows top first
+//   'T' | frames u32 | step u32  a recording has taken its frames up to that step
+//                                (RecordProgress)
+//   'W' | frames u32 | bytes u32 the recording is written (RecordWritten)
 //
 // For each Request the helper sends at most one 'C', then exactly one 'V'.
 // UseShader, MapImage and DrawLevel get a 'D', or a 'V' that says why not
 // (CompileError for a body, Unavailable when the device is gone); SampleAt a
-// 'B' or such a 'V'.
+// 'B' or such a 'V'. RecordRun gets any number of 'T', then a 'W', or a 'V'
+// that says why there is no file (CompileError for a body that does not
+// compile, Unavailable for anything else). The level travels as the game
+// writes it; the gate never looks inside.
 // Plain data and parsing: depends on the verdict and the standard library.
 #pragma once
 
@@ -90,7 +100,15 @@ struct SampleAt {
     std::string uniforms;
     bool operator==(const SampleAt&) const = default;
 };
-using AnyRequest = std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt>;
+struct RecordRun {
+    std::uint32_t size = 0;
+    std::uint32_t max_steps = 0;
+    std::string path;
+    std::string level;
+    std::string body;
+    bool operator==(const RecordRun&) const = default;
+};
+using AnyRequest = std::variant<Request, UseShader, MapImage, DrawLevel, SampleAt, RecordRun>;
 
 std::string encode_request(const AnyRequest& request);
 Result<AnyRequest> decode_any_request(std::string_view payload);
@@ -115,7 +133,18 @@ struct Pixels {
     std::string bytes;
     bool operator==(const Pixels&) const = default;
 };
-using HelperMessage = std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels>;
+struct RecordProgress {
+    std::uint32_t frames = 0;
+    std::uint32_t step = 0;
+    bool operator==(const RecordProgress&) const = default;
+};
+struct RecordWritten {
+    std::uint32_t frames = 0;
+    std::uint32_t bytes = 0;
+    bool operator==(const RecordWritten&) const = default;
+};
+using HelperMessage =
+    std::variant<Ready, Refused, Compiled, Verdict, Done, Pixels, RecordProgress, RecordWritten>;
 
 std::string encode_message(const HelperMessage& message);
 Result<HelperMessage> decode_message(std::string_view payload);

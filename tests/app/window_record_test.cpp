@@ -1,7 +1,9 @@
 // "Record" in the game's window: Ramp's solution loaded, the button records
 // the level and the shader in force off the GUI thread, says so on the button
 // meanwhile, and the notice then names the file, which holds the whole run;
-// a recordings folder that cannot be made says why in the notice.
+// a recordings folder that cannot be made says why in the notice; a recording
+// of a shader that turns slow is stopped by the button pressed again, and by
+// the window closing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,6 +125,82 @@ TEST_F(RecordingNowhere, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_TRUE(held) << "no notice";
     std::ifstream kept(data_home() / "glintvale" / "recordings");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a folder");
+}
+
+// Free at time 0, so the gate accepts it; from the recording's second frame
+// on, a whole level takes minutes to draw.
+constexpr const char* k_slowing =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; let n = "
+    "u32(uniforms.time * 2000000.0); for (var i = 0u; i < n; i++) { s += sin(f32(i) * "
+    "in.xy.x); } return vec4<f32>(fract(s), 0.5, 1.0, 1.0); }";
+
+class RecordingSlowly : public Recording {
+  protected:
+    void type_slowing_shader() {
+        const std::size_t typed = mark();
+        ASSERT_NO_FATAL_FAILURE(type_code(k_slowing));
+        ASSERT_TRUE(poll_until(
+            [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
+            k_timeout))
+            << log().substr(typed);
+        ASSERT_TRUE(wait_for_state("Stopped", typed));
+        ASSERT_TRUE(wait_for_input_handled());
+    }
+
+    // Clicks "Record" and waits until the button says it records.
+    void start_recording() {
+        ASSERT_TRUE(click(k_record_x, k_record_y));
+        ASSERT_TRUE(move_mouse(400, 600));
+        bool held = false;
+        wait_for_screen(
+            [](const Screenshot& shot) {
+                return near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30);
+            },
+            held);
+        ASSERT_TRUE(held) << "the button never said it was recording";
+    }
+
+    std::vector<std::filesystem::path> recordings() const {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 data_home() / "glintvale" / "recordings", error)) {
+            found.push_back(entry.path());
+        }
+        return found;
+    }
+};
+
+// The recording's own deadlines are far longer than these waits: what ends
+// it is the button pressed again, then the window closing.
+TEST_F(RecordingSlowly, ThePressedButtonStopsARecordingAndSoDoesClosingTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(type_slowing_shader());
+    std::size_t start = mark();
+    ASSERT_NO_FATAL_FAILURE(start_recording());
+    ASSERT_TRUE(click(k_record_x, k_record_y)) << "\"Recording...\" pressed";
+    std::optional<std::string> finished;
+    ASSERT_TRUE(
+        poll_until([&] { return (finished = finished_line(start)).has_value(); }, k_timeout))
+        << "the recording never finished";
+    EXPECT_TRUE(finished->starts_with("recording ")) << *finished;
+    EXPECT_TRUE(finished->ends_with(" failed: the recording was stopped")) << *finished;
+    bool held = false;
+    wait_for_screen(
+        [&](const Screenshot& shot) {
+            return !near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30) &&
+                   notice_shows(shot);
+        },
+        held);
+    EXPECT_TRUE(held) << "no notice, or the button still says it records";
+    EXPECT_TRUE(recordings().empty()) << "nothing written, nothing left behind";
+
+    start = mark();
+    ASSERT_NO_FATAL_FAILURE(start_recording());
+    EXPECT_TRUE(close_window()) << "the game did not end, or not well";
+    finished = finished_line(start);
+    ASSERT_TRUE(finished.has_value()) << log().substr(start);
+    EXPECT_TRUE(finished->ends_with(" failed: the recording was stopped")) << *finished;
+    EXPECT_TRUE(recordings().empty());
 }
 
 }  // namespace

@@ -104,6 +104,11 @@ TEST(Requests, EveryKindRoundTrips) {
     const std::vector<AnyRequest> requests = {
         Request{1us, odd}, UseShader{odd}, UseShader{""}, MapImage{"/glintvale-level-1"},
         DrawLevel{odd},    SampleAt{odd},  SampleAt{""},
+        RecordRun{512, 8640, "/data/recordings/ramp.gif", "Ramp", odd},
+        // Every field at its edge: empty texts, the largest numbers, a
+        // level text with line breaks and a body of any bytes.
+        RecordRun{4294967295u, 4294967295u, "", "glintvale level 1\nname x\nend\n", ""},
+        RecordRun{64, 1, odd, odd, every_byte_value(4096)},
     };
     for (const auto& request : requests) {
         auto received = decode_any_request(encode_request(request));
@@ -117,6 +122,12 @@ TEST(Requests, AreRefusedShortUnknownOrOfAnotherKind) {
     EXPECT_FALSE(decode_any_request(std::string("\x01\x02\x03\x04\x05", 5))) << "no such tag";
     EXPECT_FALSE(decode_any_request("")) << "empty";
     EXPECT_FALSE(decode_request(encode_request(UseShader{"body"}))) << "not a judge request";
+    // A recording request cut anywhere inside its fields.
+    const std::string whole = encode_request(RecordRun{512, 600, "ramp.gif", "Ramp", "body"});
+    const std::size_t fields_end = whole.size() - 4;  // the body is what is left
+    for (std::size_t length = 1; length < fields_end; ++length) {
+        EXPECT_FALSE(decode_any_request(whole.substr(0, length))) << length << " bytes";
+    }
 }
 
 TEST(HelperMessages, RoundTrip) {
@@ -135,6 +146,9 @@ TEST(HelperMessages, RoundTrip) {
         Done{},
         Pixels{odd},
         Pixels{""},
+        RecordProgress{61, 366},
+        RecordProgress{4294967295u, 0},
+        RecordWritten{122, 36410},
     };
     for (const auto& message : messages) {
         auto decoded = decode_message(encode_message(message));
@@ -151,6 +165,9 @@ TEST(HelperMessages, MalformedOnesAreRefused) {
         {"compiled with trailing bytes", "C\x01"},
         {"verdict without its line", std::string("V\x01\x00", 3)},
         {"verdict of an unknown kind", std::string("V\x09\x00\x00\x00\x00", 6)},
+        {"progress cut short", std::string("T\x01\x00\x00\x00\x06\x00\x00", 8)},
+        {"progress with trailing bytes", std::string("T\x01\x00\x00\x00\x06\x00\x00\x00!", 10)},
+        {"written cut short", std::string("W\x01\x00\x00", 4)},
     };
     for (const auto& [name, payload] : malformed) {
         EXPECT_FALSE(decode_message(payload)) << name;

@@ -23,10 +23,13 @@ using namespace std::chrono_literals;
 // A serve() on its own thread, talked to through a socket pair.
 class Served : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start({})); }
+    void start(RunRecording record) {
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()), 0);
         const int theirs = ends[1];
-        exit_code = std::async(std::launch::async, [theirs] { return serve(theirs, theirs); });
+        exit_code = std::async(std::launch::async, [theirs, record = std::move(record)] {
+            return serve(theirs, theirs, record);
+        });
     }
     void TearDown() override {
         ::close(ends[0]);
@@ -107,6 +110,58 @@ TEST_F(Served, AStreamEndingInsideAFrameIsBroken) {
     ASSERT_NO_FATAL_FAILURE(send(frame(encode_request(Request{1ms, "fn"})).substr(0, 6)));
     ASSERT_NO_FATAL_FAILURE(finish());
     EXPECT_EQ(exit_code_within_hang_limit(), k_broken_stream);
+}
+
+const RecordRun k_run{
+    .size = 512, .max_steps = 600, .path = "/tmp/ramp.gif", .level = "Ramp", .body = "body"};
+
+TEST_F(Served, WithoutARecorderARecordingIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(send(frame(encode_request(k_run))));
+    ASSERT_NO_FATAL_FAILURE(finish());
+    EXPECT_EQ(exit_code_within_hang_limit(), k_served);
+    const auto received = messages();
+    ASSERT_EQ(received.size(), 2u);
+    const auto* refused = std::get_if<Verdict>(&received[1]);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->kind, Verdict::Kind::Unavailable);
+}
+
+// A recorder that takes three frames, then writes: what the request held
+// shows in its answer.
+class ServedWithRecordings : public Served {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(start([this](const RecordRun& run, const auto& progress) {
+            asked.push_back(run);
+            if (run.body == "refuse") {
+                return HelperMessage(Verdict{Verdict::Kind::Unavailable, "no room", std::nullopt});
+            }
+            for (std::uint32_t frame = 1; frame <= 3; ++frame) {
+                progress(RecordProgress{frame, frame * 6});
+            }
+            return HelperMessage(RecordWritten{3, run.size});
+        }));
+    }
+    std::vector<RecordRun> asked;
+};
+
+TEST_F(ServedWithRecordings, SendsEachFrameTakenThenTheAnswer) {
+    RecordRun refused = k_run;
+    refused.body = "refuse";
+    ASSERT_NO_FATAL_FAILURE(send(frame(encode_request(k_run))));
+    ASSERT_NO_FATAL_FAILURE(send(frame(encode_request(refused))));
+    ASSERT_NO_FATAL_FAILURE(finish());
+    EXPECT_EQ(exit_code_within_hang_limit(), k_served);
+    EXPECT_EQ(asked, (std::vector<RecordRun>{k_run, refused}));
+    const std::vector<HelperMessage> expected{
+        Ready{},
+        RecordProgress{1, 6},
+        RecordProgress{2, 12},
+        RecordProgress{3, 18},
+        RecordWritten{3, 512},
+        Verdict{Verdict::Kind::Unavailable, "no room", std::nullopt},
+    };
+    EXPECT_EQ(messages(), expected);
 }
 
 }  // namespace

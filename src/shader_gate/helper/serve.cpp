@@ -294,7 +294,7 @@ Result<std::optional<AnyRequest>> read_request(int in, FrameReader& reader) {
 
 }  // namespace
 
-int serve(int in, int out) {
+int serve(int in, int out, const RunRecording& record) {
     auto device = HelperDevice::create();
     if (!device) {
         (void)send(out, Refused{device.error()});
@@ -322,6 +322,12 @@ int serve(int in, int out) {
                 },
                 [&](const DrawLevel& draw) { return live.draw_level(draw); },
                 [&](const SampleAt& sample) { return live.sample_at(sample); },
+                [&](const RecordRun& run) -> std::optional<HelperMessage> {
+                    if (!record) return HelperMessage(device_gone("This helper records no runs"));
+                    return record(run, [&](const RecordProgress& taken) {
+                        if (written) written = send(out, taken);
+                    });
+                },
             },
             *request.value());
         if (!written) return k_broken_stream;
@@ -334,6 +340,10 @@ int serve(int in, int out) {
 }
 
 int serve_standard_streams() {
+    return serve_standard_streams(RunRecording{});
+}
+
+int serve_standard_streams(const RunRecording& record) {
     const int in = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
     const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (in < 0 || out < 0) return k_broken_stream;
@@ -351,7 +361,7 @@ int serve_standard_streams() {
         }
         if ((watched.revents & (POLLHUP | POLLERR)) != 0) std::_Exit(k_served);
     }).detach();
-    return serve(in, out);
+    return serve(in, out, record);
 }
 
 }  // namespace glintvale::shader_gate

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "quadpipeline/uniforms.hpp"
+#include "shader_gate/framing.hpp"
 
 namespace glintvale::shader_gate {
 
@@ -41,6 +43,13 @@ inline constexpr int k_refused = 1;        // no device to check shaders on
 inline constexpr int k_broken_stream = 2;  // a frame that cannot be read, or a write failed
 inline constexpr int k_device_lost = 3;    // the drawing device stopped answering
 
+// Makes the recording a RecordRun asks for, in this process, calling
+// `progress` for each frame taken: RecordWritten, or a Verdict that says why
+// there is no file. The game's own (a recording plays the game's rules);
+// this half knows only the request.
+using RunRecording = std::function<HelperMessage(
+    const RecordRun& run, const std::function<void(const RecordProgress&)>& progress)>;
+
 // Makes the devices, greets `out` with Ready (or Refused and returns), then
 // answers each request read from `in` until `in` ends.
 //
@@ -51,7 +60,9 @@ inline constexpr int k_device_lost = 3;    // the drawing device stopped answeri
 // let the driver compile it, then again, timed; a second draw over the
 // request's budget is TooSlow. The uniforms are fixed, time 0 included: a
 // shader whose cost grows with time is judged as it starts.
-int serve(int in, int out);
+//
+// A RecordRun goes to `record`; without one it is answered Unavailable.
+int serve(int in, int out, const RunRecording& record = {});
 
 // The live requests (framing.hpp) are served on a sampler of the helper's own,
 // made at the first of them: UseShader compiles the body as the game does,
@@ -67,5 +78,7 @@ int serve(int in, int out);
 // process leaves as soon as the gate closes its end, even in the middle of a
 // draw.
 int serve_standard_streams();
+// The same, with recordings made by `record`.
+int serve_standard_streams(const RunRecording& record);
 
 }  // namespace glintvale::shader_gate
