@@ -74,6 +74,7 @@ FUNCTIONS = [
     ("command encoder", "begin compute pass"),
     ("command encoder", "begin render pass"),
     ("command encoder", "copy texture to buffer"),
+    ("command encoder", "copy texture to texture"),
     ("command encoder", "copy buffer to buffer"),
     ("command encoder", "finish"),
     ("compute pass encoder", "set pipeline"),

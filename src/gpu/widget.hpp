@@ -34,6 +34,9 @@ struct PrepareContext {
     Extent target_size;  // physical pixels
     RendererStorage& storage;
     WidgetBounds bounds;
+    // The target itself when it takes copies (CopyDst): a widget may copy
+    // texels into it rather than draw them. None otherwise.
+    WGPUTexture target_texture = nullptr;
 };
 
 struct RenderContext {
@@ -41,6 +44,8 @@ struct RenderContext {
     WGPUTextureView target;
     RendererStorage& storage;
     WidgetBounds bounds;
+    // As in PrepareContext: the same target, when it takes copies.
+    WGPUTexture target_texture = nullptr;
 };
 
 template <typename P>

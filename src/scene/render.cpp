@@ -3,9 +3,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "base/fatal.hpp"
+#include "gpu/pipeline.hpp"
 #include "gpu/widget.hpp"
 #include "rules/level/level.hpp"
 
@@ -80,11 +83,84 @@ quadpipeline::QuadPipelineSettings goal_settings(const Primitive& primitive,
             .label = std::string(k_goal_label)};
 }
 
-template <typename Kept>
+// The settings are made only for a pipeline that is missing: some hold a
+// whole texture.
+template <typename Kept, typename Settings>
 void create_missing(gpu::RendererStorage& storage, const quadpipeline::GpuDevice& gpu,
-                    quadpipeline::QuadPipelineSettings settings, std::string_view failure) {
+                    const Settings& settings, std::string_view failure) {
     if (storage.has<Kept>()) return;
-    storage.store(Kept{create_or_die(gpu, std::move(settings), failure)});
+    storage.store(Kept{create_or_die(gpu, settings(), failure)});
+}
+
+bool whole(float value) {
+    return std::floor(value) == value;
+}
+
+// The level texture copied into the target, in the target's format, with the
+// picture shown last; made on first use and again when the format changes.
+LevelCopy& level_copy(const quadpipeline::GpuDevice& gpu, WGPUTextureFormat format,
+                      gpu::RendererStorage& storage) {
+    if (LevelCopy* kept = storage.get<LevelCopy>(); kept != nullptr && kept->format == format) {
+        return *kept;
+    }
+    LevelCopy made;
+    made.format = format;
+    made.texture = gpu::create_texture(gpu.device, std::string(k_level_copy_label) + "texture",
+                                       {level::k_side, level::k_side, 1}, format,
+                                       WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst);
+    return storage.store(std::move(made));
+}
+
+// Writes a new picture into the copied texture, in the texture's byte order.
+Status<> put_in_copy(const quadpipeline::GpuDevice& gpu, LevelCopy& copy,
+                     const std::optional<LevelPicture>& picture) {
+    if (!picture || !picture->pixels || copy.shown == picture->id) return Ok{};
+    const std::uint32_t side = level::k_side;
+    const std::vector<std::uint8_t>& pixels = *picture->pixels;
+    if (pixels.size() != std::size_t{side} * side * 4) {
+        return Error{"A level picture of the wrong size"};
+    }
+    const std::uint8_t* bytes = pixels.data();
+    if (copy.format == WGPUTextureFormat_BGRA8Unorm) {
+        copy.reordered.resize(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            copy.reordered[i] = pixels[i + 2];
+            copy.reordered[i + 1] = pixels[i + 1];
+            copy.reordered[i + 2] = pixels[i];
+            copy.reordered[i + 3] = pixels[i + 3];
+        }
+        bytes = copy.reordered.data();
+    }
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = copy.texture.get();
+    destination.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferLayout layout{};
+    layout.bytesPerRow = 4 * side;
+    layout.rowsPerImage = side;
+    const WGPUExtent3D extent{side, side, 1};
+    wgpuQueueWriteTexture(gpu.queue, &destination, bytes, pixels.size(), &layout, &extent);
+    copy.shown = picture->id;
+    return Ok{};
+}
+
+// Copies the visible part of the level texture into the same pixels of the
+// target.
+void copy_level(const gpu::RenderContext& context) {
+    const LevelCopy* copy = context.storage.get<LevelCopy>();
+    if (copy == nullptr || context.target_texture == nullptr) fatal(k_scene_failed);
+    const Rect& area = context.bounds.area;
+    const PixelRect& visible = context.bounds.visible;
+    WGPUTexelCopyTextureInfo source{};
+    source.texture = copy->texture.get();
+    source.aspect = WGPUTextureAspect_All;
+    source.origin = {static_cast<std::uint32_t>(static_cast<float>(visible.x) - area.x),
+                     static_cast<std::uint32_t>(static_cast<float>(visible.y) - area.y), 0};
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = context.target_texture;
+    destination.aspect = WGPUTextureAspect_All;
+    destination.origin = {visible.x, visible.y, 0};
+    const WGPUExtent3D extent{visible.width, visible.height, 1};
+    wgpuCommandEncoderCopyTextureToTexture(context.encoder, &source, &destination, &extent);
 }
 
 // The level pipeline follows the player's shader; the rebuild runs inside
@@ -117,14 +193,34 @@ void render_or_die(const gpu::RenderContext& context, std::string_view label,
 
 }  // namespace
 
+bool can_copy_level(WGPUTextureFormat format, const gpu::WidgetBounds& bounds) {
+    if (format != WGPUTextureFormat_RGBA8Unorm && format != WGPUTextureFormat_BGRA8Unorm) {
+        return false;
+    }
+    const Rect& area = bounds.area;
+    const PixelRect& visible = bounds.visible;
+    const auto side = static_cast<float>(level::k_side);
+    return area.width == side && area.height == side && whole(area.x) && whole(area.y) &&
+           static_cast<float>(visible.x) >= area.x && static_cast<float>(visible.y) >= area.y &&
+           static_cast<float>(visible.x + visible.width) <= area.x + side &&
+           static_cast<float>(visible.y + visible.height) <= area.y + side;
+}
+
 Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                 WGPUTextureFormat format, gpu::RendererStorage& storage) {
+                 WGPUTextureFormat format, gpu::RendererStorage& storage,
+                 std::optional<CopyTarget> copy) {
     Status<> followed = Ok{};
     if (!storage.has<LevelSource>()) storage.store(LevelSource{});
-    storage.get<LevelSource>()->pictures = primitive.level_from_pictures;
-    if (primitive.level_from_pictures) {
-        create_missing<LevelImagePipeline>(storage, gpu, level_image_settings(primitive, format),
-                                           k_scene_failed);
+    LevelSource& source = *storage.get<LevelSource>();
+    source.pictures = primitive.level_from_pictures;
+    source.copied = primitive.level_from_pictures && copy && copy->texture != nullptr &&
+                    can_copy_level(format, copy->bounds);
+    if (source.copied) {
+        followed = put_in_copy(gpu, level_copy(gpu, format, storage), primitive.level_picture);
+    } else if (primitive.level_from_pictures) {
+        create_missing<LevelImagePipeline>(
+            storage, gpu, [&] { return level_image_settings(primitive, format); },
+            k_scene_failed);
         LevelImagePipeline& image = *storage.get<LevelImagePipeline>();
         const auto& picture = primitive.level_picture;
         if (picture && picture->pixels && image.shown != picture->id) {
@@ -137,15 +233,16 @@ Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
             }
         }
     } else {
-        create_missing<ScenePipeline>(storage, gpu, level_settings(primitive, format),
-                                      k_scene_failed);
+        create_missing<ScenePipeline>(
+            storage, gpu, [&] { return level_settings(primitive, format); }, k_scene_failed);
         ScenePipeline& scene = *storage.get<ScenePipeline>();
         followed = follow_player_shader(primitive, gpu, format, scene);
         scene.pipeline.update_uniforms(gpu.queue, primitive.uniforms);
     }
-    create_missing<CharacterPipeline>(storage, gpu, character_settings(primitive, format),
-                                      k_character_failed);
-    create_missing<GoalPipeline>(storage, gpu, goal_settings(primitive, format), k_goals_failed);
+    create_missing<CharacterPipeline>(
+        storage, gpu, [&] { return character_settings(primitive, format); }, k_character_failed);
+    create_missing<GoalPipeline>(
+        storage, gpu, [&] { return goal_settings(primitive, format); }, k_goals_failed);
     quadpipeline::QuadPipeline& goals = storage.get<GoalPipeline>()->pipeline;
     storage.get<CharacterPipeline>()->pipeline.update_uniforms(gpu.queue, primitive.uniforms);
     goals.update_uniforms(gpu.queue, primitive.uniforms);
@@ -155,7 +252,9 @@ Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
 
 void render(const gpu::RenderContext& context) {
     const LevelSource* source = context.storage.get<LevelSource>();
-    if (source != nullptr && source->pictures) {
+    if (source != nullptr && source->copied) {
+        copy_level(context);
+    } else if (source != nullptr && source->pictures) {
         render_or_die<LevelImagePipeline>(context, "Level image pass", k_scene_failed);
     } else {
         render_or_die<ScenePipeline>(context, "Scene pass", k_scene_failed);
@@ -169,8 +268,10 @@ static_assert(gpu::Primitive<Primitive>);
 void Primitive::prepare(const gpu::PrepareContext& context) {
     // A shader that cannot form a pipeline was refused when it was compiled;
     // should the device still refuse it, the last good level stays on screen.
+    std::optional<CopyTarget> copy;
+    if (context.target_texture != nullptr) copy = CopyTarget{context.target_texture, context.bounds};
     (void)scene::prepare(*this, {context.instance, context.device, context.queue}, context.format,
-                         context.storage);
+                         context.storage, copy);
 }
 
 void Primitive::render(const gpu::RenderContext& context) const {

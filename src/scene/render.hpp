@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "gpu/renderer_storage.hpp"
 #include "gpu/webgpu.h"
@@ -47,28 +48,58 @@ struct LevelImagePipeline {
     quadpipeline::QuadPipeline pipeline;
     std::optional<std::uint64_t> shown;
 };
-// Which of the two draws the level this frame.
+// The level drawn from pictures by copying them into the frame's target,
+// texel for texel, where that can be done (can_copy_level): the software
+// driver reads a texture in a fragment shader at several times the cost of
+// a copy. The picture is kept in the target's own format and byte order.
+struct LevelCopy {
+    gpu::Texture texture;
+    WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+    std::optional<std::uint64_t> shown;
+    std::vector<std::uint8_t> reordered;  // a BGRA picture's bytes, reused
+};
+// Which of the two draws the level this frame, and for pictures whether
+// they are copied.
 struct LevelSource {
     bool pictures = false;
+    bool copied = false;
 };
+
+// Where the level may be copied this frame: a target that takes copies, and
+// the widget's bounds on it.
+struct CopyTarget {
+    WGPUTexture texture = nullptr;
+    gpu::WidgetBounds bounds;
+};
+
+// Whether a level picture can be copied into a target of `format` for a
+// widget at `bounds`: the format is plain 8-bit RGBA or BGRA, and the widget
+// lays the level out at its own size, on whole pixels, with the visible part
+// inside it.
+bool can_copy_level(WGPUTextureFormat format, const gpu::WidgetBounds& bounds);
 
 inline constexpr std::string_view k_scene_label = "Scene ";
 inline constexpr std::string_view k_level_image_label = "Level image ";
+inline constexpr std::string_view k_level_copy_label = "Level copy ";
 inline constexpr std::string_view k_character_label = "Character ";
 inline constexpr std::string_view k_goal_label = "Goal ";
 
 // Creates the missing pipelines in `format`, rebuilds the level pipeline when
 // the player's shader has another version than the one it was built from
 // (or, for a level drawn from pictures, uploads a new picture instead and
-// never builds a pipeline from the player's shader),
-// writes the uniforms into all three and the rings into the goal pipeline.
-// A rebuild that fails keeps the last good pipeline and returns the error
-// text. A pipeline that cannot be created at all stops the program.
+// never builds a pipeline from the player's shader: into the texture copied
+// into `copy` when it can take the level, into the picture pipeline's
+// otherwise), writes the uniforms into all three and the rings into the goal
+// pipeline. A rebuild that fails keeps the last good pipeline and returns
+// the error text. A pipeline that cannot be created at all stops the
+// program.
 Status<> prepare(const Primitive& primitive, const quadpipeline::GpuDevice& gpu,
-                 WGPUTextureFormat format, gpu::RendererStorage& storage);
+                 WGPUTextureFormat format, gpu::RendererStorage& storage,
+                 std::optional<CopyTarget> copy = std::nullopt);
 
 // Records the level, sprite and ring passes into the context's encoder, each
-// loading its target. The level fills the widget's whole area, stretched to
+// loading its target (a level picture prepared for copying is copied into
+// the visible part instead of drawn). The level fills the widget's whole area, stretched to
 // its shape; each pass draws only inside the visible part, so a widget that
 // reaches past the target or its window's clip rectangle is cut there, and
 // what shows is exactly what an unclipped widget shows at those pixels.

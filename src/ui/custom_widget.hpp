@@ -37,8 +37,10 @@ void custom_widget(Frame& frame, ImVec2 size, P& primitive) {
                       ImGui::GetIO().DisplayFramebufferScale, frame.size);
     if (!bounds) return;
     primitive.prepare(gpu::PrepareContext{frame.instance, frame.device, frame.queue, frame.format,
-                                          frame.size, *frame.storage, *bounds});
-    primitive.render(gpu::RenderContext{frame.encoder, frame.target, *frame.storage, *bounds});
+                                          frame.size, *frame.storage, *bounds,
+                                          frame.target_texture});
+    primitive.render(gpu::RenderContext{frame.encoder, frame.target, *frame.storage, *bounds,
+                                        frame.target_texture});
 }
 
 }  // namespace glintvale::ui

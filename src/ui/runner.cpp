@@ -222,6 +222,7 @@ bool Ui::frame(const FrameCallback& callback) {
     frame.device = window_->device();
     frame.queue = window_->queue();
     frame.target = surface->view.get();
+    if (window_->takes_copies()) frame.target_texture = surface->texture.get();
     frame.format = window_->format();
     frame.size = surface->size;
     frame.storage = &renderer_->storage();

@@ -86,6 +86,8 @@ struct Frame {
     WGPUQueue queue = nullptr;
     WGPUCommandEncoder encoder = nullptr;
     WGPUTextureView target = nullptr;
+    // The target's texture when it takes copies into it; none otherwise.
+    WGPUTexture target_texture = nullptr;
     WGPUTextureFormat format = WGPUTextureFormat_Undefined;
     Extent size;  // of the target, in physical pixels
     gpu::RendererStorage* storage = nullptr;

@@ -82,7 +82,13 @@ bool is_srgb(WGPUTextureFormat format) {
 
 // The surface's preferred format, unless it stores sRGB and a plain format is
 // also offered: the ImGui palette is given in sRGB values.
-Result<WGPUTextureFormat> choose_format(WGPUSurface surface, WGPUAdapter adapter) {
+// The surface's format, and whether its textures can take copies as well.
+struct SurfaceChoice {
+    WGPUTextureFormat format = WGPUTextureFormat_Undefined;
+    bool takes_copies = false;
+};
+
+Result<SurfaceChoice> choose_format(WGPUSurface surface, WGPUAdapter adapter) {
     WGPUSurfaceCapabilities capabilities{};
     if (wgpuSurfaceGetCapabilities(surface, adapter, &capabilities) != WGPUStatus_Success ||
         capabilities.formatCount == 0) {
@@ -92,9 +98,10 @@ Result<WGPUTextureFormat> choose_format(WGPUSurface surface, WGPUAdapter adapter
     const auto* begin = capabilities.formats;
     const auto* end = begin + capabilities.formatCount;
     const auto* plain = std::find_if(begin, end, [](auto format) { return !is_srgb(format); });
-    const WGPUTextureFormat format = plain != end ? *plain : *begin;
+    const SurfaceChoice choice{plain != end ? *plain : *begin,
+                               (capabilities.usages & WGPUTextureUsage_CopyDst) != 0};
     wgpuSurfaceCapabilitiesFreeMembers(capabilities);
-    return format;
+    return choice;
 }
 
 }  // namespace
@@ -152,7 +159,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowSettings& settings) {
 
     auto format = choose_format(surface.value().get(), window->adapter_.get());
     if (!format) return Error{format.error()};
-    window->format_ = format.value();
+    window->format_ = format.value().format;
+    window->takes_copies_ = format.value().takes_copies;
     window->surface_ = std::move(surface).value();
     return window;
 }
@@ -174,6 +182,7 @@ void Window::configure(Extent size) {
     configuration.device = device();
     configuration.format = format_;
     configuration.usage = WGPUTextureUsage_RenderAttachment;
+    if (takes_copies_) configuration.usage |= WGPUTextureUsage_CopyDst;
     configuration.width = size.width;
     configuration.height = size.height;
     configuration.alphaMode = WGPUCompositeAlphaMode_Auto;

@@ -72,6 +72,9 @@ class Window {
     WGPUDevice device() const { return device_.get(); }
     WGPUQueue queue() const { return queue_.get(); }
     WGPUTextureFormat format() const { return format_; }
+    // Whether the surface's textures take copies into them (CopyDst) as
+    // well as drawing.
+    bool takes_copies() const { return takes_copies_; }
 
     // The framebuffer in physical pixels, as GLFW reports it now.
     Extent framebuffer_size() const;
@@ -119,6 +122,7 @@ class Window {
     gpu::Surface surface_;
 
     WGPUTextureFormat format_ = WGPUTextureFormat_Undefined;
+    bool takes_copies_ = false;
     Extent configured_;
     int min_width_ = 0;
     int min_height_ = 0;

@@ -1,6 +1,8 @@
-// An offscreen RGBA8 target on the real Vulkan device (lavapipe on a machine
-// without a GPU) that scene frames are drawn into and read back from, rows
-// top first. Shared by the scene's tests and benchmark.
+// An offscreen RGBA8 target (or BGRA8) on the real Vulkan device (lavapipe on
+// a machine without a GPU) that scene frames are drawn into and read back
+// from, rows top first, its bytes as they stand. It takes copies into it, as
+// a window's target may, when asked to. Shared by the scene's tests and
+// benchmark.
 #pragma once
 
 #include <array>
@@ -29,13 +31,14 @@ class Offscreen {
   public:
     // No target when there is no Vulkan device; `error` says why.
     static std::optional<Offscreen> create(std::uint32_t width, std::uint32_t height,
-                                           std::string& error) {
+                                           std::string& error, WGPUTextureFormat format = k_format,
+                                           bool takes_copies = false) {
         auto context = gpu::Context::create(gpu::Backend::Vulkan, "Scene test device");
         if (!context) {
             error = context.error();
             return std::nullopt;
         }
-        return Offscreen(std::move(context).value(), width, height);
+        return Offscreen(std::move(context).value(), width, height, format, takes_copies);
     }
 
     [[nodiscard]] quadpipeline::GpuDevice device() const {
@@ -67,9 +70,13 @@ class Offscreen {
     // `bounds.visible` shows.
     Status<> frame(const Primitive& primitive, gpu::RendererStorage& storage,
                    const gpu::WidgetBounds& bounds) {
-        auto prepared = prepare(primitive, device(), k_format, storage);
+        WGPUTexture copies_into = takes_copies_ ? target_.texture.get() : nullptr;
+        std::optional<CopyTarget> copy;
+        if (copies_into != nullptr) copy = CopyTarget{copies_into, bounds};
+        auto prepared = prepare(primitive, device(), format_, storage, copy);
         auto encoder = new_encoder();
-        primitive.render(gpu::RenderContext{encoder.get(), target_.view.get(), storage, bounds});
+        primitive.render(
+            gpu::RenderContext{encoder.get(), target_.view.get(), storage, bounds, copies_into});
         submit(std::move(encoder));
         return prepared;
     }
@@ -92,12 +99,17 @@ class Offscreen {
     }
 
   private:
-    Offscreen(gpu::Context context, std::uint32_t width, std::uint32_t height)
+    Offscreen(gpu::Context context, std::uint32_t width, std::uint32_t height,
+              WGPUTextureFormat format, bool takes_copies)
         : context_(std::move(context)),
           width_(width),
           height_(height),
-          target_(test_support::create_colour_target(context_.device.get(), "Scene test target",
-                                                     width, height, k_format)) {}
+          format_(format),
+          takes_copies_(takes_copies),
+          target_(test_support::create_colour_target(
+              context_.device.get(), "Scene test target", width, height, format,
+              WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc |
+                  (takes_copies ? WGPUTextureUsage_CopyDst : WGPUTextureUsage_None))) {}
 
     gpu::CommandEncoder new_encoder() {
         WGPUCommandEncoderDescriptor descriptor{};
@@ -116,6 +128,8 @@ class Offscreen {
     gpu::Context context_;
     std::uint32_t width_;
     std::uint32_t height_;
+    WGPUTextureFormat format_;
+    bool takes_copies_;
     test_support::ColourTarget target_;
 };
 

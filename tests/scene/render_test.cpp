@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,10 +64,11 @@ class SceneRender : public ::testing::Test {
         EXPECT_EQ(gpu::uncaptured_error_count(), errors_before_);
     }
 
-    void use_target(std::uint32_t width, std::uint32_t height) {
+    void use_target(std::uint32_t width, std::uint32_t height,
+                    WGPUTextureFormat format = testing::k_format, bool takes_copies = false) {
         pipelines = {};
         std::string error;
-        target = Offscreen::create(width, height, error);
+        target = Offscreen::create(width, height, error, format, takes_copies);
         ASSERT_TRUE(target.has_value()) << error;
     }
 
@@ -358,6 +361,103 @@ TEST_F(SceneRender, TheSpriteIsDrawnHeadUp) {
     EXPECT_GT(top, 20);
     EXPECT_GT(top, 2 * bottom) << "top " << top << ", bottom " << bottom;
     EXPECT_GT(bottom, 0);
+}
+
+// A level picture as the helpers hand it over, rows top first: every texel
+// tells its column and row apart from its neighbours', and `flip` makes
+// another picture of the same kind.
+std::shared_ptr<const std::vector<std::uint8_t>> level_picture(bool flip = false) {
+    std::vector<std::uint8_t> pixels(std::size_t{1024} * 1024 * 4);
+    for (std::uint32_t row = 0; row < 1024; ++row) {
+        for (std::uint32_t column = 0; column < 1024; ++column) {
+            const std::size_t at = (std::size_t{row} * 1024 + column) * 4;
+            const std::uint32_t x = flip ? 1023 - column : column;
+            pixels[at] = static_cast<std::uint8_t>(x & 255U);
+            pixels[at + 1] = static_cast<std::uint8_t>(row & 255U);
+            pixels[at + 2] = static_cast<std::uint8_t>(((x >> 8U) << 4U) | ((row >> 8U) << 6U));
+            pixels[at + 3] = 255;
+        }
+    }
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+}
+
+struct PictureCase {
+    const char* name;
+    WGPUTextureFormat format;
+    bool takes_copies;
+    Extent target;
+    gpu::WidgetBounds bounds;
+    bool copied;  // the picture is copied into the target rather than drawn
+};
+
+// A level drawn from pictures shows each texel at its own pixel, whether it
+// is copied into a target that takes copies (in the target's byte order) or
+// drawn, and the visible part only; a widget that does not show the level
+// at its own size has it drawn, scaled. A new picture replaces the last.
+TEST_F(SceneRender, ALevelPictureShowsTexelForTexelCopiedOrDrawn) {
+    constexpr WGPUTextureFormat k_rgba = WGPUTextureFormat_RGBA8Unorm;
+    constexpr WGPUTextureFormat k_bgra = WGPUTextureFormat_BGRA8Unorm;
+    const gpu::WidgetBounds whole{{0.0F, 0.0F, 1024.0F, 1024.0F}, {0, 0, 1024, 1024}};
+    const gpu::WidgetBounds past_edges{{-100.0F, -50.0F, 1024.0F, 1024.0F}, {0, 0, 600, 400}};
+    const gpu::WidgetBounds clipped{{150.0F, 60.0F, 1024.0F, 1024.0F}, {170, 90, 300, 200}};
+    const gpu::WidgetBounds small{{0.0F, 0.0F, 64.0F, 64.0F}, {0, 0, 64, 64}};
+    const std::vector<PictureCase> cases{
+        {"drawn, whole", k_rgba, false, {1024, 1024}, whole, false},
+        {"copied, whole", k_rgba, true, {1024, 1024}, whole, true},
+        {"copied in BGRA, whole", k_bgra, true, {1024, 1024}, whole, true},
+        {"copied in BGRA, past the left and top edges", k_bgra, true, {600, 400}, past_edges,
+         true},
+        {"copied, cut by a clip rectangle", k_rgba, true, {1200, 1100}, clipped, true},
+        {"drawn, cut by a clip rectangle", k_rgba, false, {1200, 1100}, clipped, false},
+        {"drawn scaled where a copy cannot show it", k_rgba, true, {64, 64}, small, false},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(use_target(c.target.width, c.target.height, c.format, c.takes_copies));
+        Scene scene = make_scene("vec4<f32>(1.0)");
+        scene.draw_level_from_pictures();
+        for (const bool flip : {false, true}) {
+            const auto picture = level_picture(flip);
+            scene.set_level_picture(LevelPicture{picture, flip ? 2U : 1U});
+            target->clear({0.0, 0.0, 0.0, 1.0});
+            EXPECT_TRUE(target->frame(scene.primitive(), pipelines, c.bounds));
+            const auto shown = target->read();
+            ASSERT_EQ(shown.size(), std::size_t{c.target.width} * c.target.height);
+            ASSERT_NE(pipelines.get<LevelSource>(), nullptr);
+            EXPECT_EQ(pipelines.get<LevelSource>()->copied, c.copied);
+
+            const Rect& area = c.bounds.area;
+            const PixelRect& v = c.bounds.visible;
+            int wrong = 0;
+            for (std::uint32_t row = 0; row < c.target.height; ++row) {
+                for (std::uint32_t column = 0; column < c.target.width; ++column) {
+                    Rgba expected = k_black;
+                    if (column >= v.x && column < v.x + v.width && row >= v.y &&
+                        row < v.y + v.height) {
+                        // The texel under the pixel's centre.
+                        const auto texel = [](std::uint32_t at, float start, float extent) {
+                            return static_cast<std::size_t>(
+                                (static_cast<float>(at) + 0.5F - start) * 1024.0F / extent);
+                        };
+                        const std::size_t from =
+                            (texel(row, area.y, area.height) * 1024 +
+                             texel(column, area.x, area.width)) *
+                            4;
+                        const auto& bytes = *picture;
+                        expected = {bytes[from], bytes[from + 1], bytes[from + 2], bytes[from + 3]};
+                        if (c.format == k_bgra) std::swap(expected[0], expected[2]);
+                    }
+                    const Rgba actual = shown[std::size_t{row} * c.target.width + column];
+                    if (actual != expected && ++wrong <= 3) {
+                        ADD_FAILURE() << (flip ? "second picture, " : "first picture, ")
+                                      << "column " << column << " row " << row << ": "
+                                      << describe(actual) << " not " << describe(expected);
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 // Rendering before prepare has created the pipelines is a broken invariant.
