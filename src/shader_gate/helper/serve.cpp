@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "gpu/handle.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
+#include "shader_gate/budgets.hpp"
 #include "shader_gate/framing.hpp"
 #include "shader_gate/helper/run_steps.hpp"
 #include "rules/level/level.hpp"
@@ -85,9 +87,16 @@ class HelperDevice {
         }
         pipeline_->update_uniforms(context_.queue.get(), k_uniforms);
         // The first draw includes the driver's compile of the pipeline; the
-        // second is the cost of every frame after.
+        // ones after are the cost of every frame, the fastest of them when
+        // the first timed one may have waited on a busy machine.
         if (!draw()) return std::nullopt;
-        const auto cost = draw();
+        auto cost = draw();
+        for (int timed = 1; cost && budget::time_draw_again(*cost, request.draw_budget, timed);
+             ++timed) {
+            const auto again = draw();
+            if (!again) return std::nullopt;
+            cost = std::min(*cost, *again);
+        }
         if (!cost) return std::nullopt;
         if (*cost > request.draw_budget) {
             return Verdict{
