@@ -85,8 +85,9 @@ struct LevelDrawing {
 struct GameSetup {
     LiveHelpers live;
     ShaderJudge judge;
-    // Wall-clock time one frame may spend on automaton steps; the rest stay
-    // due for the next frame. Zero: every due step at once.
+    // Wall-clock time one frame may spend on automaton steps (with live
+    // helpers: one batch in the sampling helper); the rest stay due for the
+    // next. Zero: every due step at once.
     std::chrono::nanoseconds step_budget{std::chrono::milliseconds(12)};
     // Creates the start-up sampler (off the GUI thread), or says why it
     // cannot; the real one when empty.
@@ -98,13 +99,15 @@ struct GameSetup {
     // A shader that draws the same level at every step (shader::is_static)
     // has its level read back whole when a run starts, and the steps sample
     // that image: the same pixels without a GPU round trip each (verify).
-    // Off: every step asks the sampler (the window).
+    // Off: every step asks the sampler. (With live helpers the sampling
+    // helper reads a static level once whatever this says.)
     bool read_static_levels_once = false;
     // A shader that moves the level has its steps computed ahead on the
     // sampler's device, many per GPU round trip, with the very bytes the
     // sampler would read (sampler::StepsAhead); a text the compute stage
     // cannot take is sampled step by step. Off: every step asks the
-    // sampler (the window).
+    // sampler. (With live helpers the sampling helper computes a moving
+    // level's steps ahead above 1x whatever this says.)
     bool step_moving_levels_ahead = false;
     // Plays a pasted level's reference solution (off the GUI thread) to see
     // that it clears the level: Ok when it does, otherwise why not. Empty: a

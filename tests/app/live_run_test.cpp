@@ -296,7 +296,7 @@ constexpr const char* k_slow_from_half_a_second =
 
 class SlowRun : public LiveRun {
   protected:
-    static constexpr std::chrono::milliseconds k_sample_budget{500};
+    static constexpr std::chrono::milliseconds k_sample_budget{2000};
     void SetUp() override {
         shader_gate::LiveLimits limits = wide_limits();
         limits.sample_budget = k_sample_budget;

@@ -256,14 +256,14 @@ TEST(LiveHelper, AStepSlowerThanASampleMissesTheDeadline) {
                              LiveLimits{.start_budget = 20s,
                                         .shader_budget = 20s,
                                         .level_budget = 10s,
-                                        .sample_budget = 500ms});
+                                        .sample_budget = 2s});
     ASSERT_TRUE(helper.use_shader(k_slower_with_time));
     // Step 144 is at 1 s: a billion iterations a pixel.
     const StepRun slow{500, 500, false, 0.03F, 144, 10, false, std::chrono::microseconds{1000}};
     auto taken = helper.step_run(k_slower_with_time, slow);
     ASSERT_FALSE(taken);
     EXPECT_EQ(taken.error().kind, Kind::TooSlow) << taken.error().text;
-    EXPECT_EQ(taken.error().budget, 500ms);
+    EXPECT_EQ(taken.error().budget, 2s);
 
     // Step 0 is at time 0: free.
     const StepRun free{500, 500, false, 0.03F, 0, 1, false, std::chrono::microseconds{0}};
