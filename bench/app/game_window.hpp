@@ -47,9 +47,10 @@ inline app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate)
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     if (!in_process()) {
-        setup.live = app::LiveHelpers{
-            std::make_shared<shader_gate::LiveHelper>(gate_launcher()),
-            std::make_shared<shader_gate::LiveHelper>(gate_launcher())};
+        setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(
+                                          gate_launcher(shader_gate::Priority::BelowGame)),
+                                      std::make_shared<shader_gate::LiveHelper>(
+                                          gate_launcher(shader_gate::Priority::BelowGame))};
     }
     return setup;
 }
@@ -67,13 +68,13 @@ struct Seen {
     bool inspected = false;  // a pixel under the pointer was read back
     std::size_t trail = 0;   // pixels on the character's trail
     std::size_t tasks = 0;
-    bool judging = false;      // an edited text waits for its verdict
+    bool judging = false;  // an edited text waits for its verdict
     bool compile_error = false;
     bool paused = false;
     std::uint64_t picture = 0;  // the level picture's id, with live helpers
     std::uint32_t steps = 0;    // steps of the run so far
-    float shown_time = 0.0F;   // the simulated time the level shows
-    std::string run_notice;    // the message over the level, if any
+    float shown_time = 0.0F;    // the simulated time the level shows
+    std::string run_notice;     // the message over the level, if any
 
     // Start-up is over: the font and the sampler are in, no task runs.
     [[nodiscard]] bool settled() const { return font && sampler && tasks == 0; }
@@ -201,7 +202,6 @@ inline std::optional<FreshXServer> fresh_server(benchmark::State& state) {
     state.SetLabel(k_server_label);
     return server;
 }
-
 
 // When GLFW last delivered a key press to the window: our callback goes in
 // front of the chain ImGui's backend installed (which passes on to the

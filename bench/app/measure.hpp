@@ -46,8 +46,9 @@ inline void start_gate_zygote() {
     if (started) gate_zygote() = std::move(started).value();
 }
 
-inline shader_gate::Launcher gate_launcher() {
-    if (gate_zygote()) return shader_gate::Zygote::launcher(gate_zygote());
+inline shader_gate::Launcher gate_launcher(
+    shader_gate::Priority priority = shader_gate::Priority::Game) {
+    if (gate_zygote()) return shader_gate::Zygote::launcher(gate_zygote(), priority);
     return []() -> Result<shader_gate::Launched> { return Error{"no zygote"}; };
 }
 

@@ -260,7 +260,8 @@ class Driver {
             typed + std::chrono::seconds(60));
         if (!verdict) return fail("no verdict within a minute");
         measured_.verdict_ms = milliseconds(verdict->frame.presented - typed);
-        measured_.accepted = !verdict->seen.compile_error && verdict->seen.shader_version != version;
+        measured_.accepted =
+            !verdict->seen.compile_error && verdict->seen.shader_version != version;
         return wait_idle() || fail("the window did not settle after the verdict");
     }
 
@@ -271,7 +272,8 @@ class Driver {
     // run is ended by a click on Stop or by a click into the editor (which
     // stops a run).
     bool run_once(Clock::duration length, Ending ending) {
-        auto running = click(k_run_x, k_run_y, [](const bench::Seen& seen) { return seen.running; });
+        auto running =
+            click(k_run_x, k_run_y, [](const bench::Seen& seen) { return seen.running; });
         if (!running || !running->seen.running) return fail("Run did not start a run");
         measured_.run.push_back(running->shown);
         measured_.run_arrived.push_back(running->arrived);
@@ -300,7 +302,8 @@ class Driver {
             auto edited = click(x, k_editor_y, [last](const bench::Seen& seen) {
                 return seen.cursor != last.cursor && !seen.running;
             });
-            if (!edited || edited->seen.running) return fail("a click into the editor was not shown");
+            if (!edited || edited->seen.running)
+                return fail("a click into the editor was not shown");
             measured_.edit.push_back(edited->shown);
             measured_.edit_arrived.push_back(edited->arrived);
         } else if (!last.run_notice.empty()) {
@@ -405,7 +408,8 @@ void shader_in_force(benchmark::State& state, const std::string& text) {
                     const bool last = round + 1 == k_rounds;
                     const auto length =
                         last ? Clock::duration(k_last_round_time) : Clock::duration(k_round_time);
-                    const auto ending = round % 2 == 1 ? Driver::Ending::Edit : Driver::Ending::Stop;
+                    const auto ending =
+                        round % 2 == 1 ? Driver::Ending::Edit : Driver::Ending::Stop;
                     if (!drive.run_once(length, ending)) break;
                 }
             }
@@ -458,15 +462,25 @@ void BM_ShaderInForce(benchmark::State& state, std::string_view which) {
     shader_in_force(state, k_texts.at(which));
 }
 BENCHMARK_CAPTURE(BM_ShaderInForce, fast, "fast")
-    ->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 BENCHMARK_CAPTURE(BM_ShaderInForce, growing_with_time, "growing_with_time")
-    ->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 BENCHMARK_CAPTURE(BM_ShaderInForce, slow_below_y, "slow_below_y")
-    ->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 BENCHMARK_CAPTURE(BM_ShaderInForce, slow_once_character_below_y, "slow_once_character_below_y")
-    ->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 BENCHMARK_CAPTURE(BM_ShaderInForce, uniformly_slow, "uniformly_slow")
-    ->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(1);
 
 }  // namespace
 

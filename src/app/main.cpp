@@ -41,10 +41,12 @@ constexpr std::string_view k_usage =
     " (--solution | --shader FILE | --saved) [--max-steps N]\n"
     "                        [--record FILE.gif [--record-size PIXELS]]\n";
 
-// Helpers forked by the zygote; without one, a launcher that says why every
-// time it is asked, so that no shader of the player's is taken unchecked.
-shader_gate::Launcher gate_launcher(Result<std::shared_ptr<shader_gate::Zygote>> zygote) {
-    if (zygote) return shader_gate::Zygote::launcher(std::move(zygote).value());
+// Helpers forked by the zygote at `priority`; without one, a launcher that
+// says why every time it is asked, so that no shader of the player's is
+// taken unchecked.
+shader_gate::Launcher gate_launcher(const Result<std::shared_ptr<shader_gate::Zygote>>& zygote,
+                                    shader_gate::Priority priority) {
+    if (zygote) return shader_gate::Zygote::launcher(zygote.value(), priority);
     return [why = zygote.error()]() -> Result<shader_gate::Launched> { return Error{why}; };
 }
 
@@ -97,15 +99,18 @@ Result<WindowOptions> parse_window_options(const std::vector<std::string>& argum
     return options;
 }
 
+// `launcher` starts helpers at the game's priority, `below_game` below it.
 int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>& gate,
-         const std::filesystem::path& program, const shader_gate::Launcher& launcher) {
+         const std::filesystem::path& program, const shader_gate::Launcher& launcher,
+         const shader_gate::Launcher& below_game) {
     app::GameSetup setup = game_setup(gate, program);
     // The window's level and samples are drawn in helpers too. A screenshot
     // of the first frames shows the start-up level, the node graph's own
     // shader, drawn here: a picture from a helper could still be on its way.
+    // They run below the game, so that no shader can starve the window.
     if (!options.run.screenshot) {
-        setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(launcher),
-                                      std::make_shared<shader_gate::LiveHelper>(launcher)};
+        setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(below_game),
+                                      std::make_shared<shader_gate::LiveHelper>(below_game)};
     }
     // So are the recordings, each in a helper of its own.
     setup.recordings.launch = launcher;
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     gpu::init_logging();
     if (!zygote) spdlog::error("{}", zygote.error());
-    const shader_gate::Launcher launcher = gate_launcher(std::move(zygote));
+    const shader_gate::Launcher launcher = gate_launcher(zygote, shader_gate::Priority::Game);
     auto gate = std::make_shared<shader_gate::Gate>(launcher);
     // This very program, even should its file be replaced meanwhile.
     const std::filesystem::path program = "/proc/self/exe";
@@ -167,5 +172,6 @@ int main(int argc, char** argv) {
         std::cerr << "glintvale: " << options.error() << "\n" << k_usage;
         return app::k_exit_usage;
     }
-    return play(options.value(), gate, program, launcher);
+    return play(options.value(), gate, program, launcher,
+                gate_launcher(zygote, shader_gate::Priority::BelowGame));
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ namespace glintvale::shader_gate {
 namespace {
 
 constexpr char k_request = 'H';
+constexpr char k_request_below_game = 'L';
 // How long the zygote may take to fork a helper: a fork of a small process,
 // normally a millisecond.
 constexpr std::chrono::seconds k_fork_budget{5};
@@ -42,8 +44,13 @@ Result<std::array<FileDescriptor, 2>> socket_pair() {
 
 // --- The zygote's side ---------------------------------------------------------
 
-// The next request's descriptor; -1 when the game's end closed (or broke).
-int receive_request(int control) {
+struct HelperRequest {
+    int connection = -1;  // -1 when the game's end closed (or broke)
+    Priority priority = Priority::Game;
+};
+
+// The next request.
+HelperRequest receive_request(int control) {
     char byte = 0;
     iovec data{&byte, 1};
     alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> space{};
@@ -55,16 +62,17 @@ int receive_request(int control) {
     ssize_t got = 0;
     while ((got = ::recvmsg(control, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
     }
-    if (got <= 0 || byte != k_request) return -1;
+    if (got <= 0 || (byte != k_request && byte != k_request_below_game)) return {};
+    const Priority priority = byte == k_request ? Priority::Game : Priority::BelowGame;
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
          header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS) {
             int fd = -1;
             std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-            return fd;
+            return {fd, priority};
         }
     }
-    return -1;
+    return {};
 }
 
 void answer(int control, std::int32_t value) {
@@ -75,10 +83,17 @@ void answer(int control, std::int32_t value) {
     (void)write_all(control, std::string_view(bytes.data(), bytes.size()));
 }
 
-// The helper: its connection on stdin and stdout, nothing else of ours open.
-[[noreturn]] void become_helper(int connection, Zygote::Serve serve) {
+// The helper: its connection on stdin and stdout, nothing else of ours open,
+// and its priority set while it has a single thread.
+[[noreturn]] void become_helper(int connection, Priority priority, Zygote::Serve serve) {
     if (::dup2(connection, STDIN_FILENO) < 0 || ::dup2(connection, STDOUT_FILENO) < 0) {
         std::_Exit(EXIT_FAILURE);
+    }
+    if (priority == Priority::BelowGame) {
+        // getpriority may return -1 as a value; errno tells an error.
+        errno = 0;
+        const int niceness = ::getpriority(PRIO_PROCESS, 0);
+        if (errno == 0) (void)::setpriority(PRIO_PROCESS, 0, niceness + k_below_game_niceness);
     }
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
     std::_Exit(serve());
@@ -87,7 +102,7 @@ void answer(int control, std::int32_t value) {
 // Forks a child that forks the helper and leaves; the helper's pid, or minus
 // the errno of the fork that failed. The child tells its parent the pid
 // through a pipe.
-std::int32_t fork_helper(int control, int connection, Zygote::Serve serve) {
+std::int32_t fork_helper(int control, HelperRequest request, Zygote::Serve serve) {
     std::array<int, 2> pipe_ends{};
     if (::pipe2(pipe_ends.data(), O_CLOEXEC) != 0) return -errno;
     const pid_t child = ::fork();
@@ -103,7 +118,7 @@ std::int32_t fork_helper(int control, int connection, Zygote::Serve serve) {
         const pid_t helper = ::fork();
         if (helper == 0) {
             ::close(pipe_ends[1]);
-            become_helper(connection, serve);
+            become_helper(request.connection, request.priority, serve);
         }
         const std::int32_t told = helper < 0 ? -errno : helper;
         (void)write_all(pipe_ends[1], std::string_view(reinterpret_cast<const char*>(&told),
@@ -129,10 +144,10 @@ std::int32_t fork_helper(int control, int connection, Zygote::Serve serve) {
     ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(control) - 1, 0);
     ::close_range(static_cast<unsigned>(control) + 1, ~0U, 0);
     while (true) {
-        const int connection = receive_request(control);
-        if (connection < 0) std::_Exit(EXIT_SUCCESS);
-        answer(control, fork_helper(control, connection, serve));
-        ::close(connection);
+        const HelperRequest request = receive_request(control);
+        if (request.connection < 0) std::_Exit(EXIT_SUCCESS);
+        answer(control, fork_helper(control, request, serve));
+        ::close(request.connection);
     }
 }
 
@@ -204,11 +219,11 @@ Zygote::~Zygote() {
     }
 }
 
-Result<Launched> Zygote::launch() {
+Result<Launched> Zygote::launch(Priority priority) {
     auto ends = socket_pair();
     if (!ends) return Error{ends.error()};
     std::lock_guard lock(mutex_);
-    char byte = k_request;
+    char byte = priority == Priority::Game ? k_request : k_request_below_game;
     iovec data{&byte, 1};
     alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> space{};
     msghdr message{};
@@ -255,8 +270,8 @@ Result<Launched> Zygote::launch() {
     return Launched{static_cast<pid_t>(told), std::move(ends.value()[0])};
 }
 
-Launcher Zygote::launcher(std::shared_ptr<Zygote> zygote) {
-    return [zygote = std::move(zygote)] { return zygote->launch(); };
+Launcher Zygote::launcher(std::shared_ptr<Zygote> zygote, Priority priority) {
+    return [zygote = std::move(zygote), priority] { return zygote->launch(priority); };
 }
 
 }  // namespace glintvale::shader_gate

@@ -4,8 +4,9 @@
 // game was started with, so it starts whatever became of the program file
 // since (replaced by an upgrade, removed by a rebuild).
 //
-// The zygote's connection carries one request at a time: a byte 'H' with the
-// new helper's end of its connection attached (SCM_RIGHTS); the answer is a
+// The zygote's connection carries one request at a time: a byte, 'H' for a
+// helper at the game's priority or 'L' for one below it, with the new
+// helper's end of its connection attached (SCM_RIGHTS); the answer is a
 // signed 32-bit little-endian number, the helper's pid, or minus the errno
 // of the fork that failed. The zygote forks a short-lived child that forks
 // the helper and leaves at once; the game is its processes' subreaper
@@ -37,6 +38,16 @@ struct Launched {
     FileDescriptor socket;
 };
 
+// How a helper's threads share the processors with the game's. The gate's
+// helper judges a text by the time its draws take, so it runs as the game
+// does. The helpers that draw and sample for the window run below it: the
+// player's shader, however slow, then takes from the window only what the
+// window leaves over, and the window keeps drawing and answering input.
+enum class Priority { Game, BelowGame };
+// How much nicer (setpriority) a BelowGame helper is than the game: a tenth
+// of the game's share of a busy processor.
+inline constexpr int k_below_game_niceness = 10;
+
 // Starts one helper; why not, in words, on failure. Called from any thread,
 // one call at a time per gate.
 using Launcher = std::function<Result<Launched>()>;
@@ -59,10 +70,11 @@ class Zygote {
     Zygote(const Zygote&) = delete;
     Zygote& operator=(const Zygote&) = delete;
 
-    // A new helper; thread-safe.
-    Result<Launched> launch();
+    // A new helper; thread-safe. It is given its priority before it starts
+    // serving, while it has one thread, so every thread it starts has it.
+    Result<Launched> launch(Priority priority = Priority::Game);
     // launch() as a Launcher, keeping the zygote alive.
-    static Launcher launcher(std::shared_ptr<Zygote> zygote);
+    static Launcher launcher(std::shared_ptr<Zygote> zygote, Priority priority = Priority::Game);
 
     [[nodiscard]] pid_t pid() const { return pid_; }
 

@@ -510,6 +510,9 @@ class GameWindow : public ::testing::Test {
     }
 
   protected:
+    // The game's process, while it runs.
+    pid_t game_pid() const { return pid_; }
+
     // --- Closing and starting again ----------------------------------------
 
     // The data home the game is started with; its files are in "glintvale".

@@ -3,15 +3,23 @@
 // removes it while the game runs), the helpers are still forked from the
 // game as it was started, so shaders are still judged in a helper and a slow
 // one is still refused while the window answers: no text runs unchecked in
-// the game's process. A shader that turns slow during a run, whose cost
+// the game's process. The helpers that draw for the window run below the
+// game. A shader that turns slow during a run, whose cost
 // grows with the time, stops the run with a message naming the simulated
 // time, and the window goes on answering: Stop, the editor, closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game_window.hpp"
+#include "shader_gate/launch.hpp"
 
 namespace glintvale::app::testing {
 namespace {
@@ -45,6 +53,67 @@ TEST_F(ProgramRemoved, ShadersAreStillJudgedByTheGate) {
     EXPECT_EQ(log().find("shader verdict: Unavailable", start), std::string::npos)
         << log().substr(start);
     ASSERT_TRUE(wait_for_input_handled()) << "the window stopped answering";
+}
+
+// The niceness of process `pid` (field 19 of /proc/<pid>/stat), if it runs.
+std::optional<int> niceness(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), {});
+    const auto after_name = text.rfind(')');
+    if (after_name == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(after_name + 2));
+    std::string field;
+    for (int i = 3; i < 19; ++i) fields >> field;
+    int value = 0;
+    if (!(fields >> value)) return std::nullopt;
+    return value;
+}
+
+std::vector<pid_t> children_of(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    std::vector<pid_t> children;
+    pid_t child = 0;
+    while (file >> child) children.push_back(child);
+    return children;
+}
+
+class Helpers : public GameWindow {};
+
+// The helpers that draw and sample the level for the window run below the
+// game, so that a slow shader takes from the window only what it leaves
+// over; the gate's helper, which judges a text by how long it takes to
+// draw, and the zygote run as the game does.
+TEST_F(Helpers, ThoseThatDrawForTheWindowRunBelowTheGame) {
+    const auto game = niceness(game_pid());
+    ASSERT_TRUE(game);
+    const std::size_t typed = mark();
+    ASSERT_NO_FATAL_FAILURE(type_code(
+        "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { return "
+        "vec4<f32>(in.xy.x, 0.5, 1.0, 1.0); }"));
+    ASSERT_TRUE(poll_until(
+        [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
+        k_timeout))
+        << log().substr(typed);
+    const int below = std::min(*game + shader_gate::k_below_game_niceness, 19);
+    std::string seen;
+    const bool found = poll_until(
+        [&] {
+            int nicer = 0;
+            int same = 0;
+            seen.clear();
+            for (const pid_t child : children_of(game_pid())) {
+                const auto value = niceness(child);
+                if (!value) continue;
+                seen += std::to_string(child) + ": " + std::to_string(*value) + "\n";
+                if (*value == below) ++nicer;
+                if (*value == *game) ++same;
+            }
+            return nicer == 2 && same == 2;
+        },
+        k_timeout);
+    EXPECT_TRUE(found) << "the game runs at " << *game << "; its children:\n" << seen;
+    EXPECT_TRUE(close_window());
 }
 
 // Free at time 0, so the gate accepts it; every step of a run costs more.

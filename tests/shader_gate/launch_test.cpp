@@ -1,18 +1,24 @@
 // Helpers forked by the zygote: they are this process's own children (it
 // reaps them and reads how they ended), a gate on the zygote kills a stuck
-// helper and gets a fresh one from it, and a zygote that is gone is said to
-// be. Each test forks its zygote from the test's main thread, with no other
+// helper and gets a fresh one from it, a helper asked for below the game
+// runs every thread of its own below it, and a zygote that is gone is said
+// to be. Each test forks its zygote from the test's main thread, with no other
 // thread running.
 #include "shader_gate/launch.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "shader_gate/gate.hpp"
 #include "shader_gate/helper/serve.hpp"
@@ -46,6 +52,41 @@ TEST(Zygote, ForksHelpersThatAreThisProcesssOwnChildren) {
         ASSERT_EQ(::waitpid(launched.value().pid, &status, 0), launched.value().pid)
             << "the helper is not this process's child";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+    }
+}
+
+// Writes its own niceness and that of a thread it starts, as two ints.
+int tell_niceness() {
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    int thread = -100;
+    std::thread([&] { thread = ::getpriority(PRIO_PROCESS, 0); }).join();
+    const std::array<int, 2> told{own, thread};
+    return ::write(STDOUT_FILENO, told.data(), sizeof told) == sizeof told ? 0 : 1;
+}
+
+TEST(Zygote, HelpersBelowTheGameRunEveryThreadNicer) {
+    auto zygote = Zygote::start(tell_niceness);
+    ASSERT_TRUE(zygote) << zygote.error();
+    errno = 0;
+    const int game = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    struct Case {
+        Priority priority;
+        int expected;
+    };
+    for (const Case& c : {Case{Priority::Game, game},
+                          Case{Priority::BelowGame, std::min(game + k_below_game_niceness, 19)},
+                          Case{Priority::Game, game}}) {
+        auto launched = zygote.value()->launch(c.priority);
+        ASSERT_TRUE(launched) << launched.error();
+        std::array<int, 2> told{};
+        ASSERT_EQ(::read(launched.value().socket.get(), told.data(), sizeof told),
+                  static_cast<ssize_t>(sizeof told));
+        EXPECT_EQ(told[0], c.expected) << "the helper's own thread";
+        EXPECT_EQ(told[1], c.expected) << "a thread the helper started";
+        int status = 0;
+        ASSERT_EQ(::waitpid(launched.value().pid, &status, 0), launched.value().pid);
     }
 }
 
