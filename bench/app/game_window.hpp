@@ -43,14 +43,22 @@ inline bool in_process() {
     return value != nullptr && std::string_view(value) == "1";
 }
 
+// The live helpers run below the game, as main.cpp starts them;
+// GLINTVALE_BENCH_HELPERS_AT_GAME_PRIORITY=1 runs them as the game does, as
+// it did before, for the comparison.
+inline shader_gate::Priority live_priority() {
+    const char* value = std::getenv("GLINTVALE_BENCH_HELPERS_AT_GAME_PRIORITY");
+    return value != nullptr && std::string_view(value) == "1" ? shader_gate::Priority::Game
+                                                              : shader_gate::Priority::BelowGame;
+}
+
 inline app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate) {
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     if (!in_process()) {
-        setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(
-                                          gate_launcher(shader_gate::Priority::BelowGame)),
-                                      std::make_shared<shader_gate::LiveHelper>(
-                                          gate_launcher(shader_gate::Priority::BelowGame))};
+        setup.live = app::LiveHelpers{
+            std::make_shared<shader_gate::LiveHelper>(gate_launcher(live_priority())),
+            std::make_shared<shader_gate::LiveHelper>(gate_launcher(live_priority()))};
     }
     return setup;
 }

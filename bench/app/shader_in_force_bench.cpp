@@ -39,7 +39,9 @@
 //
 // The label says the machine's state: the cores this process may use and the
 // load average when the case began. On a machine busy with other builds the
-// figures are harsher than on a quiet one.
+// figures are harsher than on a quiet one. The live helpers run below the
+// game as it starts them; GLINTVALE_BENCH_HELPERS_AT_GAME_PRIORITY=1 runs
+// them at the game's priority, for the comparison (the label says so).
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -390,7 +392,10 @@ void shader_in_force(benchmark::State& state, const std::string& text) {
         const std::string machine = machine_state();
         auto server = bench::fresh_server(state);
         if (!server) return;
-        state.SetLabel(std::string(bench::k_server_label) + ", " + machine);
+        const char* helpers = bench::live_priority() == shader_gate::Priority::Game
+                                  ? ", live helpers at the game's priority"
+                                  : "";
+        state.SetLabel(std::string(bench::k_server_label) + ", " + machine + helpers);
         bool hooked = false;
         GameWindow game([&](GameWindow&, const FrameRecord& record) {
             if (hooked) return;
