@@ -76,7 +76,8 @@ struct Seen {
     bool inspected = false;  // a pixel under the pointer was read back
     std::size_t trail = 0;   // pixels on the character's trail
     std::size_t tasks = 0;
-    bool judging = false;  // an edited text waits for its verdict
+    bool judging = false;       // an edited text waits for its verdict
+    std::size_t text_size = 0;  // the editor's text, in bytes
     bool compile_error = false;
     bool paused = false;
     std::uint64_t picture = 0;  // the level picture's id, with live helpers
@@ -104,6 +105,7 @@ inline Seen observe(const app::Glintvale& state, const GameRuntime& runtime) {
     seen.trail = state.trail.points().size();
     seen.tasks = runtime.running();
     seen.judging = state.awaited_verdict.has_value();
+    seen.text_size = state.code.text().size();
     seen.paused = state.controls.paused;
     if (const auto& picture = state.scene.level_picture()) seen.picture = picture->id;
     if (const auto* running = std::get_if<automaton::Running>(&state.run_state)) {

@@ -258,7 +258,10 @@ class Driver {
         }
         const auto typed = Clock::now();
         const auto verdict = wait_for(
-            0, typed, [](const bench::Seen& seen) { return !seen.judging && seen.tasks == 0; },
+            0, typed,
+            [&](const bench::Seen& seen) {
+                return seen.text_size == text.size() && !seen.judging && seen.tasks == 0;
+            },
             typed + std::chrono::seconds(60));
         if (!verdict) return fail("no verdict within a minute");
         measured_.verdict_ms = milliseconds(verdict->frame.presented - typed);
