@@ -47,12 +47,6 @@ TEST_F(ProgramRemoved, ShadersAreStillJudgedByTheGate) {
     ASSERT_TRUE(wait_for_input_handled()) << "the window stopped answering";
 }
 
-// Free at time 0, so the gate accepts it; every step of a run costs more.
-constexpr const char* k_slowing =
-    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; let n = "
-    "u32(uniforms.time * 2000000.0); for (var i = 0u; i < n; i++) { s += sin(f32(i) * "
-    "in.xy.x); } return vec4<f32>(fract(s), 0.5, 1.0, 1.0); }";
-
 // The run's message, in a surface-coloured box along the level's top edge.
 bool shows_run_notice(const Screenshot& shot) {
     return count(shot, Rect{layout::k_level.x, 2, layout::k_level.width, 8}, k_surface) >
@@ -62,14 +56,7 @@ bool shows_run_notice(const Screenshot& shot) {
 class SlowingShader : public GameWindow {};
 
 TEST_F(SlowingShader, StopsTheRunWithAMessageWhileTheWindowAnswers) {
-    const std::size_t typed = mark();
-    ASSERT_NO_FATAL_FAILURE(type_code(k_slowing));
-    ASSERT_TRUE(poll_until(
-        [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
-        k_timeout))
-        << log().substr(typed);
-    ASSERT_TRUE(wait_for_state("Stopped", typed));
-    ASSERT_TRUE(wait_for_input_handled());
+    ASSERT_NO_FATAL_FAILURE(type_accepted_code(k_slowing));
 
     // Stop, pressed while the run moves, stops it.
     const std::size_t first = mark();
