@@ -143,14 +143,15 @@ Task compile(Glintvale& state, message::Compile message) {
         await_verdict(state);
         // With live helpers an accepted text is in force once both hold it
         // and its first picture is drawn, where the character stands now.
+        // The helpers take a new text while the gate judges it; one refused
+        // before (every editor action compiles again) waits for its verdict.
+        const bool at_once = text != state.refused_text;
         return Task::perform([judge = state.setup.judge, live = state.setup.live,
                               uniforms = sampler::uniforms_for(state.shown_time, state.character),
-                              text = std::move(text)]() -> Message {
-            JudgedText judged{text, judge(text), nullptr, uniforms};
-            if (live && judged.verdict.kind == shader_gate::Verdict::Kind::Accepted) {
-                put_in_live_helpers(live, judged, uniforms);
-            }
-            return message::Compile{std::move(judged)};
+                              text = std::move(text), in_force = state.compiled_text,
+                              at_once]() mutable -> Message {
+            return message::Compile{
+                judge_text(judge, live, std::move(text), uniforms, in_force, at_once)};
         });
     }
 
@@ -158,6 +159,9 @@ Task compile(Glintvale& state, message::Compile message) {
     // The player has typed on since: that text's own verdict is on its way.
     if (judged.text != state.code.text()) return {};
     spdlog::debug("shader verdict: {}", shader_gate::display_name(judged.verdict.kind));
+    // Texts judged meanwhile were put in the sampling helper too, and the
+    // last one there may not be the text in force.
+    if (state.setup.live) state.sampler_restart_due = true;
     using Kind = shader_gate::Verdict::Kind;
     switch (judged.verdict.kind) {
         case Kind::Superseded:
@@ -170,6 +174,7 @@ Task compile(Glintvale& state, message::Compile message) {
             [[fallthrough]];
         case Kind::CompileError:
         case Kind::TooSlow:
+            state.refused_text = judged.text;
             compile_failed(state, std::move(judged.verdict.text), judged.verdict.line);
             state.awaited_verdict.reset();
             return {};
@@ -436,6 +441,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .level_drawing = {},
         .run_notice = {},
         .sampler_restart_due = false,
+        .refused_text = {},
         .own_level = std::nullopt,
         .edit = std::nullopt,
         .steps_ahead = {},

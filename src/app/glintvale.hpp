@@ -192,8 +192,12 @@ struct Glintvale {
     // Run, Stop or text.
     LevelDrawing level_drawing;
     std::string run_notice;
-    // The sampling helper failed: it is brought back off the GUI thread.
+    // The sampling helper failed, or may not hold the text in force after a
+    // verdict: it is given that text off the GUI thread.
     bool sampler_restart_due = false;
+    // The text the gate refused last: compiled again, as every editor action
+    // compiles, it is judged before the helpers take it.
+    std::string refused_text;
     // Beyond the five: the stem of the player's own level being played; an
     // empty stem for a level from a file that is kept nowhere (verify).
     std::optional<std::string> own_level;
