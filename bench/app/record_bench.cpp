@@ -8,12 +8,19 @@
 //   BM_RecordFrame    one frame of the Ramp solution's scene: drawn at
 //                     1024 x 1024 off screen and read back (lavapipe), then
 //                     shrunk, mapped to the palette and encoded into the GIF.
+//   BM_RecordInHelper the window's "Record" of the same run: a helper forked
+//                     from a zygote this program forks first thing, as the
+//                     game does, records and writes the file; from the
+//                     request to the helper's end (medians of 3), the GIF's
+//                     size and frames, the helper's peak memory.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/helper.hpp"
+#include "app/recordings.hpp"
 #include "measure.hpp"
 #include "record/recording.hpp"
 #include "rules/automaton/character.hpp"
@@ -123,6 +130,64 @@ void BM_RecordFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// Forks the game's own helpers; made first thing in main().
+std::shared_ptr<shader_gate::Zygote>& game_zygote() {
+    static std::shared_ptr<shader_gate::Zygote> zygote;
+    return zygote;
+}
+
+void BM_RecordInHelper(benchmark::State& state) {
+    if (!game_zygote()) {
+        state.SkipWithError("no zygote");
+        return;
+    }
+    const auto folder = std::filesystem::temp_directory_path() / "glintvale-record-helper-bench";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "ramp.gif").string();
+    for (auto _ : state) {
+        std::vector<double> wall;
+        std::uint32_t frames = 0;
+        for (int session = 0; session < k_sessions; ++session) {
+            std::filesystem::remove(path);
+            shader_gate::RecordingHelper helper(shader_gate::Zygote::launcher(game_zygote()));
+            const shader_gate::RecordRun run{
+                .size = 512,
+                .max_steps = app::k_window_record_steps,
+                .path = path,
+                .level = app::level_for_recording(level::LevelName::Ramp),
+                .body = std::string(level::solution(level::LevelName::Ramp)),
+            };
+            const auto began = Clock::now();
+            auto written = helper.record(run);
+            wall.push_back(milliseconds(Clock::now() - began));
+            if (!written) {
+                state.SkipWithError(written.error().text.c_str());
+                return;
+            }
+            frames = written.value().frames;
+        }
+        bench::report(state, "record_ms", wall);
+        state.counters["frames"] = frames;
+        state.counters["gif_KB"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+        // The helpers are this process's own children, reaped once ended.
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
+        state.counters["helper_peak_MB"] = static_cast<double>(children.ru_maxrss) / 1024.0;
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_RecordInHelper)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // First, while this process has a single thread and no device.
+    if (auto zygote = shader_gate::Zygote::start(app::serve_helper)) {
+        game_zygote() = std::move(zygote).value();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,6 @@ using namespace glintvale;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t k_side = 3;
-constexpr std::uint32_t k_row_bytes = 256;
 constexpr float k_scale = 1024.0F / 3.0F;
 
 gpu::ShaderModule module_from(WGPUDevice device, const std::string& text) {
@@ -73,7 +73,7 @@ class BareRoundTrip {
         uniforms_ = make_buffer(device, WGPUBufferUsage_Uniform, 16);
         scale_ = make_buffer(device, WGPUBufferUsage_Uniform, 4);
         wgpuQueueWriteBuffer(queue, scale_.get(), 0, &k_scale, sizeof k_scale);
-        read_back_ = make_buffer(device, WGPUBufferUsage_MapRead, k_side * k_row_bytes);
+        read_back_.emplace(device, "Floor read-back", k_side, k_side);
         build_target(device);
         build_pipeline(device, fragment_body);
     }
@@ -103,33 +103,13 @@ class BareRoundTrip {
         wgpuRenderPassEncoderDrawIndexed(pass.get(), 6, 1, 0, 0, 0);
         wgpuRenderPassEncoderEnd(pass.get());
 
-        WGPUTexelCopyTextureInfo source{};
-        source.texture = texture_.get();
-        source.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo destination{};
-        destination.buffer = read_back_.get();
-        destination.layout.bytesPerRow = k_row_bytes;
-        destination.layout.rowsPerImage = WGPU_COPY_STRIDE_UNDEFINED;
-        const WGPUExtent3D extent{k_side, k_side, 1};
-        wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
+        read_back_->copy(encoder.get(), texture_.get());
         auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
         WGPUCommandBuffer submitted[] = {commands.get()};
         wgpuQueueSubmit(gpu_.queue.get(), 1, submitted);
 
-        WGPUBufferMapCallbackInfo callback{};
-        callback.mode = WGPUCallbackMode_WaitAnyOnly;
-        callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
-        const std::size_t size = k_side * k_row_bytes;
-        auto future = wgpuBufferMapAsync(read_back_.get(), WGPUMapMode_Read, 0, size, callback);
-        gpu::wait(gpu_.instance.get(), future);
-        const auto* bytes = static_cast<const std::uint8_t*>(
-            wgpuBufferGetConstMappedRange(read_back_.get(), 0, size));
-        if (bytes != nullptr) {
-            for (std::uint32_t row = 0; row < k_side; ++row) {
-                std::memcpy(&out[row * 12], bytes + row * k_row_bytes, 12);
-            }
-        }
-        wgpuBufferUnmap(read_back_.get());
+        const test_support::ReadBack read = read_back_->read(gpu_.instance.get());
+        if (read.mapped) std::memcpy(out.data(), read.pixels.data(), out.size());
     }
 
   private:
@@ -206,7 +186,8 @@ class BareRoundTrip {
     }
 
     gpu::Context gpu_;
-    gpu::Buffer vertices_, indices_, uniforms_, scale_, read_back_;
+    gpu::Buffer vertices_, indices_, uniforms_, scale_;
+    std::optional<test_support::RgbaReadBack> read_back_;
     gpu::Texture texture_;
     gpu::TextureView view_;
     gpu::BindGroupLayout layout_;

@@ -38,13 +38,8 @@ std::vector<quadpipeline::QuadInstance> goal_rings(const level::Level& level) {
     return scene::goal_instances(marks);
 }
 
-std::optional<sampler::Sampler> create_real_sampler() {
-    auto created = sampler::Sampler::create(k_sample_size, level::k_side);
-    if (!created) {
-        spdlog::error("{}", created.error());
-        return std::nullopt;
-    }
-    return std::move(created).value();
+Result<sampler::Sampler> create_real_sampler() {
+    return sampler::Sampler::create(k_sample_size, level::k_side);
 }
 
 Task handle(Glintvale& state, Message message);
@@ -198,14 +193,26 @@ Task compile(Glintvale& state, message::Compile message) {
 
 // --- Other messages ---------------------------------------------------------
 
-void adopt_sampler(Glintvale& state, std::optional<sampler::Sampler> created) {
-    if (!created) fatal(k_no_sampler);
-    if (auto taken = created->update_shader(state.scene.frag_shader()); !taken) {
+void notify(Glintvale& state, std::string notice);
+
+// No sampler (no device for it, or no file descriptors left to make one)
+// leaves the game as it is but for the runs, whose steps then never move the
+// character: said in a notice, and kept for verify to end with.
+void adopt_sampler(Glintvale& state, Result<sampler::Sampler> created) {
+    if (!created) {
+        spdlog::error("{} {}", k_no_sampler, created.error());
+        state.sampler_failure = created.error();
+        notify(state, std::string(k_no_sampler) +
+                          " Runs cannot move the character until the game starts again (" +
+                          created.error() + ")");
+        return;
+    }
+    if (auto taken = created.value().update_shader(state.scene.frag_shader()); !taken) {
         spdlog::error("The sampler refused the level's shader: {}", taken.error());
     }
     // A kernel built on an earlier sampler's device goes with it.
     state.steps_ahead = sampler::StepsAhead();
-    state.sampler = std::move(created);
+    state.sampler = std::move(created).value();
     state.steps_ahead.use_shader(state.scene.frag_shader().version, state.compiled_text);
     state.level_image.reset();
     update_uniforms(state, 0.0F);
@@ -442,6 +449,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .run_notice = {},
         .sampler_restart_due = false,
         .refused_text = {},
+        .sampler_failure = {},
         .own_level = std::nullopt,
         .edit = std::nullopt,
         .steps_ahead = {},

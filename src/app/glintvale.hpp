@@ -88,9 +88,9 @@ struct GameSetup {
     // Wall-clock time one frame may spend on automaton steps; the rest stay
     // due for the next frame. Zero: every due step at once.
     std::chrono::nanoseconds step_budget{std::chrono::milliseconds(12)};
-    // Creates the start-up sampler (off the GUI thread); the real one when
-    // empty.
-    std::function<std::optional<sampler::Sampler>()> create_sampler;
+    // Creates the start-up sampler (off the GUI thread), or says why it
+    // cannot; the real one when empty.
+    std::function<Result<sampler::Sampler>()> create_sampler;
     // Where the player's work is kept; none keeps it in memory only.
     std::optional<std::filesystem::path> data_folder;
     // How long after the last change the saved work is written.
@@ -198,6 +198,9 @@ struct Glintvale {
     // The text the gate refused last: compiled again, as every editor action
     // compiles, it is judged before the helpers take it.
     std::string refused_text;
+    // Why the start-up sampler could not be built; empty while it is on its
+    // way and once it is there.
+    std::string sampler_failure;
     // Beyond the five: the stem of the player's own level being played; an
     // empty stem for a level from a file that is kept nowhere (verify).
     std::optional<std::string> own_level;

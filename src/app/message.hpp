@@ -58,9 +58,9 @@ struct Tick {
     ui::Instant instant;
 };
 struct FontLoaded {};
-// The start-up sampler, or nothing when none could be created.
+// The start-up sampler, or why none could be created.
 struct SamplerReady {
-    std::optional<sampler::Sampler> sampler;
+    Result<sampler::Sampler> sampler;
 };
 struct LoadSolution {};
 struct LevelSelected {

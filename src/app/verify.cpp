@@ -315,6 +315,11 @@ Played play(const VerifyOptions& options, const level::LevelDefinition* definiti
     settle(runtime);
 
     const Glintvale& game = runtime.state();
+    if (!game.sampler_failure.empty()) {
+        played.status = k_exit_no_sampler;
+        played.error = std::string(k_no_sampler) + " (" + game.sampler_failure + ")";
+        return played;
+    }
     if (std::holds_alternative<automaton::CompileError>(game.run_state)) {
         played.status = k_exit_compile_error;
         played.report = "compile error: " + game.compile_error + "\n";

@@ -29,6 +29,9 @@ inline constexpr int k_exit_compile_error = 2;
 // The level file's reference solution does not clear its level.
 inline constexpr int k_exit_level_refused = 3;
 inline constexpr int k_exit_usage = 64;
+// No sampler could be built to play the level on (no device for it, or no
+// file descriptors left).
+inline constexpr int k_exit_no_sampler = 69;
 // The run's recording could not be made or written.
 inline constexpr int k_exit_cannot_record = 73;
 

@@ -28,6 +28,7 @@
 
 #include "base/posix.hpp"
 #include "base/result.hpp"
+#include "shader_gate/budgets.hpp"
 #include "shader_gate/framing.hpp"
 #include "shader_gate/helper_process.hpp"
 #include "shader_gate/launch.hpp"
@@ -35,21 +36,14 @@
 
 namespace glintvale::shader_gate {
 
+// The gate's deadlines (budgets.hpp says what each one holds) and its cache.
 struct Limits {
-    // Validation and the level pipeline's trial. Nothing the player writes by
-    // hand comes near; text built to stall the compiler does.
-    std::chrono::milliseconds compile_budget{2000};
-    // One draw of the whole 1024 x 1024 level, timed in the helper. The
-    // scene draws the level every frame: a quarter of a second is already a
-    // stutter, and anything slower stalls the window.
-    std::chrono::milliseconds draw_budget{250};
-    // A helper's start, its devices included.
-    std::chrono::milliseconds start_budget{10000};
-    // The driver's own compile at the first draw, before the draws are
-    // timed. Wide: on a machine busy with other work it can take seconds,
-    // and a text refused for that would be refused wrongly. A text that is
-    // slow to draw is still refused by the timed draw, or at this deadline.
-    std::chrono::milliseconds first_draw_budget{6000};
+    std::chrono::milliseconds compile_budget{budget::k_compile};
+    std::chrono::milliseconds draw_budget{budget::k_draw};
+    std::chrono::milliseconds start_budget{budget::k_start};
+    // A text that is slow to draw is still refused by the timed draw, or at
+    // this deadline.
+    std::chrono::milliseconds first_draw_budget{budget::k_first_draw};
     // Verdicts of the most recent distinct texts kept to answer again at once.
     std::size_t cached_verdicts = 8;
 };

@@ -24,24 +24,23 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "shader_gate/budgets.hpp"
 #include "shader_gate/helper_process.hpp"
 #include "shader_gate/launch.hpp"
 
 namespace glintvale::shader_gate {
 
 struct LiveLimits {
-    // A helper's start, its devices included.
-    std::chrono::milliseconds start_budget{10000};
+    std::chrono::milliseconds start_budget{budget::k_start};
     // A shader into use: the compile, the pipeline and the driver's compile
-    // at its first draw, which on a machine busy with other work can take
-    // seconds.
-    std::chrono::milliseconds shader_budget{8000};
+    // at its first draw, the same steps the gate gives these budgets for.
+    std::chrono::milliseconds shader_budget{budget::k_compile + budget::k_first_draw};
     // One whole-level draw and its hand-over, some 10 ms normally. The gate
-    // lets through shaders that draw the level within a quarter of a
-    // second; sixteen times that leaves room for a machine busy with other
-    // work (over 2 s were seen), and a shader slower still stalls nothing
-    // but the level it would show.
-    std::chrono::milliseconds level_budget{4000};
+    // lets through shaders that draw the level within its draw budget;
+    // sixteen times that leaves room for a machine busy with other work
+    // (over 2 s were seen), and a shader slower still stalls nothing but the
+    // level it would show.
+    std::chrono::milliseconds level_budget{16 * budget::k_draw};
     // One 3 x 3 sample, which the game waits for: a fraction of a
     // millisecond normally, but a quarter of a second was seen on a machine
     // busy with other work. A shader turning slow is caught by the level

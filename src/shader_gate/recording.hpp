@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/result.hpp"
+#include "shader_gate/budgets.hpp"
 #include "shader_gate/framing.hpp"
 #include "shader_gate/helper_process.hpp"
 #include "shader_gate/launch.hpp"
@@ -24,17 +25,18 @@ namespace glintvale::shader_gate {
 
 struct RecordingLimits {
     // A helper's start, its devices included.
-    std::chrono::milliseconds start_budget{10000};
+    std::chrono::milliseconds start_budget{budget::k_start};
     // Between two signs of progress: the request and the first frame (the
     // game set up in the helper, its devices made, the shader compiled and
-    // the first frame drawn), one frame and the next, the last frame and the
-    // file written. A frame is six automaton steps and one level drawn at
-    // 1024 x 1024 or more, some 15 ms normally; the gate lets through
-    // shaders that draw the level within a quarter of a second, and a
-    // machine busy with other work takes seconds to set up the first.
-    std::chrono::milliseconds progress_budget{20000};
+    // the driver's compile at its first draw), one frame and the next, the
+    // last frame and the file written. A frame is six automaton steps and
+    // one level drawn at 1024 x 1024 or more, some 15 ms normally, and at
+    // most the gate's draw budget for a text it let through: eighty of
+    // those leave room for a machine busy with other work, which takes
+    // seconds to set up the first.
+    std::chrono::milliseconds progress_budget{80 * budget::k_draw};
     // The whole recording. A run that does not clear is recorded for a
-    // simulated minute, 1,441 frames: six minutes at a quarter of a second
+    // simulated minute, 1,441 frames: six minutes at the gate's draw budget
     // each.
     std::chrono::milliseconds whole_budget{std::chrono::minutes(10)};
 };

@@ -8,7 +8,11 @@
 // a thread. A task must not throw: expected failures are part of its message.
 // A task's thread is joined once its message has been posted, the next time
 // the GUI thread takes messages or spawns a task, so a long session keeps no
-// finished threads. Depends on nothing but the standard library.
+// finished threads. A task's thread does nothing after posting but return:
+// the wake-up of a loop waiting for input (a call into the window system,
+// which a busy display server can hold up) is made by a thread of the
+// queue's own, so the GUI thread never joins a thread that is still in it.
+// Depends on nothing but the standard library.
 #pragma once
 
 #include <algorithm>
@@ -29,8 +33,16 @@ class TaskQueue {
     TaskQueue() = default;
     TaskQueue(const TaskQueue&) = delete;
     TaskQueue& operator=(const TaskQueue&) = delete;
-    // Waits for the tasks still running; their messages are dropped.
-    ~TaskQueue() = default;
+    // Waits for the tasks still running, then for a wake-up under way; their
+    // messages are dropped, and no later wake-up is made.
+    ~TaskQueue() {
+        workers_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_due_changed_.notify_all();
+    }
 
     // Queues `message` behind those already waiting.
     void post(Message message) {
@@ -41,9 +53,14 @@ class TaskQueue {
         arrived_.notify_all();
     }
 
-    // Calls `wake` on a task's thread after each of its messages was posted,
-    // so that a loop waiting for input learns of it. Set before spawning.
-    void on_post(std::function<void()> wake) { wake_ = std::move(wake); }
+    // Calls `wake` after a task's message was posted, so that a loop waiting
+    // for input learns of it: on a thread of the queue's own, once for all
+    // the messages posted since the last call began. Set once, before
+    // spawning.
+    void on_post(std::function<void()> wake) {
+        wake_ = std::move(wake);
+        waker_ = std::jthread([this] { make_wakes(); });
+    }
 
     // Runs `task` on a background thread and posts its result.
     void spawn(std::function<Message()> task) {
@@ -59,9 +76,10 @@ class TaskQueue {
                 messages_.push_back(std::move(result));
                 --running_;
                 finished_.push_back(std::this_thread::get_id());
+                wake_due_ = true;
             }
             arrived_.notify_all();
-            if (wake_) wake_();
+            wake_due_changed_.notify_all();
         });
     }
 
@@ -95,6 +113,20 @@ class TaskQueue {
     std::size_t threads() const { return workers_.size(); }
 
   private:
+    // The waker's loop: one wake-up for every batch of messages posted while
+    // the last one was being made, none once the queue is going.
+    void make_wakes() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_due_changed_.wait(lock, [this] { return wake_due_ || stopping_; });
+            if (stopping_) return;
+            wake_due_ = false;
+            lock.unlock();
+            wake_();
+            lock.lock();
+        }
+    }
+
     // Joins the threads whose tasks have posted their message; they have
     // nothing left to do but return.
     void join_finished() {
@@ -118,6 +150,12 @@ class TaskQueue {
     std::size_t running_ = 0;
     std::vector<std::thread::id> finished_;
     std::function<void()> wake_;
+    std::condition_variable wake_due_changed_;
+    bool wake_due_ = false;  // a message was posted since the last wake-up began
+    bool stopping_ = false;
+    // After what it reads, so that it is joined first of all but the task
+    // threads; without a wake-up set it never starts.
+    std::jthread waker_;
     // Last, so the threads are joined before what they write to goes. Only
     // the owning thread touches the list itself.
     std::vector<std::jthread> workers_;

@@ -19,29 +19,28 @@ ColourTarget create_colour_target(WGPUDevice device, std::string_view label, std
     return target;
 }
 
-ReadBack read_rgba8(WGPUInstance instance, WGPUDevice device, WGPUQueue queue, WGPUTexture texture,
-                    std::uint32_t width, std::uint32_t height, std::string_view label) {
-    const std::uint32_t row_bytes = padded_row_bytes(width);
-    const std::uint64_t size = std::uint64_t{row_bytes} * height;
-    auto buffer =
-        gpu::create_buffer(device, label, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst, size);
+RgbaReadBack::RgbaReadBack(WGPUDevice device, std::string_view label, std::uint32_t width,
+                           std::uint32_t height)
+    : width_(width),
+      height_(height),
+      buffer_(gpu::create_buffer(device, label, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst,
+                                 std::uint64_t{padded_row_bytes(width)} * height)) {}
 
-    // Copy
-    auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device, nullptr));
+void RgbaReadBack::copy(WGPUCommandEncoder encoder, WGPUTexture texture) const {
     WGPUTexelCopyTextureInfo source{};
     source.texture = texture;
     source.aspect = WGPUTextureAspect_All;
     WGPUTexelCopyBufferInfo destination{};
-    destination.buffer = buffer.get();
-    destination.layout.bytesPerRow = row_bytes;
-    destination.layout.rowsPerImage = height;
-    const WGPUExtent3D extent{width, height, 1};
-    wgpuCommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &extent);
-    auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
-    WGPUCommandBuffer submitted[] = {commands.get()};
-    wgpuQueueSubmit(queue, 1, submitted);
+    destination.buffer = buffer_.get();
+    destination.layout.bytesPerRow = padded_row_bytes(width_);
+    destination.layout.rowsPerImage = height_;
+    const WGPUExtent3D extent{width_, height_, 1};
+    wgpuCommandEncoderCopyTextureToBuffer(encoder, &source, &destination, &extent);
+}
 
-    // Map and unpad
+ReadBack RgbaReadBack::read(WGPUInstance instance) const {
+    const std::uint32_t row_bytes = padded_row_bytes(width_);
+    const std::uint64_t size = std::uint64_t{row_bytes} * height_;
     bool map_succeeded = false;
     WGPUBufferMapCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
@@ -49,21 +48,36 @@ ReadBack read_rgba8(WGPUInstance instance, WGPUDevice device, WGPUQueue queue, W
         *static_cast<bool*>(userdata1) = status == WGPUMapAsyncStatus_Success;
     };
     callback.userdata1 = &map_succeeded;
-    const auto future = wgpuBufferMapAsync(buffer.get(), WGPUMapMode_Read, 0, size, callback);
+    const auto future = wgpuBufferMapAsync(buffer_.get(), WGPUMapMode_Read, 0, size, callback);
     ReadBack read;
     read.wait = gpu::wait(instance, future);
-    if (read.wait != WGPUWaitStatus_Success || !map_succeeded) return read;
-    const auto* bytes =
-        static_cast<const std::uint8_t*>(wgpuBufferGetConstMappedRange(buffer.get(), 0, size));
-    if (bytes == nullptr) return read;
-    read.pixels.resize(std::size_t{width} * height);
-    for (std::uint32_t row = 0; row < height; ++row) {
-        std::memcpy(&read.pixels[std::size_t{row} * width], bytes + std::size_t{row} * row_bytes,
-                    std::size_t{width} * 4);
+    const auto* bytes = read.wait == WGPUWaitStatus_Success && map_succeeded
+                            ? static_cast<const std::uint8_t*>(
+                                  wgpuBufferGetConstMappedRange(buffer_.get(), 0, size))
+                            : nullptr;
+    if (bytes != nullptr) {
+        read.pixels.resize(std::size_t{width_} * height_);
+        for (std::uint32_t row = 0; row < height_; ++row) {
+            std::memcpy(&read.pixels[std::size_t{row} * width_],
+                        bytes + std::size_t{row} * row_bytes, std::size_t{width_} * 4);
+        }
+        read.mapped = true;
     }
-    wgpuBufferUnmap(buffer.get());
-    read.mapped = true;
+    // Also when the map failed or is still pending (which this cancels), so
+    // that the next copy into the buffer is taken.
+    wgpuBufferUnmap(buffer_.get());
     return read;
+}
+
+ReadBack read_rgba8(WGPUInstance instance, WGPUDevice device, WGPUQueue queue, WGPUTexture texture,
+                    std::uint32_t width, std::uint32_t height, std::string_view label) {
+    const RgbaReadBack read_back(device, label, width, height);
+    auto encoder = gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(device, nullptr));
+    read_back.copy(encoder.get(), texture);
+    auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
+    WGPUCommandBuffer submitted[] = {commands.get()};
+    wgpuQueueSubmit(queue, 1, submitted);
+    return read_back.read(instance);
 }
 
 }  // namespace glintvale::test_support

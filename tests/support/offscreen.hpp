@@ -1,6 +1,7 @@
 // Offscreen drawing for tests and benchmarks: a colour target to render into
-// and a blocking read-back of an RGBA8 texture, rows top first. Uses the GPU
-// layer only; knows nothing of the game or of any test framework.
+// and the one blocking read-back of an RGBA8 texture, rows top first, that
+// every test and benchmark uses. Uses the GPU layer only; knows nothing of the
+// game or of any test framework.
 #pragma once
 
 #include <array>
@@ -36,6 +37,25 @@ struct ReadBack {
     WGPUWaitStatus wait = WGPUWaitStatus_Error;
     bool mapped = false;       // the map succeeded and its range was readable
     std::vector<Rgba> pixels;  // width x height, rows top first; empty unless mapped
+};
+
+// A map-read buffer that holds one copy of a width x height RGBA8 texture,
+// made once and read back as often as it is copied into.
+class RgbaReadBack {
+  public:
+    RgbaReadBack(WGPUDevice device, std::string_view label, std::uint32_t width,
+                 std::uint32_t height);
+
+    // Records the copy of all of `texture` into the buffer.
+    void copy(WGPUCommandEncoder encoder, WGPUTexture texture) const;
+    // After the copy's submission: blocks until the buffer is mapped, takes
+    // its pixels without the row padding and unmaps it again.
+    ReadBack read(WGPUInstance instance) const;
+
+  private:
+    std::uint32_t width_;
+    std::uint32_t height_;
+    gpu::Buffer buffer_;
 };
 
 // Copies `texture` (RGBA8, width x height) into a map-read buffer labelled

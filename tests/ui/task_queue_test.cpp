@@ -1,13 +1,16 @@
 // The task queue: posted messages in order, task results arriving when the
 // task finishes (held back by a promise, not by time), waiting for a result,
-// finished threads joined, and a queue dropped while a task still runs.
+// finished threads joined, wake-ups that never hold up the thread taking the
+// messages, and a queue dropped while a task still runs.
 #include "ui/task_queue.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +71,65 @@ TEST(TaskQueueTest, FinishedTaskThreadsAreJoinedWhenTheirMessagesAreTaken) {
     EXPECT_EQ(queue.wait_and_take_all(), Messages{"late"});
     EXPECT_EQ(queue.take_all(), Messages{});
     EXPECT_EQ(queue.threads(), 0U);
+}
+
+// A count that threads raise and others wait for.
+class Count {
+  public:
+    void raise() {
+        {
+            std::lock_guard lock(mutex_);
+            ++value_;
+        }
+        changed_.notify_all();
+    }
+    // Waits until the count reaches `value`, at most `timeout`; whether it did.
+    bool wait_for(int value, std::chrono::seconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return value_ >= value; });
+    }
+    int value() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int value_ = 0;
+};
+
+// A wake-up stuck in the window system (a display server too busy to take
+// the event) holds up neither taking the task's message nor spawning the
+// next task, and the wake-up for a message posted meanwhile is not lost. A
+// queue that joined a thread still inside its wake-up would wait here until
+// the watchdog lets the wake-up go, and the first check fails.
+TEST(TaskQueueTest, AWakeUpThatBlocksHoldsUpNeitherTakingNorSpawning) {
+    Count entered;
+    Count released;  // raised once: the stuck wake-up may return
+    std::thread watchdog([&released] {
+        if (!released.wait_for(1, std::chrono::seconds(60))) released.raise();
+    });
+    {
+        TaskQueue<std::string> queue;
+        queue.on_post([&] {
+            entered.raise();
+            released.wait_for(1, std::chrono::hours(1));
+        });
+        queue.spawn([] { return std::string("first"); });
+        ASSERT_TRUE(entered.wait_for(1, std::chrono::seconds(60))) << "no wake-up was made";
+
+        EXPECT_EQ(queue.wait_and_take_all(), Messages{"first"});
+        queue.spawn([] { return std::string("second"); });
+        EXPECT_EQ(queue.wait_and_take_all(), Messages{"second"});
+        EXPECT_EQ(released.value(), 0) << "the GUI thread waited for the wake-up to return";
+        EXPECT_EQ(entered.value(), 1);
+
+        released.raise();
+        EXPECT_TRUE(entered.wait_for(2, std::chrono::seconds(60)))
+            << "the second message's wake-up was lost";
+    }
+    watchdog.join();
 }
 
 // The task is released from another thread a moment after the queue starts
