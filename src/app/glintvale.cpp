@@ -114,11 +114,12 @@ void verdict_settled(Glintvale& state) {
 // A text that waits for its verdict stops the run at once, where the
 // character stands, as a compile that succeeds at once would; the verdict
 // then decides between Stopped and CompileError.
-void await_verdict(Glintvale& state) {
+void await_verdict(Glintvale& state, const std::string& text) {
     if (std::holds_alternative<automaton::Running>(state.run_state)) {
         state.run_state = automaton::Stopped{};
     }
     if (!state.awaited_verdict) state.awaited_verdict.emplace();
+    state.awaited_verdict->text = text;
 }
 
 Task compile(Glintvale& state, message::Compile message) {
@@ -135,7 +136,10 @@ Task compile(Glintvale& state, message::Compile message) {
             verdict_settled(state);
             return kept;
         }
-        await_verdict(state);
+        // Every editor action compiles: a text already on its way to the gate
+        // is not sent again.
+        if (state.awaited_verdict && state.awaited_verdict->text == text) return {};
+        await_verdict(state, text);
         // With live helpers an accepted text is in force once both hold it
         // and its first picture is drawn, where the character stands now.
         // The helpers take a new text while the gate judges it; one refused
@@ -174,8 +178,11 @@ Task compile(Glintvale& state, message::Compile message) {
             state.awaited_verdict.reset();
             return {};
         case Kind::Accepted: {
-            Task kept = judged.text == state.compiled_text ? compile_succeeded(state)
-                                                           : compile_here(state, judged.text);
+            // An earlier verdict on this very text put it in force (it was
+            // sent off again before that verdict came): a run started since
+            // goes on.
+            if (judged.text == state.compiled_text) return {};
+            Task kept = compile_here(state, judged.text);
             if (judged.text == state.compiled_text) {
                 if (judged.picture) {
                     show_picture(state, std::move(judged.picture));

@@ -143,6 +143,7 @@ inline constexpr std::array<std::uint32_t, 3> k_speeds{1, 4, 16};
 // so that no run moves on a level the editor no longer shows.
 struct AwaitedVerdict {
     bool run_requested = false;
+    std::string text;  // the text last sent off to be judged
 };
 
 // One level pixel as the automaton would read it there.

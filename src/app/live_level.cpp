@@ -120,10 +120,12 @@ JudgedText judge_text(const ShaderJudge& judge, const LiveHelpers& live, std::st
     if (at_once) taking = start_taking(live, judged.text, uniforms);
     judged.verdict = judge(judged.text);
     if (taking && !accepted(judged)) {
-        // Drawing a text too slow to draw would hold the helpers for their
-        // whole deadlines.
-        live.sampler->abandon(judged.text);
-        live.drawer->abandon(judged.text);
+        // A text too slow to draw would hold the helpers for their whole
+        // deadlines: they are stopped. One that does not compile they
+        // refuse as quickly themselves, keeping the text they held.
+        const bool too_slow = judged.verdict.kind == shader_gate::Verdict::Kind::TooSlow;
+        live.sampler->abandon(judged.text, too_slow);
+        live.drawer->abandon(judged.text, too_slow);
         (void)taking->used.get();
         (void)taking->drawn.get();
         taking.reset();
@@ -134,7 +136,10 @@ JudgedText judge_text(const ShaderJudge& judge, const LiveHelpers& live, std::st
         if (!taking) taking = start_taking(live, judged.text, uniforms);
         finish_taking(*taking, judged);
     }
-    if (given && !accepted(judged)) give_back(live, in_force);
+    // A newer text is on its way to the gate and to the helpers: its own
+    // verdict leaves them as they should be.
+    const bool superseded = judged.verdict.kind == shader_gate::Verdict::Kind::Superseded;
+    if (given && !accepted(judged) && !superseded) give_back(live, in_force);
     spdlog::debug("the text was judged{} in {} ms", at_once ? " and taken at once" : "",
                   std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - started)

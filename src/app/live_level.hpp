@@ -22,7 +22,8 @@ namespace glintvale::app {
 // the same time; otherwise (a text refused before) the helpers take it once
 // the gate has accepted it. Nothing of it shows before the verdict is
 // handled on the GUI thread. A text the gate refuses is given up on by the
-// helpers, which are given `in_force` back; a helper that refuses an
+// helpers, which are given `in_force` back unless a newer text superseded
+// it (its own verdict sees to them); a helper that refuses an
 // accepted text, or misses its deadline with it, makes that the verdict.
 JudgedText judge_text(const ShaderJudge& judge, const LiveHelpers& live, std::string text,
                       const quadpipeline::Uniforms& uniforms, const std::string& in_force,

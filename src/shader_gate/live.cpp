@@ -68,8 +68,15 @@ class LiveHelper::Serving {
         if (!abandoned_) helper_.serving_ = std::string(body);
     }
     ~Serving() {
-        std::lock_guard lock(helper_.serving_mutex_);
-        helper_.serving_.reset();
+        bool killed = false;
+        {
+            std::lock_guard lock(helper_.serving_mutex_);
+            helper_.serving_.reset();
+            killed = std::exchange(helper_.served_killed_, false);
+        }
+        // The kill may have come after the helper answered: the process is
+        // ending either way, and the next request starts a fresh one.
+        if (killed && helper_.helper_.running()) (void)helper_.helper_.end(true);
     }
     Serving(const Serving&) = delete;
     Serving& operator=(const Serving&) = delete;
@@ -81,13 +88,16 @@ class LiveHelper::Serving {
     bool abandoned_ = false;
 };
 
-void LiveHelper::abandon(std::string_view body) {
+void LiveHelper::abandon(std::string_view body, bool kill_served) {
     std::lock_guard lock(serving_mutex_);
     // A few are kept: the texts given up on while one is typed.
     constexpr std::size_t k_kept = 8;
     if (abandoned_.size() == k_kept) abandoned_.erase(abandoned_.begin());
     abandoned_.push_back(Abandoned{std::string(body), tickets_.load()});
-    if (serving_ && *serving_ == body) helper_.kill();
+    if (kill_served && serving_ && *serving_ == body) {
+        helper_.kill();
+        served_killed_ = true;
+    }
 }
 
 void LiveHelper::want(std::string_view body) {

@@ -108,11 +108,12 @@ class LiveHelper {
     void stop();
 
     // Gives up on `body`, found wanting elsewhere while this helper takes it:
-    // a request with it that is being served ends at once as Unavailable,
-    // its helper killed (the next request starts a fresh one), and one that
-    // was made before this call and still waits for its turn asks nothing.
-    // Requests made later are served. From any thread.
-    void abandon(std::string_view body);
+    // a request with it that was made before this call and still waits for
+    // its turn asks nothing (Unavailable), and with `kill_served` one being
+    // served ends at once as Unavailable too, its helper killed (the next
+    // request starts a fresh one). Requests made later are served. From any
+    // thread.
+    void abandon(std::string_view body, bool kill_served);
 
     [[nodiscard]] LiveStats stats() const;
     [[nodiscard]] const LiveLimits& limits() const { return limits_; }
@@ -149,6 +150,7 @@ class LiveHelper {
     std::atomic<std::uint64_t> tickets_{0};
     std::mutex serving_mutex_;
     std::optional<std::string> serving_;
+    bool served_killed_ = false;  // abandon() killed the helper serving it
     std::vector<Abandoned> abandoned_;
 
     const LiveLimits limits_;

@@ -154,7 +154,7 @@ TEST(LiveHelper, GivesUpOnAShaderAtOnceWhenAbandoned) {
                             [&] { return helper.draw_level(slow, at_time(0.0F)); });
     // Until the request has started, an abandonment made before it is not
     // its own: it is given up on again until it ends.
-    while (drawn.wait_for(20ms) != std::future_status::ready) helper.abandon(slow);
+    while (drawn.wait_for(20ms) != std::future_status::ready) helper.abandon(slow, true);
     auto level = drawn.get();
     ASSERT_FALSE(level);
     EXPECT_EQ(level.error().kind, Kind::Unavailable) << level.error().text;
