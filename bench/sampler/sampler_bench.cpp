@@ -4,8 +4,9 @@
 // copy into a 256-byte-row buffer, map and read with bare Dawn calls, built
 // once without our pipeline or sampler classes. Reports both medians in
 // microseconds and their ratio. Beside it the same sample from the live
-// helper process the window uses, against the same floor, and the helper's
-// whole-level picture handed over through shared memory.
+// helper process the window uses, against the same floor, the helper's
+// whole-level picture handed over through shared memory, and a run's steps
+// taken in the helper a batch at a time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "gpu/context.hpp"
 #include "gpu/strings.hpp"
 #include "quadpipeline/level_check.hpp"
+#include "rules/automaton/stepping_rule.hpp"
 #include "rules/level/level.hpp"
 #include "sampler/automaton_link.hpp"
 #include "sampler/sampler.hpp"
@@ -286,7 +288,7 @@ void BM_HelperSampleRoundTrip(benchmark::State& state) {
         state.ResumeTiming();
 
         const auto start = Clock::now();
-        auto pixels = helper.sample_now(body, shader_gate::uniform_bytes(uniforms));
+        auto pixels = helper.sample_in_use(body, shader_gate::uniform_bytes(uniforms));
         helper_times.push_back(elapsed_us(start, Clock::now()));
         if (!pixels) {
             state.SkipWithError(pixels.error().text.c_str());
@@ -315,8 +317,8 @@ void BM_HelperLevelPicture(benchmark::State& state) {
     std::uint32_t x = 0;
     for (auto _ : state) {
         automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
-        auto level =
-            helper.draw_level(body, shader_gate::uniform_bytes(sampler::uniforms_for(0.5F, character)));
+        auto level = helper.draw_level(
+            body, shader_gate::uniform_bytes(sampler::uniforms_for(0.5F, character)));
         if (!level) {
             state.SkipWithError(level.error().text.c_str());
             return;
@@ -325,6 +327,68 @@ void BM_HelperLevelPicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HelperLevelPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// A run's steps as the window takes them from the live helper, a batch per
+// request: Tower's solution (a level that moves) from its start, batches of
+// `count` steps, computed ahead on the GPU or sampled one at a time in the
+// helper, with the window's work budget of 12 ms a batch. 3 steps sampled
+// is a frame at 1x, 154 computed ahead a frame at 64x, 16384 the most one
+// batch asks for. Reports steps per second; the run starts over when it
+// has cleared (2190 steps).
+void BM_HelperRunSteps(benchmark::State& state) {
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    const bool ahead = state.range(1) != 0;
+    const level::Level tower = level::get(level::LevelName::Tower);
+    const std::string body(tower.solution);
+    shader_gate::LiveHelper helper(shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}));
+    if (auto used = helper.use_shader(body); !used) {
+        state.SkipWithError(used.error().text.c_str());
+        return;
+    }
+    const shader_gate::StepRun start{.x = tower.start.x,
+                                     .y = tower.start.y,
+                                     .facing_left = false,
+                                     .character_size = tower.character_size,
+                                     .first_step = 1,
+                                     .count = count,
+                                     .ahead = ahead,
+                                     .work_budget = std::chrono::milliseconds(12)};
+    shader_gate::StepRun run = start;
+    std::uint64_t steps = 0;
+    std::uint64_t computed_ahead = 0;
+    for (auto _ : state) {
+        auto taken = helper.step_run(body, run);
+        if (!taken || taken.value().records.empty()) {
+            state.SkipWithError(taken ? "no steps taken" : taken.error().text.c_str());
+            return;
+        }
+        const auto& records = taken.value().records;
+        steps += records.size();
+        computed_ahead += taken.value().computed_ahead;
+        // The next batch starts where the rule takes the character.
+        automaton::SampleImage image{};
+        std::copy(records.back().pixels.begin(), records.back().pixels.end(), image.begin());
+        const automaton::Move move =
+            automaton::step_rule(automaton::view_of(image), run.facing_left);
+        run.x = static_cast<std::uint32_t>(static_cast<std::int64_t>(records.back().x) + move.dx);
+        run.y = static_cast<std::uint32_t>(static_cast<std::int64_t>(records.back().y) + move.dy);
+        if (move.turn) run.facing_left = !run.facing_left;
+        run.first_step += static_cast<std::uint32_t>(records.size());
+        if (run.first_step > 2190) run = start;
+    }
+    state.counters["steps_per_second"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    state.counters["computed_ahead"] =
+        steps > 0 ? static_cast<double>(computed_ahead) / static_cast<double>(steps) : 0.0;
+}
+BENCHMARK(BM_HelperRunSteps)
+    ->Args({3, 0})
+    ->Args({154, 0})
+    ->Args({154, 1})
+    ->Args({16384, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 

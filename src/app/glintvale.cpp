@@ -249,6 +249,7 @@ Task press_record(Glintvale& state) {
 // Plays `level` afresh: the node editor, the code and the character start
 // over, as on choosing a level in the picker.
 void play_level(Glintvale& state, level::Level level, std::optional<std::string> own) {
+    drop_batches(state);
     if (state.awaited_verdict) state.awaited_verdict->run_requested = false;
     state.run_notice.clear();
     state.level = std::move(level);
@@ -257,7 +258,7 @@ void play_level(Glintvale& state, level::Level level, std::optional<std::string>
     state.code.replace(state.node_editor.shader());
     put_character_at_start(state);
     state.trail.clear();
-    state.inspection.reset();
+    stop_inspecting(state);
     update_uniforms(state, 0.0F);
 }
 
@@ -461,6 +462,8 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .edit = std::nullopt,
         .steps_ahead = {},
         .recordings = std::move(recordings),
+        .run_batches = {},
+        .inspector = {},
     };
     if (state.setup.live) {
         state.scene.draw_level_from_pictures();
@@ -500,6 +503,8 @@ Task update(Glintvale& state, Message message) {
         tasks.push_back(std::move(follow_up));
         tasks.push_back(ask_for_wanted_picture(state));
         tasks.push_back(restart_sampler(state));
+        tasks.push_back(ask_for_steps(state));
+        tasks.push_back(ask_for_inspection(state));
         follow_up = Task::batch(std::move(tasks));
     }
     if (state.run_state.index() != before) {
@@ -606,8 +611,16 @@ Task handle(Glintvale& state, Message message) {
                 if (inspected.pixel) {
                     inspect(state, *inspected.pixel);
                 } else {
-                    state.inspection.reset();
+                    stop_inspecting(state);
                 }
+                return Task{};
+            },
+            [&](message::Inspected& read) {
+                inspected(state, read);
+                return Task{};
+            },
+            [&](message::StepsTaken& taken) {
+                steps_taken(state, taken);
                 return Task{};
             },
             [&](message::LoadSaved&) { return load_saved_shader(state); },

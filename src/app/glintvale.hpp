@@ -85,8 +85,9 @@ struct LevelDrawing {
 struct GameSetup {
     LiveHelpers live;
     ShaderJudge judge;
-    // Wall-clock time one frame may spend on automaton steps; the rest stay
-    // due for the next frame. Zero: every due step at once.
+    // Wall-clock time one frame may spend on automaton steps (with live
+    // helpers: one batch in the sampling helper); the rest stay due for the
+    // next. Zero: every due step at once.
     std::chrono::nanoseconds step_budget{std::chrono::milliseconds(12)};
     // Creates the start-up sampler (off the GUI thread), or says why it
     // cannot; the real one when empty.
@@ -98,13 +99,15 @@ struct GameSetup {
     // A shader that draws the same level at every step (shader::is_static)
     // has its level read back whole when a run starts, and the steps sample
     // that image: the same pixels without a GPU round trip each (verify).
-    // Off: every step asks the sampler (the window).
+    // Off: every step asks the sampler. (With live helpers the sampling
+    // helper reads a static level once whatever this says.)
     bool read_static_levels_once = false;
     // A shader that moves the level has its steps computed ahead on the
     // sampler's device, many per GPU round trip, with the very bytes the
     // sampler would read (sampler::StepsAhead); a text the compute stage
     // cannot take is sampled step by step. Off: every step asks the
-    // sampler (the window).
+    // sampler. (With live helpers the sampling helper computes a moving
+    // level's steps ahead above 1x whatever this says.)
     bool step_moving_levels_ahead = false;
     // Plays a pasted level's reference solution (off the GUI thread) to see
     // that it clears the level: Ok when it does, otherwise why not. Empty: a
@@ -136,7 +139,24 @@ struct RunControls {
     std::optional<ui::Instant> last_frame;
 };
 
-inline constexpr std::array<std::uint32_t, 3> k_speeds{1, 4, 16};
+inline constexpr std::array<std::uint32_t, 4> k_speeds{1, 4, 16, 64};
+
+// With live helpers the run's steps are taken in the sampling helper, a
+// batch at a time off the GUI thread, and replayed here as they land: at
+// most one batch on its way; the steps that fall due meanwhile go into the
+// next. `epoch` rises whenever a batch on its way no longer fits the run
+// (Run, Stop, Pause, another level), so that its steps are dropped.
+struct RunBatches {
+    bool in_flight = false;
+    std::uint64_t epoch = 0;
+    // How the steps replayed so far were taken, for the log and benchmarks.
+    struct Counts {
+        std::uint64_t batches = 0;
+        std::uint64_t steps = 0;
+        std::uint64_t computed_ahead = 0;  // by the stepping kernel
+        std::uint64_t from_level = 0;      // from a static level read whole
+    } counts;
+};
 
 // A changed text waiting for the gate's verdict. The run stopped when the
 // text changed; a Run asked for meanwhile starts once the text is in force,
@@ -151,6 +171,18 @@ struct Inspection {
     level::PixelPosition pixel;
     automaton::Rgba rgba{};
     bool solid = false;
+};
+
+// With live helpers the inspector's reads go to the sampling helper off the
+// GUI thread: the pixel under the pointer, at most one read on its way, and
+// what the read shown or on its way was asked with (the text's generation
+// and the uniforms), so that a pixel is read again only when what it shows
+// may have changed.
+struct InspectorReads {
+    std::optional<level::PixelPosition> pointer;
+    bool in_flight = false;
+    std::uint64_t generation = 0;
+    std::string uniforms;
 };
 
 struct Glintvale {
@@ -212,6 +244,10 @@ struct Glintvale {
     // its kernel runs on.
     sampler::StepsAhead steps_ahead;
     Recordings recordings;
+    // With live helpers: the run's batches of steps and the inspector's
+    // reads.
+    RunBatches run_batches;
+    InspectorReads inspector;
 };
 
 // The fixed texts of the game.

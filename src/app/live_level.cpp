@@ -254,37 +254,4 @@ void stop_turned_slow(Glintvale& state, std::string_view what,
     spdlog::warn("{}", state.run_notice);
 }
 
-automaton::SampleResult LiveSampleSource::sample() {
-    if (failure_) return automaton::SampleError{failure_->text};
-    const quadpipeline::Uniforms& uniforms = state_.scene.uniforms();
-    auto pixels = state_.setup.live.sampler->sample_now(state_.compiled_text,
-                                                        shader_gate::uniform_bytes(uniforms));
-    if (!pixels) {
-        failure_ = pixels.error();
-        failed_at_ = uniforms.time;
-        return automaton::SampleError{pixels.error().text};
-    }
-    automaton::SampleImage image{};
-    if (pixels.value().size() != image.size()) {
-        return automaton::SampleError{"the sampling helper returned " +
-                                      std::to_string(pixels.value().size()) + " bytes"};
-    }
-    std::copy(pixels.value().begin(), pixels.value().end(), image.begin());
-    return image;
-}
-
-std::optional<automaton::Rgba> inspect_in_helper(const Glintvale& state,
-                                                 const quadpipeline::Uniforms& uniforms) {
-    auto pixels = state.setup.live.sampler->sample_now(state.compiled_text,
-                                                       shader_gate::uniform_bytes(uniforms));
-    if (!pixels) {
-        spdlog::debug("The inspector could not read the level: {}", pixels.error().text);
-        return std::nullopt;
-    }
-    const auto& bytes = pixels.value();
-    const std::size_t centre = (1 * 3 + 1) * 4;
-    if (bytes.size() < centre + 4) return std::nullopt;
-    return automaton::Rgba{bytes[centre], bytes[centre + 1], bytes[centre + 2], bytes[centre + 3]};
-}
-
 }  // namespace glintvale::app

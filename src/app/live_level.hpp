@@ -1,8 +1,7 @@
 // The game's side of the live helpers (LiveHelpers in glintvale.hpp): a new
 // text put into both helpers while the gate judges it, and its first picture
-// shown only with the gate's acceptance, the pictures asked
-// for as the uniforms change, the automaton's samples and the inspector's
-// read from the sampling helper, and a run stopped, with a message naming
+// shown only with the gate's acceptance, the pictures asked for as the
+// uniforms change, and a run stopped, with a message naming
 // the simulated time, when the shader turns too slow for a helper's
 // deadline. The window meanwhile shows the last picture handed over.
 #pragma once
@@ -12,7 +11,6 @@
 
 #include "app/glintvale.hpp"
 #include "app/message.hpp"
-#include "rules/automaton/sample_source.hpp"
 
 namespace glintvale::app {
 
@@ -66,28 +64,5 @@ Task restart_sampler(Glintvale& state);
 // shown over the level.
 void stop_turned_slow(Glintvale& state, std::string_view what,
                       const shader_gate::LiveFailure& failure, float time);
-
-// The automaton's samples from the sampling helper, with the uniforms the
-// scene shows; the first failure is kept for the caller, which stops the
-// run once the step is over.
-class LiveSampleSource final : public automaton::SampleSource {
-  public:
-    explicit LiveSampleSource(Glintvale& state) : state_(state) {}
-    automaton::SampleResult sample() override;
-    [[nodiscard]] const std::optional<shader_gate::LiveFailure>& failure() const {
-        return failure_;
-    }
-    [[nodiscard]] float failed_at() const { return failed_at_; }
-
-  private:
-    Glintvale& state_;
-    std::optional<shader_gate::LiveFailure> failure_;
-    float failed_at_ = 0.0F;
-};
-
-// The centre pixel of the sampling helper's sample with `uniforms`; none
-// when it failed (logged).
-std::optional<automaton::Rgba> inspect_in_helper(const Glintvale& state,
-                                                 const quadpipeline::Uniforms& uniforms);
 
 }  // namespace glintvale::app

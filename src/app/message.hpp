@@ -16,12 +16,14 @@
 
 #include "base/result.hpp"
 #include "nodes/editor.hpp"
+#include "rules/automaton/sample.hpp"
 #include "rules/level/level.hpp"
 #include "rules/level/level_definition.hpp"
 #include "rules/level/level_draft.hpp"
 #include "sampler/sampler.hpp"
 #include "save/folder.hpp"
 #include "quadpipeline/uniforms.hpp"
+#include "shader_gate/framing.hpp"
 #include "shader_gate/live.hpp"
 #include "shader_gate/verdict.hpp"
 #include "ui/application.hpp"
@@ -84,7 +86,7 @@ struct Pause {};
 struct Resume {};
 // While paused: exactly one automaton step.
 struct StepOnce {};
-// Steps fall due this many times as fast (1, 4 or 16); the simulated time
+// Steps fall due this many times as fast (1, 4, 16 or 64); the simulated time
 // still counts steps.
 struct SetSpeed {
     std::uint32_t speed = 1;
@@ -107,6 +109,23 @@ struct LevelDrawn {
 
 // The sampling helper is back after a failure (or gave up, logged).
 struct SamplerRestarted {};
+
+// Steps of the run that the sampling helper took for the batch of `epoch`
+// (RunBatches), asked with `asked`, or why none came.
+struct StepsTaken {
+    std::uint64_t epoch = 0;
+    shader_gate::StepRun asked;
+    shader_gate::Steps steps;
+    std::optional<shader_gate::LiveFailure> failure;
+};
+// The pixel under the pointer as the sampling helper read it for the text
+// of `generation` with `uniforms`; none when the read failed.
+struct Inspected {
+    level::PixelPosition pixel;
+    std::uint64_t generation = 0;
+    std::string uniforms;
+    std::optional<automaton::Rgba> rgba;
+};
 
 // "My shader": the chosen level's saved text back in the editor.
 struct LoadSaved {};
@@ -176,7 +195,8 @@ using Message =
                  message::DismissNotices, message::OwnLevelSelected, message::PlayLevel,
                  message::NewLevel, message::EditLevel, message::EditDraft, message::PlayDraft,
                  message::PasteLevel, message::LevelChecked, message::LevelCopied, message::Record,
-                 message::Recorded, message::LevelDrawn, message::SamplerRestarted>;
+                 message::Recorded, message::LevelDrawn, message::SamplerRestarted,
+                 message::StepsTaken, message::Inspected>;
 
 using Task = ui::Task<Message>;
 

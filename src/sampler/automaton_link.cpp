@@ -103,6 +103,7 @@ void StepsAhead::use_shader(std::uint32_t version, std::string body) {
     records_.clear();
     next_ = 0;
     batch_steps_ = k_first_batch;
+    may_grow_ = true;
 }
 
 automaton::SampleResult StepsAhead::sampled(Sampler& sampler) {
@@ -128,7 +129,7 @@ automaton::SampleResult StepsAhead::sample(Sampler& sampler, std::uint32_t step,
         // that did not hold.
         if (first_step_ + next_ == step) ++counts_.mispredicted;
         batch_steps_ = k_first_batch;
-    } else if (!records_.empty()) {
+    } else if (!records_.empty() && may_grow_) {
         batch_steps_ = std::min(batch_steps_ * 2, Stepper::k_max_steps);
     }
     records_.clear();
@@ -168,8 +169,14 @@ bool StepsAhead::run_batch(Sampler& sampler, std::uint32_t step, bool facing_lef
     const auto steps = static_cast<std::uint32_t>(std::min<std::uint64_t>(batch_steps_, room));
     times_.resize(steps);
     for (std::uint32_t n = 0; n < steps; ++n) times_[n] = automaton::step_time(step + n);
+    const auto started = std::chrono::steady_clock::now();
     auto records = stepper_->step(
         SteppingStart{character.x, character.y, facing_left, character.size, times_});
+    if (batch_time_.count() > 0) {
+        const auto took = std::chrono::steady_clock::now() - started;
+        may_grow_ = took * 2 <= batch_time_;
+        if (took > batch_time_) batch_steps_ = std::max(1U, batch_steps_ / 2);
+    }
     if (!records) {
         spdlog::warn("Steps were not computed ahead ({}); this one is sampled", records.error());
         return false;

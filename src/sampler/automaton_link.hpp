@@ -4,6 +4,7 @@
 // same sink later; the automaton itself stays free of the GPU.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -80,6 +81,12 @@ class StepsAhead {
     [[nodiscard]] bool stepping() const { return stepper_.has_value(); }
     [[nodiscard]] const Counts& counts() const { return counts_; }
 
+    // How long one batch may take: a batch that took longer halves the next
+    // one, and batches grow only while one takes at most half of it, so
+    // that a shader whose cost grows keeps each round trip short. Zero (the
+    // default): batches grow regardless of their time.
+    void set_batch_time(std::chrono::nanoseconds batch_time) { batch_time_ = batch_time; }
+
     // Steps the first batch takes; each batch whose records were all used
     // takes twice as many as the last, up to Stepper::k_max_steps.
     static constexpr std::uint32_t k_first_batch = 64;
@@ -102,6 +109,8 @@ class StepsAhead {
     std::uint32_t first_step_ = 0;  // the step of records_[0]
     float character_size_ = 0.0F;
     std::uint32_t batch_steps_ = k_first_batch;
+    std::chrono::nanoseconds batch_time_{0};
+    bool may_grow_ = true;  // the last batch was quick enough for a larger one
     Counts counts_;
 };
 

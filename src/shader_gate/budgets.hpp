@@ -24,4 +24,18 @@ inline constexpr std::chrono::milliseconds k_first_draw{6000};
 // and anything slower stalls the window.
 inline constexpr std::chrono::milliseconds k_draw{250};
 
+// A machine busy with other work only ever adds to a draw's time, so the
+// fastest of a few draws is the shader's own cost. A timed draw over the
+// budget but within four times it may be load and is timed again, up to
+// k_timed_draws draws in all; one further over is the shader's own.
+inline constexpr int k_timed_draws = 3;
+inline constexpr int k_load_allowance = 4;
+
+// Whether a text whose timed draw number `draws_timed` (from 1) took `cost`
+// against `budget` is drawn and timed once more before it is judged.
+[[nodiscard]] constexpr bool time_draw_again(std::chrono::nanoseconds cost,
+                                             std::chrono::nanoseconds budget, int draws_timed) {
+    return cost > budget && cost <= k_load_allowance * budget && draws_timed < k_timed_draws;
+}
+
 }  // namespace glintvale::shader_gate::budget

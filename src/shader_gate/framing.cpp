@@ -2,6 +2,8 @@
 #include "shader_gate/framing.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -17,6 +19,7 @@ constexpr char k_compiled = 'C';
 constexpr char k_verdict = 'V';
 constexpr char k_done = 'D';
 constexpr char k_pixels = 'B';
+constexpr char k_steps = 'K';
 constexpr char k_record_progress = 'T';
 constexpr char k_record_written = 'W';
 
@@ -25,6 +28,12 @@ constexpr char k_use_shader = 'S';
 constexpr char k_map_image = 'M';
 constexpr char k_draw_level = 'L';
 constexpr char k_sample_at = 'P';
+constexpr char k_step_run = 'A';
+
+// Bytes after the tag: of a StepRun, of the head of Steps and of one record.
+constexpr std::size_t k_step_run_bytes = 4 + 4 + 1 + 4 + 4 + 4 + 1 + 4;
+constexpr std::size_t k_steps_head_bytes = 1 + 4 + 4;
+constexpr std::size_t k_record_bytes = 4 + 4 + k_step_sample_bytes;
 constexpr char k_record_run = 'G';
 
 void put_u32(std::string& out, std::uint32_t value) {
@@ -39,6 +48,86 @@ std::uint32_t get_u32(std::string_view bytes) {
         value = (value << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
     }
     return value;
+}
+
+std::uint32_t microseconds_u32(std::chrono::microseconds duration) {
+    const auto count =
+        std::min<std::int64_t>(duration.count(), std::numeric_limits<std::uint32_t>::max());
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(count, 0));
+}
+
+std::string encode_step_run(const StepRun& run) {
+    std::string out(1, k_step_run);
+    put_u32(out, run.x);
+    put_u32(out, run.y);
+    out.push_back(run.facing_left ? '\1' : '\0');
+    put_u32(out, std::bit_cast<std::uint32_t>(run.character_size));
+    put_u32(out, run.first_step);
+    put_u32(out, run.count);
+    out.push_back(run.ahead ? '\1' : '\0');
+    put_u32(out, microseconds_u32(run.work_budget));
+    return out;
+}
+
+// A flag byte: 0 or 1, nothing else.
+std::optional<bool> flag(char byte) {
+    if (byte == '\0') return false;
+    if (byte == '\1') return true;
+    return std::nullopt;
+}
+
+Result<AnyRequest> decode_step_run(std::string_view rest) {
+    if (rest.size() != k_step_run_bytes) return Error{"A step request of the wrong length"};
+    const auto facing_left = flag(rest[8]);
+    const auto ahead = flag(rest[21]);
+    if (!facing_left || !ahead) return Error{"A step request with a flag neither 0 nor 1"};
+    return AnyRequest(StepRun{
+        .x = get_u32(rest),
+        .y = get_u32(rest.substr(4)),
+        .facing_left = *facing_left,
+        .character_size = std::bit_cast<float>(get_u32(rest.substr(9))),
+        .first_step = get_u32(rest.substr(13)),
+        .count = get_u32(rest.substr(17)),
+        .ahead = *ahead,
+        .work_budget = std::chrono::microseconds(get_u32(rest.substr(22))),
+    });
+}
+
+std::string encode_steps(const Steps& steps) {
+    std::string out(1, k_steps);
+    out.reserve(1 + k_steps_head_bytes + steps.records.size() * k_record_bytes +
+                steps.not_ahead.size());
+    out.push_back(steps.from_level ? '\1' : '\0');
+    put_u32(out, steps.computed_ahead);
+    put_u32(out, static_cast<std::uint32_t>(steps.records.size()));
+    for (const StepRecord& record : steps.records) {
+        put_u32(out, record.x);
+        put_u32(out, record.y);
+        out.append(reinterpret_cast<const char*>(record.pixels.data()), record.pixels.size());
+    }
+    out.append(steps.not_ahead);
+    return out;
+}
+
+std::optional<Steps> decode_steps(std::string_view rest) {
+    if (rest.size() < k_steps_head_bytes) return std::nullopt;
+    const auto from_level = flag(rest[0]);
+    if (!from_level) return std::nullopt;
+    Steps steps;
+    steps.from_level = *from_level;
+    steps.computed_ahead = get_u32(rest.substr(1));
+    const std::uint32_t count = get_u32(rest.substr(5));
+    rest.remove_prefix(k_steps_head_bytes);
+    if (rest.size() / k_record_bytes < count) return std::nullopt;
+    steps.records.resize(count);
+    for (StepRecord& record : steps.records) {
+        record.x = get_u32(rest);
+        record.y = get_u32(rest.substr(4));
+        std::memcpy(record.pixels.data(), rest.data() + 8, record.pixels.size());
+        rest.remove_prefix(k_record_bytes);
+    }
+    steps.not_ahead = std::string(rest);
+    return steps;
 }
 
 // A text behind its u32 length.
@@ -108,9 +197,7 @@ std::string encode_request(const AnyRequest& request) {
             [](const Request& judge) {
                 std::string out(1, k_judge);
                 out.reserve(5 + judge.body.size());
-                const auto budget = std::min<std::int64_t>(
-                    judge.draw_budget.count(), std::numeric_limits<std::uint32_t>::max());
-                put_u32(out, static_cast<std::uint32_t>(std::max<std::int64_t>(budget, 0)));
+                put_u32(out, microseconds_u32(judge.draw_budget));
                 out.append(judge.body);
                 return out;
             },
@@ -118,6 +205,7 @@ std::string encode_request(const AnyRequest& request) {
             [](const MapImage& map) { return std::string(1, k_map_image) + map.name; },
             [](const DrawLevel& draw) { return std::string(1, k_draw_level) + draw.uniforms; },
             [](const SampleAt& sample) { return std::string(1, k_sample_at) + sample.uniforms; },
+            [](const StepRun& run) { return encode_step_run(run); },
             [](const RecordRun& run) {
                 std::string out(1, k_record_run);
                 out.reserve(17 + run.path.size() + run.level.size() + run.body.size());
@@ -148,6 +236,8 @@ Result<AnyRequest> decode_any_request(std::string_view payload) {
             return AnyRequest(DrawLevel{std::string(rest)});
         case k_sample_at:
             return AnyRequest(SampleAt{std::string(rest)});
+        case k_step_run:
+            return decode_step_run(rest);
         case k_record_run:
             return decode_record_run(rest);
         default:
@@ -173,6 +263,7 @@ std::string encode_message(const HelperMessage& message) {
             [](const Compiled&) { return std::string(1, k_compiled); },
             [](const Done&) { return std::string(1, k_done); },
             [](const Pixels& pixels) { return std::string(1, k_pixels) + pixels.bytes; },
+            [](const Steps& steps) { return encode_steps(steps); },
             [](const RecordProgress& progress) {
                 std::string out(1, k_record_progress);
                 put_u32(out, progress.frames);
@@ -213,6 +304,9 @@ Result<HelperMessage> decode_message(std::string_view payload) {
             return HelperMessage(Done{});
         case k_pixels:
             return HelperMessage(Pixels{std::string(rest)});
+        case k_steps:
+            if (auto steps = decode_steps(rest)) return HelperMessage(std::move(*steps));
+            break;
         case k_record_progress:
             if (rest.size() != 8) break;
             return HelperMessage(RecordProgress{get_u32(rest), get_u32(rest.substr(4))});

@@ -100,19 +100,12 @@ void LiveHelper::abandon(std::string_view body, bool kill_served) {
     }
 }
 
-void LiveHelper::want(std::string_view body) {
-    if (!shader_ || *shader_ != body) {
-        shader_ = std::string(body);
-        shader_sent_ = false;
-    }
-}
-
 Status<LiveFailure> LiveHelper::use_shader(std::string_view body) {
     const std::uint64_t ticket = ++tickets_;
     std::lock_guard lock(mutex_);
     const Serving serving(*this, body, ticket);
     if (serving.abandoned()) return unavailable(std::string(k_abandoned));
-    want(body);
+    put_in_use(body);
     return ready();
 }
 
@@ -122,7 +115,7 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::strin
     std::lock_guard lock(mutex_);
     const Serving serving(*this, body, ticket);
     if (serving.abandoned()) return unavailable(std::string(k_abandoned));
-    want(body);
+    put_in_use(body);
     if (auto made = ready(); !made) return made.error();
     if (auto drawn = expect_done(DrawLevel{std::string(uniforms)}, limits_.level_budget); !drawn) {
         return drawn.error();
@@ -140,7 +133,7 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample(std::string_vi
     std::lock_guard lock(mutex_);
     const Serving serving(*this, body, ticket);
     if (serving.abandoned()) return unavailable(std::string(k_abandoned));
-    want(body);
+    put_in_use(body);
     if (auto made = ready(); !made) return made.error();
     return ask_sample(uniforms);
 }
@@ -153,14 +146,6 @@ bool LiveHelper::holds(std::string_view body) const {
 bool LiveHelper::ready_for(std::string_view body) {
     std::unique_lock lock(mutex_, std::try_to_lock);
     return lock.owns_lock() && holds(body);
-}
-
-Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample_now(std::string_view body,
-                                                                      std::string_view uniforms) {
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return unavailable("The level helper is busy");
-    if (!holds(body)) return unavailable("The level helper is not ready");
-    return ask_sample(uniforms);
 }
 
 Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::ask_sample(std::string_view uniforms) {
@@ -177,6 +162,49 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::ask_sample(std::strin
     }
     (void)helper_.end(true);
     return unavailable("The level helper answered a sample out of turn");
+}
+
+void LiveHelper::put_in_use(std::string_view body) {
+    if (!shader_ || *shader_ != body) {
+        shader_ = std::string(body);
+        shader_sent_ = false;
+    }
+}
+
+Status<LiveFailure> LiveHelper::ready_in_use(std::string_view body) {
+    if (shader_ && *shader_ != body) return unavailable("The level helper draws another text");
+    put_in_use(body);
+    return ready();
+}
+
+Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample_in_use(
+    std::string_view body, std::string_view uniforms) {
+    std::lock_guard lock(mutex_);
+    if (auto made = ready_in_use(body); !made) return made.error();
+    return ask_sample(uniforms);
+}
+
+Result<Steps, LiveFailure> LiveHelper::step_run(std::string_view body, const StepRun& request) {
+    std::lock_guard lock(mutex_);
+    if (auto made = ready_in_use(body); !made) return made.error();
+    const auto work = std::chrono::ceil<std::chrono::milliseconds>(request.work_budget);
+    auto answer = ask(request, limits_.sample_budget + work);
+    if (!answer) {
+        LiveFailure failure = std::move(answer).error();
+        if (failure.kind == LiveFailure::Kind::TooSlow) failure.budget = limits_.sample_budget;
+        return failure;
+    }
+    if (auto* steps = std::get_if<Steps>(&answer.value())) {
+        std::lock_guard count(stats_mutex_);
+        stats_.steps += steps->records.size();
+        return std::move(*steps);
+    }
+    if (auto* verdict = std::get_if<Verdict>(&answer.value())) {
+        (void)helper_.end(false);
+        return unavailable(verdict->text);
+    }
+    (void)helper_.end(true);
+    return unavailable("The level helper answered a run's steps out of turn");
 }
 
 Status<LiveFailure> LiveHelper::ready() {

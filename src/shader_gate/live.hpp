@@ -41,7 +41,7 @@ struct LiveLimits {
     // (over 2 s were seen), and a shader slower still stalls nothing but the
     // level it would show.
     std::chrono::milliseconds level_budget{16 * budget::k_draw};
-    // One 3 x 3 sample, which the game waits for: a fraction of a
+    // One 3 x 3 sample, or one step of a run: a fraction of a
     // millisecond normally, but a quarter of a second was seen on a machine
     // busy with other work. A shader turning slow is caught by the level
     // picture first (it draws every pixel the sample draws, and a hundred
@@ -69,6 +69,7 @@ struct LiveStats {
     std::uint64_t helpers_started = 0;
     std::uint64_t levels_drawn = 0;
     std::uint64_t samples = 0;
+    std::uint64_t steps = 0;  // steps of runs taken
 };
 
 class LiveHelper {
@@ -90,13 +91,22 @@ class LiveHelper {
     Result<std::vector<std::uint8_t>, LiveFailure> sample(std::string_view body,
                                                           std::string_view uniforms);
 
-    // The same for a caller that must not wait (the GUI thread): Unavailable
-    // at once, without asking, while another request is being served, or
-    // when the helper is not running with `body` in use; it never starts a
-    // helper.
-    Result<std::vector<std::uint8_t>, LiveFailure> sample_now(std::string_view body,
-                                                              std::string_view uniforms);
-    // Whether sample_now would ask the helper now.
+    // For requests made on behalf of the text in force, which may arrive
+    // after it was replaced: a body other than the one in use is refused
+    // (Unavailable) rather than put in use; a helper without a body yet
+    // takes this one.
+    //
+    // The sample of `sample`.
+    Result<std::vector<std::uint8_t>, LiveFailure> sample_in_use(std::string_view body,
+                                                                 std::string_view uniforms);
+    // Steps of a run taken by `body` (framing.hpp's StepRun). The deadline
+    // is a sample's plus the request's work budget: the helper ends a batch
+    // once its steps have taken that budget, so only a step slower than a
+    // sample's deadline misses it, and a TooSlow failure names the sample
+    // budget.
+    Result<Steps, LiveFailure> step_run(std::string_view body, const StepRun& request);
+
+    // Whether the helper runs with `body` in use and serves no request now.
     [[nodiscard]] bool ready_for(std::string_view body);
 
     // A body the helper refuses (it does not compile, or forms no pipeline)
@@ -127,6 +137,11 @@ class LiveHelper {
 
     // A running helper with the current shader and a mapped image.
     Status<LiveFailure> ready();
+    // `body` in use, or put in use first.
+    void put_in_use(std::string_view body);
+    // ready() for `body` when it is the body in use (or none is): what
+    // sample_in_use and step_run ask first.
+    Status<LiveFailure> ready_in_use(std::string_view body);
     // One request and its one answer within `budget`; a missed deadline
     // kills the helper.
     Result<HelperMessage, LiveFailure> ask(const AnyRequest& request,
@@ -135,8 +150,6 @@ class LiveHelper {
     Result<std::vector<std::uint8_t>, LiveFailure> ask_sample(std::string_view uniforms);
     // The helper runs with `body` in use.
     [[nodiscard]] bool holds(std::string_view body) const;
-    // `body` is the one to put in use.
-    void want(std::string_view body);
     void unmap();
 
     // The request being served, and the bodies given up on with the last

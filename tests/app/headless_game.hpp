@@ -17,6 +17,20 @@
 
 namespace glintvale::app::test {
 
+// Everything a step changes in `state`, as one line.
+inline std::string where(const Glintvale& state) {
+    std::ostringstream line;
+    const auto& c = state.character;
+    line << "(" << c.x << ", " << c.y << ") " << static_cast<int>(c.animation) << " state "
+         << state.run_state.index();
+    if (const auto* running = std::get_if<automaton::Running>(&state.run_state)) {
+        line << " steps " << running->steps << " facing " << running->facing_left;
+    }
+    line << " goals";
+    for (const auto& goal : state.level.goals) line << goal.reached;
+    return line.str();
+}
+
 class HeadlessGame {
   public:
     using Runtime = ui::Runtime<Glintvale, Message>;
@@ -61,18 +75,7 @@ class HeadlessGame {
     }
 
     // Everything a step changes, as one line.
-    std::string where() const {
-        std::ostringstream line;
-        const auto& c = state().character;
-        line << "(" << c.x << ", " << c.y << ") " << static_cast<int>(c.animation) << " state "
-             << state().run_state.index();
-        if (const auto* running = std::get_if<automaton::Running>(&state().run_state)) {
-            line << " steps " << running->steps << " facing " << running->facing_left;
-        }
-        line << " goals";
-        for (const auto& goal : state().level.goals) line << goal.reached;
-        return line.str();
-    }
+    std::string where() const { return test::where(state()); }
 
   private:
     std::optional<Runtime> runtime_;

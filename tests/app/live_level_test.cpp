@@ -7,20 +7,15 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/glintvale.hpp"
-#include "shader_gate/gate.hpp"
-#include "shader_gate/launch.hpp"
-#include "shader_gate/live.hpp"
-#include "update_fixture.hpp"
+#include "live_fixture.hpp"
 
 namespace glintvale::app {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::k_floor;
 
 // The floor of k_floor, its red rising with the time: the same ground at
@@ -29,49 +24,10 @@ constexpr const char* k_floor_with_time =
     "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
     "    return vec4<f32>(fract(uniforms.time), 0.0, step(0.5, in.xy.y), 1.0);\n}\n";
 
-// Deadlines no busy machine misses: the deadlines themselves are the
-// helpers' own tests' business.
-class Live : public testing::Update {
+class Live : public testing::Live {
   protected:
-    void SetUp() override {
-        shader_gate::Limits limits;
-        limits.compile_budget = 60s;
-        // A billion steps per pixel still misses this.
-        limits.draw_budget = 3s;
-        gate_ = std::make_shared<shader_gate::Gate>(GLINTVALE_SHADER_GATE_HELPER,
-                                                    std::vector<std::string>{}, limits);
-        const shader_gate::LiveLimits live_limits{
-            .start_budget = 30s, .shader_budget = 30s, .level_budget = 10s, .sample_budget = 10s};
-        live_ = LiveHelpers{make_helper(live_limits), make_helper(live_limits)};
-        GameSetup setup;
-        setup.judge = [gate = gate_](std::string_view body) { return gate->check(body); };
-        setup.live = live_;
-        auto [state, startup] = new_game(std::move(setup));
-        runtime_.emplace(std::move(state), std::move(startup), update, ui::Host::Headless);
-        while (!game().scene.level_picture() || runtime_->running() > 0) {
-            ASSERT_TRUE(runtime_->wait_and_process()) << "the first picture never arrived";
-        }
-    }
-    void TearDown() override {
-        runtime_.reset();
-        gate_->stop();
-        live_.drawer->stop();
-        live_.sampler->stop();
-    }
-
-    static std::shared_ptr<shader_gate::LiveHelper> make_helper(shader_gate::LiveLimits limits) {
-        return std::make_shared<shader_gate::LiveHelper>(
-            shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}), limits);
-    }
-
     [[nodiscard]] std::uint64_t levels_drawn() const { return live_.drawer->stats().levels_drawn; }
     [[nodiscard]] std::uint64_t picture_id() const { return game().scene.level_picture()->id; }
-    [[nodiscard]] bool running() const {
-        return std::holds_alternative<automaton::Running>(game().run_state);
-    }
-
-    std::shared_ptr<shader_gate::Gate> gate_;
-    LiveHelpers live_;
 };
 
 struct PicturesCase {
@@ -115,6 +71,16 @@ TEST_F(Live, ALevelThatNeverChangesIsDrawnOnceAndAMovingOneAsTheRunMoves) {
     }
 }
 
+// The gate's draw deadline short enough that a text too slow to draw is
+// refused within seconds.
+class LiveJudged : public Live {
+  protected:
+    void SetUp() override {
+        using namespace std::chrono_literals;
+        ASSERT_NO_FATAL_FAILURE(start_live(wide_limits(), {}, 3s));
+    }
+};
+
 constexpr std::array<std::uint8_t, 4> k_in_force{51, 102, 153, 255};
 constexpr const char* k_in_force_text =
     "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
@@ -135,7 +101,7 @@ struct RefusedCase {
 // shows only once the gate accepts the text; a text it refuses never shows,
 // and leaves both helpers with the text in force, drawn and sampled as
 // before, whether they refused it themselves or were drawing it.
-TEST_F(Live, ATextShowsOnlyOnceAcceptedAndARefusedOneLeavesTheHelpersOnTheLevelInForce) {
+TEST_F(LiveJudged, ATextShowsOnlyOnceAcceptedAndARefusedOneLeavesTheHelpersOnTheLevelInForce) {
     type_text(k_in_force_text);
     ASSERT_TRUE(stopped()) << game().compile_error;
     ASSERT_EQ(game().compiled_text, k_in_force_text);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -89,13 +90,16 @@ struct RunTrace {
 // Steps 1 .. `steps` of `level_name` as the schedule takes them (goals,
 // uniforms, sample, move), stopping after the step at which every goal is
 // reached.
+// `batch_time` bounds each batch's time (StepsAhead::set_batch_time).
 RunTrace run_level(Sampler& sampler, level::LevelName level_name, const std::string& body,
-                   std::uint32_t version, Path path, std::uint32_t steps) {
+                   std::uint32_t version, Path path, std::uint32_t steps,
+                   std::chrono::nanoseconds batch_time = std::chrono::nanoseconds{0}) {
     level::Level level = level::get(level_name);
     automaton::Character character = automaton::character_at_start(level);
     automaton::Running running{};
     StepsAhead ahead;
     ahead.use_shader(version, body);
+    ahead.set_batch_time(batch_time);
     SamplerSource sampled(sampler);
     SamplerUniformSink sink(sampler);
 
@@ -294,6 +298,36 @@ TEST_P(MovingLevel, SteppedAheadTakesTheSampledSteps) {
 
 INSTANTIATE_TEST_SUITE_P(SolutionsAndOurOwn, MovingLevel, ::testing::ValuesIn(moving_cases()),
                          [](const auto& param_info) { return param_info.param.name; });
+
+// A batch that took longer than the batch time halves the next, down to one
+// step, and batches grow only while they stay within half of it; either way
+// the steps are the sampled ones.
+TEST_F(SteppingTest, BatchesKeepWithinTheirTimeAndTakeTheSampledSteps) {
+    const std::string body(level::solution(level::LevelName::Tower));
+    const std::uint32_t version = use(body);
+    ASSERT_NE(version, 0U);
+    constexpr std::uint32_t k_steps = 600;
+    const RunTrace sampled =
+        run_level(*sampler_, level::LevelName::Tower, body, version, Path::Sampled, k_steps);
+    const struct {
+        const char* name;
+        std::chrono::nanoseconds batch_time;
+        std::uint64_t batches;
+    } cases[] = {
+        // 64 + 128 + 256 + 512 steps.
+        {"an hour a batch: they grow", std::chrono::hours(1), 4},
+        // 64, 32, ..., 2, then one step a batch: 127 steps in 7 batches.
+        {"a nanosecond a batch: they shrink", std::chrono::nanoseconds(1), 7 + (k_steps - 127)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunTrace stepped = run_level(*sampler_, level::LevelName::Tower, body, version,
+                                           Path::SteppedAhead, k_steps, c.batch_time);
+        ASSERT_NO_FATAL_FAILURE(expect_same_steps(sampled, stepped));
+        EXPECT_EQ(stepped.counts.from_batches, k_steps);
+        EXPECT_EQ(stepped.counts.batches, c.batches);
+    }
+}
 
 // --- Against the formulas themselves ---------------------------------------------
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,15 @@ using namespace std::chrono_literals;
 std::string every_byte_value(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+    return bytes;
+}
+
+// A sample whose every byte differs from its neighbours'.
+std::array<std::uint8_t, k_step_sample_bytes> every_pixel_byte() {
+    std::array<std::uint8_t, k_step_sample_bytes> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(255 - 7 * i);
+    }
     return bytes;
 }
 
@@ -102,8 +113,17 @@ TEST(Requests, RoundTripBudgetAndBody) {
 TEST(Requests, EveryKindRoundTrips) {
     const std::string odd("uni\0\xff\xfe", 6);
     const std::vector<AnyRequest> requests = {
-        Request{1us, odd}, UseShader{odd}, UseShader{""}, MapImage{"/glintvale-level-1"},
-        DrawLevel{odd},    SampleAt{odd},  SampleAt{""},
+        Request{1us, odd},
+        UseShader{odd},
+        UseShader{""},
+        MapImage{"/glintvale-level-1"},
+        DrawLevel{odd},
+        SampleAt{odd},
+        SampleAt{""},
+        StepRun{200, 800, false, 0.03F, 1, 3, false, 12000us},
+        StepRun{4294967295u, 0, true, -0.0F, 4294967295u, 16384, true, 0us},
+        StepRun{0x01020304u, 0x0a0b0c0du, true, 1.0e-30F, 0x7f000001u, 0x80000000u, false,
+                4294967295us},
         RecordRun{512, 8640, "/data/recordings/ramp.gif", "Ramp", odd},
         // Every field at its edge: empty texts, the largest numbers, a
         // level text with line breaks and a body of any bytes.
@@ -122,6 +142,14 @@ TEST(Requests, AreRefusedShortUnknownOrOfAnotherKind) {
     EXPECT_FALSE(decode_any_request(std::string("\x01\x02\x03\x04\x05", 5))) << "no such tag";
     EXPECT_FALSE(decode_any_request("")) << "empty";
     EXPECT_FALSE(decode_request(encode_request(UseShader{"body"}))) << "not a judge request";
+    const std::string steps = encode_request(StepRun{});
+    EXPECT_FALSE(decode_any_request(steps.substr(0, steps.size() - 1))) << "a short step request";
+    EXPECT_FALSE(decode_any_request(steps + "x")) << "a long step request";
+    for (const std::size_t flag : {std::size_t{9}, std::size_t{22}}) {
+        std::string odd_flag = steps;
+        odd_flag[flag] = '\x02';
+        EXPECT_FALSE(decode_any_request(odd_flag)) << "a flag at byte " << flag << " not 0 or 1";
+    }
     // A recording request cut anywhere inside its fields.
     const std::string whole = encode_request(RecordRun{512, 600, "ramp.gif", "Ramp", "body"});
     const std::size_t fields_end = whole.size() - 4;  // the body is what is left
@@ -146,6 +174,9 @@ TEST(HelperMessages, RoundTrip) {
         Done{},
         Pixels{odd},
         Pixels{""},
+        Steps{},
+        Steps{false, 0, {{200, 800, {}}}, "the compute stage cannot take it: " + odd},
+        Steps{true, 2, {{0, 4294967295u, every_pixel_byte()}, {1, 2, {}}, {3, 4, {7, 8, 9}}}, ""},
         RecordProgress{61, 366},
         RecordProgress{4294967295u, 0},
         RecordWritten{122, 36410},
@@ -165,6 +196,10 @@ TEST(HelperMessages, MalformedOnesAreRefused) {
         {"compiled with trailing bytes", "C\x01"},
         {"verdict without its line", std::string("V\x01\x00", 3)},
         {"verdict of an unknown kind", std::string("V\x09\x00\x00\x00\x00", 6)},
+        {"steps without their count", std::string("K\x00\x00\x00\x00\x00", 6)},
+        {"steps of an odd flag", std::string("K\x02\x00\x00\x00\x00\x00\x00\x00\x00", 10)},
+        {"steps fewer than their count",
+         std::string("K\x00\x00\x00\x00\x00\x02\x00\x00\x00", 10) + std::string(44 + 43, 'r')},
         {"progress cut short", std::string("T\x01\x00\x00\x00\x06\x00\x00", 8)},
         {"progress with trailing bytes", std::string("T\x01\x00\x00\x00\x06\x00\x00\x00!", 10)},
         {"written cut short", std::string("W\x01\x00\x00", 4)},

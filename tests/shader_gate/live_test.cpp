@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include "quadpipeline/uniforms.hpp"
+#include "rules/automaton/schedule.hpp"
+#include "rules/automaton/stepping_rule.hpp"
+#include "rules/level/level.hpp"
+#include "sampler/automaton_link.hpp"
 #include "shader_gate/helper/serve.hpp"
 #include "shader_gate/shaders.hpp"
 
@@ -133,7 +138,7 @@ TEST(LiveHelper, ARefusedShaderLeavesTheOneInUseBefore) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, Kind::Refused);
     EXPECT_TRUE(helper.ready_for(green));
-    auto sample = helper.sample_now(green, at_time(0.0F));
+    auto sample = helper.sample_in_use(green, at_time(0.0F));
     ASSERT_TRUE(sample) << sample.error().text;
     EXPECT_EQ(sample.value()[(1 * 3 + 1) * 4 + 1], 255) << "green";
     EXPECT_EQ(helper.stats().helpers_started, 1u);
@@ -169,6 +174,174 @@ TEST(LiveHelper, GivesUpOnAShaderAtOnceWhenAbandoned) {
     ASSERT_TRUE(again) << again.error().text;
     EXPECT_EQ(pixel(again.value(), 500, 500), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
     EXPECT_EQ(helper.stats().helpers_started, 2u);
+}
+
+// A run's steps as the game's automaton takes them from samples asked one
+// at a time: each step's uniforms at its own time with the character where
+// it stands, then the stepping rule.
+std::vector<StepRecord> sampled_steps(LiveHelper& helper, const std::string& body,
+                                      const StepRun& run) {
+    std::vector<StepRecord> records;
+    automaton::Character character{run.x, run.y, run.character_size, {}};
+    bool facing_left = run.facing_left;
+    for (std::uint32_t n = 0; n < run.count; ++n) {
+        const auto uniforms =
+            sampler::uniforms_for(automaton::step_time(run.first_step + n), character);
+        auto sample = helper.sample(body, uniform_bytes(uniforms));
+        if (!sample || sample.value().size() != k_step_sample_bytes) {
+            ADD_FAILURE() << "no sample for step " << run.first_step + n;
+            return records;
+        }
+        StepRecord record{character.x, character.y, {}};
+        std::copy(sample.value().begin(), sample.value().end(), record.pixels.begin());
+        records.push_back(record);
+        automaton::SampleImage image{};
+        std::copy(sample.value().begin(), sample.value().end(), image.begin());
+        const automaton::Move move = automaton::step_rule(automaton::view_of(image), facing_left);
+        character.x = static_cast<std::uint32_t>(static_cast<std::int64_t>(character.x) + move.dx);
+        character.y = static_cast<std::uint32_t>(static_cast<std::int64_t>(character.y) + move.dy);
+        if (move.turn) facing_left = !facing_left;
+    }
+    return records;
+}
+
+// A run's first steps from the level's start.
+StepRun from_start(level::LevelName name, std::uint32_t count, bool ahead) {
+    const level::Level level = level::get(name);
+    return StepRun{.x = level.start.x,
+                   .y = level.start.y,
+                   .facing_left = false,
+                   .character_size = level.character_size,
+                   .first_step = 1,
+                   .count = count,
+                   .ahead = ahead,
+                   .work_budget = std::chrono::microseconds{0}};
+}
+
+// Tower's floor rises into the character: a derivative keeps it from the
+// compute stage.
+const std::string k_derivative_floor =
+    "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    let floor = 0.08 + 0.05 * uniforms.time + 0.0 * dpdx(in.xy.x);\n"
+    "    return vec4<f32>(0.1, 0.1, step(floor, in.xy.y), 1.0);\n}\n";
+
+// However the helper takes them (sampled, computed ahead, read from the
+// level read whole), a run's steps are those of samples asked one at a time.
+TEST(LiveHelper, TakesARunsStepsAsSamplesOneAtATimeWouldGo) {
+    const struct {
+        const char* name;
+        std::string body;
+        level::LevelName level;
+        bool ahead;
+        bool from_level;
+        bool computed_ahead;
+        bool refused_ahead;
+    } cases[] = {
+        {"Tower's solution, sampled", level::get(level::LevelName::Tower).solution,
+         level::LevelName::Tower, false, false, false, false},
+        {"Tower's solution, ahead", level::get(level::LevelName::Tower).solution,
+         level::LevelName::Tower, true, false, true, false},
+        {"Ramp's solution, static", level::get(level::LevelName::Ramp).solution,
+         level::LevelName::Ramp, true, true, false, false},
+        {"a derivative, asked ahead", k_derivative_floor, level::LevelName::Tower, true, false,
+         false, true},
+    };
+    auto helper = make_helper();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(helper.use_shader(c.body));
+        const StepRun run = from_start(c.level, 400, c.ahead);
+        auto taken = helper.step_run(c.body, run);
+        ASSERT_TRUE(taken) << taken.error().text;
+        const std::vector<StepRecord> expected = sampled_steps(helper, c.body, run);
+        ASSERT_EQ(taken.value().records.size(), expected.size());
+        for (std::size_t n = 0; n < expected.size(); ++n) {
+            ASSERT_EQ(taken.value().records[n], expected[n]) << "step " << run.first_step + n;
+        }
+        EXPECT_NE(expected.front(), expected.back()) << "the character moved";
+        EXPECT_EQ(taken.value().from_level, c.from_level);
+        EXPECT_EQ(taken.value().computed_ahead > 0, c.computed_ahead)
+            << taken.value().computed_ahead;
+        EXPECT_EQ(!taken.value().not_ahead.empty(), c.refused_ahead) << taken.value().not_ahead;
+    }
+    EXPECT_EQ(helper.stats().helpers_started, 1u);
+}
+
+// A batch ends once its steps took the work budget; the next one goes on
+// from where it ended, step for step as one batch.
+TEST(LiveHelper, EndsABatchOnceItsStepsTookTheWorkBudget) {
+    auto helper = make_helper();
+    const std::string tower = level::get(level::LevelName::Tower).solution;
+    StepRun run = from_start(level::LevelName::Tower, 50, false);
+    auto whole = helper.step_run(tower, run);
+    ASSERT_TRUE(whole) << whole.error().text;
+    ASSERT_EQ(whole.value().records.size(), 50u);
+
+    run.work_budget = std::chrono::microseconds{1};  // over after the first step
+    std::vector<StepRecord> pieces;
+    while (pieces.size() < 50) {
+        auto piece = helper.step_run(tower, run);
+        ASSERT_TRUE(piece) << piece.error().text;
+        ASSERT_EQ(piece.value().records.size(), 1u);
+        pieces.push_back(piece.value().records.front());
+        // The next piece starts where the rule takes the character.
+        const StepRecord& last = pieces.back();
+        automaton::SampleImage image{};
+        std::copy(last.pixels.begin(), last.pixels.end(), image.begin());
+        const automaton::Move move =
+            automaton::step_rule(automaton::view_of(image), run.facing_left);
+        run.x = static_cast<std::uint32_t>(static_cast<std::int64_t>(last.x) + move.dx);
+        run.y = static_cast<std::uint32_t>(static_cast<std::int64_t>(last.y) + move.dy);
+        if (move.turn) run.facing_left = !run.facing_left;
+        run.first_step += 1;
+    }
+    EXPECT_EQ(pieces, whole.value().records);
+}
+
+// A step slower than a sample's deadline: the helper is killed, the failure
+// names the sample's budget, and the next batch has a fresh helper.
+TEST(LiveHelper, AStepSlowerThanASampleMissesTheDeadline) {
+    auto helper = LiveHelper(spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
+                             LiveLimits{.start_budget = 20s,
+                                        .shader_budget = 20s,
+                                        .level_budget = 10s,
+                                        .sample_budget = 2s});
+    ASSERT_TRUE(helper.use_shader(k_slower_with_time));
+    // Step 144 is at 1 s: a billion iterations a pixel.
+    const StepRun slow{500, 500, false, 0.03F, 144, 10, false, std::chrono::microseconds{1000}};
+    auto taken = helper.step_run(k_slower_with_time, slow);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().kind, Kind::TooSlow) << taken.error().text;
+    EXPECT_EQ(taken.error().budget, 2s);
+
+    // Step 0 is at time 0: free.
+    const StepRun free{500, 500, false, 0.03F, 0, 1, false, std::chrono::microseconds{0}};
+    auto again = helper.step_run(k_slower_with_time, free);
+    ASSERT_TRUE(again) << again.error().text;
+    EXPECT_EQ(again.value().records.size(), 1u);
+    EXPECT_EQ(helper.stats().helpers_started, 2u);
+}
+
+// Requests made for the text in force refuse another text rather than put
+// it in use; a helper without a text yet takes theirs.
+TEST(LiveHelper, RequestsForTheTextInForceRefuseAnotherText) {
+    auto helper = make_helper();
+    auto first = helper.sample_in_use(k_gradient, at_time(0.0F, 0.25F, 0.75F));
+    ASSERT_TRUE(first) << first.error().text;
+    EXPECT_NEAR(first.value()[(1 * 3 + 1) * 4], 0.25F * 255.0F, 1.5F);
+
+    const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");
+    auto other = helper.sample_in_use(green, at_time(0.0F));
+    ASSERT_FALSE(other);
+    EXPECT_EQ(other.error().kind, Kind::Unavailable);
+    auto steps = helper.step_run(green, from_start(level::LevelName::Ramp, 3, false));
+    ASSERT_FALSE(steps);
+    EXPECT_EQ(steps.error().kind, Kind::Unavailable);
+    // The text in force is still the one drawn.
+    auto again = helper.sample_in_use(k_gradient, at_time(0.0F, 0.25F, 0.75F));
+    ASSERT_TRUE(again) << again.error().text;
+    EXPECT_EQ(again.value(), first.value());
+    EXPECT_EQ(helper.stats().helpers_started, 1u);
 }
 
 TEST(LiveHelper, IsUnavailableOnceStoppedOrWithoutAHelper) {

@@ -101,13 +101,20 @@ std::optional<SampleImage> perform_step(std::uint32_t step_number, bool& facing_
 }
 
 std::optional<SampleImage> advance(RunState& run_state, Instant now, const World& world) {
+    const auto* running = std::get_if<Running>(&run_state);
+    if (running == nullptr) return std::nullopt;
+    return advance_by(run_state, due_steps(running->started, running->steps, now), world);
+}
+
+std::optional<SampleImage> advance_by(RunState& run_state, std::uint32_t steps,
+                                      const World& world) {
     auto* running = std::get_if<Running>(&run_state);
     if (running == nullptr) return std::nullopt;
 
     // The step count saturates instead of wrapping: after 2^32 - 1 steps
     // (about 345 days) no further step becomes due.
     const std::uint32_t first = running->steps;
-    const std::uint32_t due = std::min(due_steps(running->started, first, now), k_u32_max - first);
+    const std::uint32_t due = std::min(steps, k_u32_max - first);
     std::optional<SampleImage> last_image;
     std::uint32_t done = 0;
     while (done < due) {

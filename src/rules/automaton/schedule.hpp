@@ -58,4 +58,9 @@ std::optional<SampleImage> perform_step(std::uint32_t step_number, bool& facing_
 // Any other run state is left alone. Returns the last image read, if any.
 std::optional<SampleImage> advance(RunState& run_state, Instant now, const World& world);
 
+// The same for `steps` steps, whatever the clock says: those of a frame
+// whose steps were taken elsewhere (fewer when the world's budget runs out,
+// at least one when `steps` is not 0), then the completion check.
+std::optional<SampleImage> advance_by(RunState& run_state, std::uint32_t steps, const World& world);
+
 }  // namespace glintvale::automaton

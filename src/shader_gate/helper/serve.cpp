@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -25,7 +26,9 @@
 #include "gpu/handle.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
+#include "shader_gate/budgets.hpp"
 #include "shader_gate/framing.hpp"
+#include "shader_gate/helper/run_steps.hpp"
 #include "rules/level/level.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
@@ -84,9 +87,16 @@ class HelperDevice {
         }
         pipeline_->update_uniforms(context_.queue.get(), k_uniforms);
         // The first draw includes the driver's compile of the pipeline; the
-        // second is the cost of every frame after.
+        // ones after are the cost of every frame, the fastest of them when
+        // the first timed one may have waited on a busy machine.
         if (!draw()) return std::nullopt;
-        const auto cost = draw();
+        auto cost = draw();
+        for (int timed = 1; cost && budget::time_draw_again(*cost, request.draw_budget, timed);
+             ++timed) {
+            const auto again = draw();
+            if (!again) return std::nullopt;
+            cost = std::min(*cost, *again);
+        }
         if (!cost) return std::nullopt;
         if (*cost > request.draw_budget) {
             return Verdict{
@@ -198,6 +208,7 @@ class LiveDevice {
         // The driver compiles the pipeline at its first draw: here, within
         // this request's budget, rather than in the first sample of a run.
         if (!sampler_->sample()) return std::nullopt;
+        if (!run_steps_.use_shader(*sampler_, version_, use.body)) return std::nullopt;
         return Done{};
     }
 
@@ -240,6 +251,15 @@ class LiveDevice {
         return Pixels{std::string(pixels.value().begin(), pixels.value().end())};
     }
 
+    std::optional<HelperMessage> step_run(const StepRun& run) {
+        if (!sampler_ || !sampler_->shader_version()) {
+            return device_gone("The run cannot be stepped before its shader");
+        }
+        auto steps = run_steps_.take(*sampler_, run);
+        if (!steps) return std::nullopt;
+        return HelperMessage(std::move(*steps));
+    }
+
   private:
     static constexpr std::size_t image_bytes() {
         return std::size_t{level::k_side} * level::k_side * 4;
@@ -262,6 +282,7 @@ class LiveDevice {
 
     std::optional<sampler::Sampler> sampler_;
     std::uint32_t version_ = 0;
+    RunSteps run_steps_;
     void* image_ = nullptr;
 };
 
@@ -322,6 +343,7 @@ int serve(int in, int out, const RunRecording& record) {
                 },
                 [&](const DrawLevel& draw) { return live.draw_level(draw); },
                 [&](const SampleAt& sample) { return live.sample_at(sample); },
+                [&](const StepRun& run) { return live.step_run(run); },
                 [&](const RecordRun& run) -> std::optional<HelperMessage> {
                     if (!record) return HelperMessage(device_gone("This helper records no runs"));
                     return record(run, [&](const RecordProgress& taken) {

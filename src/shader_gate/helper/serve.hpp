@@ -70,7 +70,7 @@ int serve(int in, int out, const RunRecording& record = {});
 // MapImage maps the game's shared level image; DrawLevel draws the whole
 // level with the request's uniforms, exactly as the samples see it
 // (Sampler::sample_level), into that image; SampleAt draws and sends the
-// 3 x 3 sample.
+// 3 x 3 sample; StepRun takes steps of a run (run_steps.hpp) and sends them.
 //
 // serve over the process's stdin and stdout, for a process the gate started.
 // The frames move to descriptors of their own and stdout is pointed at
