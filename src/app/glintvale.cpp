@@ -114,11 +114,12 @@ void verdict_settled(Glintvale& state) {
 // A text that waits for its verdict stops the run at once, where the
 // character stands, as a compile that succeeds at once would; the verdict
 // then decides between Stopped and CompileError.
-void await_verdict(Glintvale& state) {
+void await_verdict(Glintvale& state, const std::string& text) {
     if (std::holds_alternative<automaton::Running>(state.run_state)) {
         state.run_state = automaton::Stopped{};
     }
     if (!state.awaited_verdict) state.awaited_verdict.emplace();
+    state.awaited_verdict->text = text;
 }
 
 Task compile(Glintvale& state, message::Compile message) {
@@ -135,17 +136,21 @@ Task compile(Glintvale& state, message::Compile message) {
             verdict_settled(state);
             return kept;
         }
-        await_verdict(state);
+        // Every editor action compiles: a text already on its way to the gate
+        // is not sent again.
+        if (state.awaited_verdict && state.awaited_verdict->text == text) return {};
+        await_verdict(state, text);
         // With live helpers an accepted text is in force once both hold it
         // and its first picture is drawn, where the character stands now.
+        // The helpers take a new text while the gate judges it; one refused
+        // before (every editor action compiles again) waits for its verdict.
+        const bool at_once = text != state.refused_text;
         return Task::perform([judge = state.setup.judge, live = state.setup.live,
                               uniforms = sampler::uniforms_for(state.shown_time, state.character),
-                              text = std::move(text)]() -> Message {
-            JudgedText judged{text, judge(text), nullptr, uniforms};
-            if (live && judged.verdict.kind == shader_gate::Verdict::Kind::Accepted) {
-                put_in_live_helpers(live, judged, uniforms);
-            }
-            return message::Compile{std::move(judged)};
+                              text = std::move(text), in_force = state.compiled_text,
+                              at_once]() mutable -> Message {
+            return message::Compile{
+                judge_text(judge, live, std::move(text), uniforms, in_force, at_once)};
         });
     }
 
@@ -153,6 +158,9 @@ Task compile(Glintvale& state, message::Compile message) {
     // The player has typed on since: that text's own verdict is on its way.
     if (judged.text != state.code.text()) return {};
     spdlog::debug("shader verdict: {}", shader_gate::display_name(judged.verdict.kind));
+    // Texts judged meanwhile were put in the sampling helper too, and the
+    // last one there may not be the text in force.
+    if (state.setup.live) state.sampler_restart_due = true;
     using Kind = shader_gate::Verdict::Kind;
     switch (judged.verdict.kind) {
         case Kind::Superseded:
@@ -165,12 +173,16 @@ Task compile(Glintvale& state, message::Compile message) {
             [[fallthrough]];
         case Kind::CompileError:
         case Kind::TooSlow:
+            state.refused_text = judged.text;
             compile_failed(state, std::move(judged.verdict.text), judged.verdict.line);
             state.awaited_verdict.reset();
             return {};
         case Kind::Accepted: {
-            Task kept = judged.text == state.compiled_text ? compile_succeeded(state)
-                                                           : compile_here(state, judged.text);
+            // An earlier verdict on this very text put it in force (it was
+            // sent off again before that verdict came): a run started since
+            // goes on.
+            if (judged.text == state.compiled_text) return {};
+            Task kept = compile_here(state, judged.text);
             if (judged.text == state.compiled_text) {
                 if (judged.picture) {
                     show_picture(state, std::move(judged.picture));
@@ -444,6 +456,7 @@ std::pair<Glintvale, Task> new_game(GameSetup setup) {
         .level_drawing = {},
         .run_notice = {},
         .sampler_restart_due = false,
+        .refused_text = {},
         .sampler_failure = {},
         .own_level = std::nullopt,
         .edit = std::nullopt,

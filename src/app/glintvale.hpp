@@ -163,6 +163,7 @@ struct RunBatches {
 // so that no run moves on a level the editor no longer shows.
 struct AwaitedVerdict {
     bool run_requested = false;
+    std::string text;  // the text last sent off to be judged
 };
 
 // One level pixel as the automaton would read it there.
@@ -224,8 +225,12 @@ struct Glintvale {
     // Run, Stop or text.
     LevelDrawing level_drawing;
     std::string run_notice;
-    // The sampling helper failed: it is brought back off the GUI thread.
+    // The sampling helper failed, or may not hold the text in force after a
+    // verdict: it is given that text off the GUI thread.
     bool sampler_restart_due = false;
+    // The text the gate refused last: compiled again, as every editor action
+    // compiles, it is judged before the helpers take it.
+    std::string refused_text;
     // Why the start-up sampler could not be built; empty while it is on its
     // way and once it is there.
     std::string sampler_failure;

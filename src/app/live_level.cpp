@@ -4,10 +4,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <chrono>
-#include <utility>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,19 +47,34 @@ std::shared_ptr<const std::vector<std::uint8_t>> shared(std::vector<std::uint8_t
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
 }
 
-}  // namespace
+// Both helpers taking a text at once, each on a thread of its own: the
+// sampler puts it in use, the drawer draws its first picture.
+struct Taking {
+    std::future<Status<shader_gate::LiveFailure>> used;
+    std::future<Result<std::vector<std::uint8_t>, shader_gate::LiveFailure>> drawn;
+};
 
-void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
-                         const quadpipeline::Uniforms& uniforms) {
-    const auto started = std::chrono::steady_clock::now();
-    for (const auto& helper : {live.sampler, live.drawer}) {
-        if (auto used = helper->use_shader(judged.text); !used) {
-            spdlog::debug("a live helper refused the text: {}", used.error().text);
-            judged.verdict = verdict_for(used.error());
-            return;
-        }
+Taking start_taking(const LiveHelpers& live, const std::string& text,
+                    const quadpipeline::Uniforms& uniforms) {
+    return Taking{
+        std::async(std::launch::async,
+                   [sampler = live.sampler, text] { return sampler->use_shader(text); }),
+        std::async(std::launch::async, [drawer = live.drawer, text,
+                                        bytes = shader_gate::uniform_bytes(uniforms)] {
+            return drawer->draw_level(text, bytes);
+        })};
+}
+
+// What the helpers made of an accepted text: its picture, or the refusal
+// that becomes its verdict.
+void finish_taking(Taking& taking, JudgedText& judged) {
+    auto used = taking.used.get();
+    auto level = taking.drawn.get();
+    if (!used) {
+        spdlog::debug("the sampling helper refused the text: {}", used.error().text);
+        judged.verdict = verdict_for(used.error());
+        return;
     }
-    auto level = live.drawer->draw_level(judged.text, shader_gate::uniform_bytes(uniforms));
     if (!level) {
         // The gate has judged what the text costs to draw: a first picture
         // late on a busy machine refuses nothing, and is asked for again.
@@ -67,10 +83,68 @@ void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
         return;
     }
     judged.picture = shared(std::move(level).value());
-    spdlog::debug("the live helpers took the text in {} ms",
+}
+
+// Both helpers back on `in_force`, at once; nothing is asked of one that
+// holds it.
+void give_back(const LiveHelpers& live, const std::string& in_force) {
+    auto used = std::async(std::launch::async, [sampler = live.sampler, &in_force] {
+        return sampler->use_shader(in_force);
+    });
+    if (auto drawer_used = live.drawer->use_shader(in_force); !drawer_used) {
+        spdlog::warn("The drawing helper did not take the level's shader back: {}",
+                     drawer_used.error().text);
+    }
+    if (auto sampler_used = used.get(); !sampler_used) {
+        spdlog::warn("The sampling helper did not take the level's shader back: {}",
+                     sampler_used.error().text);
+    }
+}
+
+bool accepted(const JudgedText& judged) {
+    return judged.verdict.kind == shader_gate::Verdict::Kind::Accepted;
+}
+
+}  // namespace
+
+JudgedText judge_text(const ShaderJudge& judge, const LiveHelpers& live, std::string text,
+                      const quadpipeline::Uniforms& uniforms, const std::string& in_force,
+                      bool at_once) {
+    const auto started = std::chrono::steady_clock::now();
+    JudgedText judged{std::move(text), {}, nullptr, uniforms};
+    if (!live) {
+        judged.verdict = judge(judged.text);
+        return judged;
+    }
+    std::optional<Taking> taking;
+    if (at_once) taking = start_taking(live, judged.text, uniforms);
+    judged.verdict = judge(judged.text);
+    if (taking && !accepted(judged)) {
+        // A text too slow to draw would hold the helpers for their whole
+        // deadlines: they are stopped. One that does not compile they
+        // refuse as quickly themselves, keeping the text they held.
+        const bool too_slow = judged.verdict.kind == shader_gate::Verdict::Kind::TooSlow;
+        live.sampler->abandon(judged.text, too_slow);
+        live.drawer->abandon(judged.text, too_slow);
+        (void)taking->used.get();
+        (void)taking->drawn.get();
+        taking.reset();
+    }
+    // Whether the helpers were given the text.
+    const bool given = at_once || accepted(judged);
+    if (accepted(judged)) {
+        if (!taking) taking = start_taking(live, judged.text, uniforms);
+        finish_taking(*taking, judged);
+    }
+    // A newer text is on its way to the gate and to the helpers: its own
+    // verdict leaves them as they should be.
+    const bool superseded = judged.verdict.kind == shader_gate::Verdict::Kind::Superseded;
+    if (given && !accepted(judged) && !superseded) give_back(live, in_force);
+    spdlog::debug("the text was judged{} in {} ms", at_once ? " and taken at once" : "",
                   std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - started)
                       .count());
+    return judged;
 }
 
 Task start_live_helpers(const LiveHelpers& live, std::string text,

@@ -1,6 +1,7 @@
-// The game's side of the live helpers (LiveHelpers in glintvale.hpp): the
-// new text put into both helpers with its first picture, the pictures asked
-// for as the uniforms change, and a run stopped, with a message naming
+// The game's side of the live helpers (LiveHelpers in glintvale.hpp): a new
+// text put into both helpers while the gate judges it, and its first picture
+// shown only with the gate's acceptance, the pictures asked for as the
+// uniforms change, and a run stopped, with a message naming
 // the simulated time, when the shader turns too slow for a helper's
 // deadline. The window meanwhile shows the last picture handed over.
 #pragma once
@@ -13,11 +14,18 @@
 
 namespace glintvale::app {
 
-// Off the GUI thread, for a text the gate accepted: both helpers take it
-// and the drawer draws it with `uniforms`. A helper that refuses it, or
-// misses its deadline, turns the verdict into that refusal.
-void put_in_live_helpers(const LiveHelpers& live, JudgedText& judged,
-                         const quadpipeline::Uniforms& uniforms);
+// Off the GUI thread: the gate's verdict on `text` and, with live helpers,
+// its first picture, drawn with `uniforms`. With `at_once` the gate judges
+// the text while both helpers take it and the drawer draws it, all three at
+// the same time; otherwise (a text refused before) the helpers take it once
+// the gate has accepted it. Nothing of it shows before the verdict is
+// handled on the GUI thread. A text the gate refuses is given up on by the
+// helpers, which are given `in_force` back unless a newer text superseded
+// it (its own verdict sees to them); a helper that refuses an
+// accepted text, or misses its deadline with it, makes that the verdict.
+JudgedText judge_text(const ShaderJudge& judge, const LiveHelpers& live, std::string text,
+                      const quadpipeline::Uniforms& uniforms, const std::string& in_force,
+                      bool at_once);
 
 // The start-up task: the helpers take `text` (the node graph's starting
 // shader) and the first picture comes back as LevelDrawn.
@@ -45,8 +53,10 @@ void show_picture(Glintvale& state, std::shared_ptr<const std::vector<std::uint8
 // A new picture for the text in force: any older one on its way is dropped.
 void new_generation(Glintvale& state);
 
-// The task that brings the sampling helper back with the text in force
-// after it failed, off the GUI thread; nothing when none is due.
+// The task that brings the sampling helper back with the text in force,
+// off the GUI thread, after it failed or after a verdict (a text judged
+// meanwhile may have been put in it last); nothing when none is due, and
+// nothing is asked of a helper that holds the text already.
 Task restart_sampler(Glintvale& state);
 
 // Stops a moving run because the shader turned too slow: `what` missed the

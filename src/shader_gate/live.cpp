@@ -18,6 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::string_view k_abandoned = "The level helper gave up on this shader";
+
 LiveFailure unavailable(std::string text) {
     return LiveFailure{LiveFailure::Kind::Unavailable, std::move(text), {}};
 }
@@ -53,15 +55,66 @@ void LiveHelper::unmap() {
     image_ = {};
 }
 
+// One blocking request with `body` from its start to its end: whether it was
+// given up on before it got its turn, and otherwise the body being served,
+// for abandon().
+class LiveHelper::Serving {
+  public:
+    Serving(LiveHelper& helper, std::string_view body, std::uint64_t ticket) : helper_(helper) {
+        std::lock_guard lock(helper_.serving_mutex_);
+        for (const Abandoned& given_up : helper_.abandoned_) {
+            if (given_up.body == body && ticket <= given_up.up_to) abandoned_ = true;
+        }
+        if (!abandoned_) helper_.serving_ = std::string(body);
+    }
+    ~Serving() {
+        bool killed = false;
+        {
+            std::lock_guard lock(helper_.serving_mutex_);
+            helper_.serving_.reset();
+            killed = std::exchange(helper_.served_killed_, false);
+        }
+        // The kill may have come after the helper answered: the process is
+        // ending either way, and the next request starts a fresh one.
+        if (killed && helper_.helper_.running()) (void)helper_.helper_.end(true);
+    }
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+    [[nodiscard]] bool abandoned() const { return abandoned_; }
+
+  private:
+    LiveHelper& helper_;
+    bool abandoned_ = false;
+};
+
+void LiveHelper::abandon(std::string_view body, bool kill_served) {
+    std::lock_guard lock(serving_mutex_);
+    // A few are kept: the texts given up on while one is typed.
+    constexpr std::size_t k_kept = 8;
+    if (abandoned_.size() == k_kept) abandoned_.erase(abandoned_.begin());
+    abandoned_.push_back(Abandoned{std::string(body), tickets_.load()});
+    if (kill_served && serving_ && *serving_ == body) {
+        helper_.kill();
+        served_killed_ = true;
+    }
+}
+
 Status<LiveFailure> LiveHelper::use_shader(std::string_view body) {
+    const std::uint64_t ticket = ++tickets_;
     std::lock_guard lock(mutex_);
+    const Serving serving(*this, body, ticket);
+    if (serving.abandoned()) return unavailable(std::string(k_abandoned));
     put_in_use(body);
     return ready();
 }
 
 Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::string_view body,
                                                                       std::string_view uniforms) {
+    const std::uint64_t ticket = ++tickets_;
     std::lock_guard lock(mutex_);
+    const Serving serving(*this, body, ticket);
+    if (serving.abandoned()) return unavailable(std::string(k_abandoned));
     put_in_use(body);
     if (auto made = ready(); !made) return made.error();
     if (auto drawn = expect_done(DrawLevel{std::string(uniforms)}, limits_.level_budget); !drawn) {
@@ -76,7 +129,10 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::draw_level(std::strin
 
 Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample(std::string_view body,
                                                                   std::string_view uniforms) {
+    const std::uint64_t ticket = ++tickets_;
     std::lock_guard lock(mutex_);
+    const Serving serving(*this, body, ticket);
+    if (serving.abandoned()) return unavailable(std::string(k_abandoned));
     put_in_use(body);
     if (auto made = ready(); !made) return made.error();
     return ask_sample(uniforms);
@@ -156,6 +212,7 @@ Status<LiveFailure> LiveHelper::ready() {
     if (!shader_) return unavailable("The level helper has no shader yet");
     if (!helper_.running()) {
         shader_sent_ = false;
+        held_.reset();
         unmap();
         {
             std::lock_guard count(stats_mutex_);
@@ -188,9 +245,15 @@ Status<LiveFailure> LiveHelper::ready() {
     }
     if (!shader_sent_) {
         if (auto used = expect_done(UseShader{*shader_}, limits_.shader_budget); !used) {
+            // The helper keeps the body it held, and so does this side.
+            if (used.error().kind == LiveFailure::Kind::Refused && held_ && helper_.running()) {
+                shader_ = held_;
+                shader_sent_ = true;
+            }
             return used.error();
         }
         shader_sent_ = true;
+        held_ = shader_;
     }
     return Ok{};
 }

@@ -109,9 +109,21 @@ class LiveHelper {
     // Whether the helper runs with `body` in use and serves no request now.
     [[nodiscard]] bool ready_for(std::string_view body);
 
+    // A body the helper refuses (it does not compile, or forms no pipeline)
+    // leaves the one it held before in use: later requests with that body
+    // are served at once, without giving it again.
+
     // Kills the helper; every later request is Unavailable. For a game that
     // is closing; from any thread.
     void stop();
+
+    // Gives up on `body`, found wanting elsewhere while this helper takes it:
+    // a request with it that was made before this call and still waits for
+    // its turn asks nothing (Unavailable), and with `kill_served` one being
+    // served ends at once as Unavailable too, its helper killed (the next
+    // request starts a fresh one). Requests made later are served. From any
+    // thread.
+    void abandon(std::string_view body, bool kill_served);
 
     [[nodiscard]] LiveStats stats() const;
     [[nodiscard]] const LiveLimits& limits() const { return limits_; }
@@ -140,11 +152,26 @@ class LiveHelper {
     [[nodiscard]] bool holds(std::string_view body) const;
     void unmap();
 
+    // The request being served, and the bodies given up on with the last
+    // ticket taken then: a request with such a body and a ticket up to that
+    // one asks nothing.
+    class Serving;
+    struct Abandoned {
+        std::string body;
+        std::uint64_t up_to = 0;
+    };
+    std::atomic<std::uint64_t> tickets_{0};
+    std::mutex serving_mutex_;
+    std::optional<std::string> serving_;
+    bool served_killed_ = false;  // abandon() killed the helper serving it
+    std::vector<Abandoned> abandoned_;
+
     const LiveLimits limits_;
     std::mutex mutex_;  // one request at a time
     HelperProcess helper_;
     std::optional<std::string> shader_;  // the body in use, once one is
     bool shader_sent_ = false;           // the running helper has it
+    std::optional<std::string> held_;    // the body the running helper accepted last
     Image image_;
     std::atomic<bool> stopped_{false};
     mutable std::mutex stats_mutex_;

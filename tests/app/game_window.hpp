@@ -153,6 +153,14 @@ inline constexpr Rgb8 k_magenta{255, 0, 255};
 // The editor's selection, the primary colour at 35 % over its background.
 inline constexpr Rgb8 k_selection{53, 63, 84};
 
+// Free at time 0, so the gate accepts it; its cost grows with the time:
+// every step of a run costs more, and from a recording's second frame on a
+// whole level takes minutes to draw.
+inline constexpr const char* k_slowing =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; let n = "
+    "u32(uniforms.time * 2000000.0); for (var i = 0u; i < n; i++) { s += sin(f32(i) * "
+    "in.xy.x); } return vec4<f32>(fract(s), 0.5, 1.0, 1.0); }";
+
 // The test's X server: screenshots straight from the root window (an
 // ImageMagick `import` takes half a second, a poll wants them quicker), and
 // its keyboard set not to repeat: a key held down until the screen shows its
@@ -441,6 +449,19 @@ class GameWindow : public ::testing::Test {
 
     // The same, with "Load solution" (above its label) when nothing covers it.
     bool wait_for_input_handled() const { return wait_for_hover(742, 5, k_danger); }
+
+    // Types `text` into the editor and waits until the gate accepted it, the
+    // run is stopped and the window handles input again.
+    void type_accepted_code(const std::string& text) const {
+        const std::size_t typed = mark();
+        ASSERT_NO_FATAL_FAILURE(type_code(text));
+        ASSERT_TRUE(poll_until(
+            [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
+            k_timeout))
+            << log().substr(typed);
+        ASSERT_TRUE(wait_for_state("Stopped", typed));
+        ASSERT_TRUE(wait_for_input_handled());
+    }
 
     std::string window_id;
 

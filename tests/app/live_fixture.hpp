@@ -31,13 +31,15 @@ class Live : public Update {
 
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_live()); }
 
-    // Starts the game with `setup` and live helpers of `limits`, and waits
-    // for its first picture.
-    void start_live(shader_gate::LiveLimits limits = wide_limits(), GameSetup setup = {}) {
+    // Starts the game with `setup` and live helpers of `limits`, the gate
+    // timing its draws against `gate_draw_budget`, and waits for its first
+    // picture.
+    void start_live(shader_gate::LiveLimits limits = wide_limits(), GameSetup setup = {},
+                    std::chrono::milliseconds gate_draw_budget = std::chrono::seconds(10)) {
         using namespace std::chrono_literals;
         shader_gate::Limits gate_limits;
         gate_limits.compile_budget = 60s;
-        gate_limits.draw_budget = 10s;
+        gate_limits.draw_budget = gate_draw_budget;
         gate_ = std::make_shared<shader_gate::Gate>(GLINTVALE_SHADER_GATE_HELPER,
                                                     std::vector<std::string>{}, gate_limits);
         live_ = LiveHelpers{make_helper(limits), make_helper(limits)};

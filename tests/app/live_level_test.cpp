@@ -3,6 +3,9 @@
 // processes on the software driver, and what the drawer reports it drew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +69,72 @@ TEST_F(Live, ALevelThatNeverChangesIsDrawnOnceAndAMovingOneAsTheRunMoves) {
         }
         send(message::Stop{});
     }
+}
+
+// The gate's draw deadline short enough that a text too slow to draw is
+// refused within seconds.
+class LiveJudged : public Live {
+  protected:
+    void SetUp() override {
+        using namespace std::chrono_literals;
+        ASSERT_NO_FATAL_FAILURE(start_live(wide_limits(), {}, 3s));
+    }
+};
+
+constexpr std::array<std::uint8_t, 4> k_in_force{51, 102, 153, 255};
+constexpr const char* k_in_force_text =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    return vec4<f32>(0.2, 0.4, 0.6, 1.0);\n}\n";
+constexpr const char* k_too_slow =
+    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+    "    var s = 0.0;\n"
+    "    for (var i = 0u; i < 1000000000u; i = i + 1u) { s = s + sin(f32(i) + in.xy.x); }\n"
+    "    return vec4<f32>(s, s, s, 1.0);\n}\n";
+
+struct RefusedCase {
+    const char* what;
+    const char* text;
+    const char* says;  // a part of the message shown in the level's place
+};
+
+// The helpers take a new text while the gate judges it. What they drew
+// shows only once the gate accepts the text; a text it refuses never shows,
+// and leaves both helpers with the text in force, drawn and sampled as
+// before, whether they refused it themselves or were drawing it.
+TEST_F(LiveJudged, ATextShowsOnlyOnceAcceptedAndARefusedOneLeavesTheHelpersOnTheLevelInForce) {
+    type_text(k_in_force_text);
+    ASSERT_TRUE(stopped()) << game().compile_error;
+    ASSERT_EQ(game().compiled_text, k_in_force_text);
+    const auto& accepted = *game().scene.level_picture()->pixels;
+    EXPECT_TRUE(std::equal(k_in_force.begin(), k_in_force.end(), accepted.begin()))
+        << "the accepted text's picture, shown with its verdict";
+    const std::uint64_t shown = picture_id();
+
+    const std::vector<RefusedCase> cases{
+        {"a text that does not compile", testing::k_broken, "expected"},
+        {"a text too slow to draw", k_too_slow, "too long"},
+    };
+    for (const RefusedCase& c : cases) {
+        type_text(c.text);
+        ASSERT_TRUE(failed()) << c.what;
+        EXPECT_NE(game().compile_error.find(c.says), std::string::npos)
+            << c.what << ": " << game().compile_error;
+        EXPECT_EQ(picture_id(), shown) << c.what << ": nothing of the refused text shows";
+        EXPECT_EQ(game().compiled_text, k_in_force_text) << c.what;
+        EXPECT_TRUE(live_.sampler->ready_for(k_in_force_text)) << c.what;
+        EXPECT_TRUE(live_.drawer->ready_for(k_in_force_text)) << c.what;
+        send(message::Inspect{level::PixelPosition{200, 100}});
+        ASSERT_TRUE(game().inspection) << c.what << ": the sampling helper answers";
+        EXPECT_EQ(game().inspection->rgba, k_in_force) << c.what;
+    }
+
+    // The level in force runs as soon as the editor holds it again.
+    type_text(k_in_force_text);
+    ASSERT_TRUE(stopped()) << game().compile_error;
+    send(message::Run{});
+    run_steps(3);
+    ASSERT_TRUE(running()) << game().run_notice;
+    EXPECT_EQ(std::get<automaton::Running>(game().run_state).steps, 3U);
 }
 
 }  // namespace

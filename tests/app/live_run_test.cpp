@@ -11,11 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <utility>
-#include <variant>
+#include <vector>
 
 #include "app/glintvale.hpp"
 #include "headless_game.hpp"
@@ -23,6 +21,7 @@
 #include "rules/automaton/schedule.hpp"
 #include "rules/level/level.hpp"
 #include "rules/level/level_name.hpp"
+#include "run_recorder.hpp"
 #include "shader_gate/verdict.hpp"
 
 namespace glintvale::app {
@@ -33,26 +32,13 @@ using automaton::Character;
 using automaton::k_step_interval;
 using level::LevelName;
 using std::chrono::nanoseconds;
-
-// Where the character stood at each step count a run reached, and how the
-// run ended.
-struct RunRecord {
-    std::map<std::uint32_t, Character> after_steps;
-    std::optional<nanoseconds> cleared;
-};
+using testing::RunRecord;
 
 // Public, for the scripts of the tables below.
-class LiveRun : public testing::Live {
+class LiveRun : public testing::RunRecorder<testing::Live> {
   public:
-    using Update::game;
-    using Update::send;
-
     // Handles `message` at once; what it queues waits for settle().
     void dispatch(Message message) { runtime_->dispatch(std::move(message)); }
-    const automaton::Running* running_state() const {
-        return std::get_if<automaton::Running>(&game().run_state);
-    }
-    std::uint32_t steps() const { return running_state() != nullptr ? running_state()->steps : 0; }
 
     void choose(LevelName name) {
         send(message::LevelSelected{name});
@@ -60,31 +46,6 @@ class LiveRun : public testing::Live {
         ASSERT_TRUE(stopped()) << game().compile_error;
     }
 
-    void record() {
-        if (const auto* run = running_state()) {
-            record_.after_steps[run->steps] = game().character;
-        } else if (const auto* cleared = std::get_if<automaton::Cleared>(&game().run_state)) {
-            record_.cleared = cleared->duration;
-        }
-    }
-
-    // Starts a run; frames then come `spacing` apart from its start.
-    void run() {
-        record_ = {};
-        send(message::Run{});
-        ASSERT_NE(running_state(), nullptr);
-        frame_ = running_state()->started;
-        record();
-    }
-
-    // One frame, and every batch it asks for landed. The level pictures the
-    // steps ask for are drawn meanwhile, one at a time, as in the window.
-    void frame(nanoseconds spacing = k_step_interval) {
-        frame_ += spacing;
-        runtime_->dispatch(message::Tick{frame_});
-        land_batches();
-        record();
-    }
     void land_batches() {
         do {
             runtime_->process_pending();
@@ -92,15 +53,15 @@ class LiveRun : public testing::Live {
         runtime_->process_pending();
     }
 
-    void frames_until_cleared(nanoseconds spacing = k_step_interval) {
-        for (int i = 0; i < 5000 && running_state() != nullptr; ++i) frame(spacing);
-        EXPECT_TRUE(record_.cleared.has_value()) << "not cleared after " << steps() << " steps";
-    }
-
     const RunBatches::Counts& counts() const { return game().run_batches.counts; }
 
-    RunRecord record_;
-    ui::Instant frame_{};
+  protected:
+    // Every batch the frame asks for landed. The level pictures the steps
+    // ask for are drawn meanwhile, one at a time, as in the window.
+    void tick(ui::Instant at) override {
+        runtime_->dispatch(message::Tick{at});
+        land_batches();
+    }
 };
 
 struct SolutionCase {
@@ -161,27 +122,12 @@ TEST_F(LiveRun, FasterThan1xAMovingLevelGoesStepForStepAsAt1x) {
     send(message::Stop{});
 
     const nanoseconds sixty_fourth{(k_step_interval.count() + 63) / 64};
-    const struct {
-        const char* name;
-        std::function<void(LiveRun&)> play;
-    } cases[] = {
-        {"16x, sixteen steps a frame",
-         [](LiveRun& t) {
-             t.send(message::SetSpeed{16});
-             t.run();
-             t.frames_until_cleared();
-         }},
-        {"64x, sixty-four steps a frame",
-         [](LiveRun& t) {
-             t.send(message::SetSpeed{64});
-             t.run();
-             t.frames_until_cleared();
-         }},
+    const testing::Play<LiveRun> cases[] = {
+        {"16x, sixteen steps a frame", [](LiveRun& t) { t.run_until_cleared_at(16); }},
+        {"64x, sixty-four steps a frame", [](LiveRun& t) { t.run_until_cleared_at(64); }},
         {"64x, one step a frame",
          [sixty_fourth](LiveRun& t) {
-             t.send(message::SetSpeed{64});
-             t.run();
-             t.frames_until_cleared(sixty_fourth);
+             t.run_until_cleared_at(64, sixty_fourth);
              EXPECT_EQ(t.record_.after_steps.size(), 2190U) << "every step seen once";
          }},
         {"1x, then 64x, then 4x, paused and stepped on the way",
@@ -192,10 +138,7 @@ TEST_F(LiveRun, FasterThan1xAMovingLevelGoesStepForStepAsAt1x) {
              for (int i = 0; i < 10; ++i) t.frame();
              t.send(message::Pause{});
              t.send(message::SetSpeed{4});
-             for (int i = 0; i < 20; ++i) {
-                 t.send(message::StepOnce{});
-                 t.record();
-             }
+             for (int i = 0; i < 20; ++i) t.step_once();
              t.send(message::Resume{});
              t.frames_until_cleared();
          }},
@@ -205,12 +148,7 @@ TEST_F(LiveRun, FasterThan1xAMovingLevelGoesStepForStepAsAt1x) {
         send(message::SetSpeed{1});
         const std::uint64_t before = counts().computed_ahead;
         c.play(*this);
-        for (const auto& [count, character] : record_.after_steps) {
-            const auto expected = reference.after_steps.find(count);
-            ASSERT_NE(expected, reference.after_steps.end()) << count << " steps";
-            EXPECT_EQ(character, expected->second) << "after " << count << " steps";
-        }
-        EXPECT_EQ(record_.cleared, reference.cleared) << "the cleared time counts steps";
+        ASSERT_NO_FATAL_FAILURE(expect_step_for_step(reference));
         EXPECT_GT(counts().computed_ahead, before) << "computed ahead";
         send(message::Stop{});
     }
@@ -353,26 +291,16 @@ TEST_F(LiveRun, TheInspectorReadsWhatTheAutomatonReadOffTheGuiThread) {
     type_text(k_swaying_floor);
     ASSERT_TRUE(stopped()) << game().compile_error;
     ASSERT_NO_FATAL_FAILURE(run());
-    for (int i = 0; i < 40; ++i) frame();
-    send(message::Pause{});
-    const Character before = game().character;
-    send(message::StepOnce{});
+    const Character before = step_after_pausing(40);
     ASSERT_EQ(steps(), 41U);
     ASSERT_TRUE(game().sample_preview.pixels.has_value());
-    const automaton::SampleImage read = *game().sample_preview.pixels;
-    const auto expected_at = [&](std::uint32_t column, std::uint32_t row) {
-        const std::size_t at = (row * 3 + column) * 4;
-        return automaton::Rgba{read[at], read[at + 1], read[at + 2], read[at + 3]};
-    };
-    for (std::uint32_t row = 0; row < 3; ++row) {
-        for (std::uint32_t column = 0; column < 3; ++column) {
-            const level::PixelPosition pixel{before.x + column - 1, before.y + 1 - row};
-            send(message::Inspect{pixel});
-            ASSERT_TRUE(game().inspection.has_value());
-            EXPECT_EQ(game().inspection->pixel, pixel);
-            EXPECT_EQ(game().inspection->rgba, expected_at(column, row))
-                << "pixel " << pixel.x << ", " << pixel.y;
-        }
+    const std::vector<testing::ReadPixel> around =
+        testing::read_around(before, *game().sample_preview.pixels);
+    for (const auto& [pixel, rgba] : around) {
+        send(message::Inspect{pixel});
+        ASSERT_TRUE(game().inspection.has_value());
+        EXPECT_EQ(game().inspection->pixel, pixel);
+        EXPECT_EQ(game().inspection->rgba, rgba) << "pixel " << pixel.x << ", " << pixel.y;
     }
 
     // The pointer moves on before the read lands: the pixel it rests on is
@@ -384,7 +312,7 @@ TEST_F(LiveRun, TheInspectorReadsWhatTheAutomatonReadOffTheGuiThread) {
     settle();
     ASSERT_TRUE(game().inspection.has_value());
     EXPECT_EQ(game().inspection->pixel, below);
-    EXPECT_EQ(game().inspection->rgba, expected_at(1, 2));
+    EXPECT_EQ(game().inspection->rgba, around[7].rgba) << "the middle of the bottom row";
     // It leaves the level before the read lands: nothing is shown.
     runtime_->dispatch(message::Inspect{above});
     runtime_->dispatch(message::Inspect{});

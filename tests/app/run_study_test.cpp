@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "app/glintvale.hpp"
+#include "app/run_recorder.hpp"
 #include "app/update_fixture.hpp"
 #include "rules/automaton/schedule.hpp"
 
@@ -23,62 +20,16 @@ namespace {
 using automaton::Character;
 using automaton::k_step_interval;
 using std::chrono::nanoseconds;
-
-// Where the character stood at each step count a run reached, and how the
-// run ended.
-struct RunRecord {
-    std::map<std::uint32_t, Character> after_steps;
-    std::optional<nanoseconds> cleared;
-};
+using testing::RunRecord;
 
 // Public, for the scripts of the table below.
-class Studying : public testing::Update {
+class Studying : public testing::RunRecorder<testing::Update> {
   public:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Update::SetUp());
         send(message::LoadSolution{});
         ASSERT_TRUE(stopped()) << game().compile_error;
     }
-
-    using Update::game;
-    using Update::send;
-
-    const automaton::Running* running() const {
-        return std::get_if<automaton::Running>(&game().run_state);
-    }
-    std::uint32_t steps() const { return running() != nullptr ? running()->steps : 0; }
-
-    void record() {
-        if (const auto* run = running()) {
-            record_.after_steps[run->steps] = game().character;
-        } else if (const auto* cleared = std::get_if<automaton::Cleared>(&game().run_state)) {
-            record_.cleared = cleared->duration;
-        }
-    }
-
-    // Starts a run; frames then come `spacing` apart from its start.
-    void run() {
-        record_ = {};
-        send(message::Run{});
-        ASSERT_NE(running(), nullptr);
-        frame_ = running()->started;
-        record();
-    }
-
-    void frame(nanoseconds spacing = k_step_interval) {
-        frame_ += spacing;
-        send(message::Tick{frame_});
-        record();
-    }
-
-    // Frames until the level is cleared (Ramp's solution needs 726 steps).
-    void frames_until_cleared(nanoseconds spacing = k_step_interval) {
-        for (int i = 0; i < 5000 && running() != nullptr; ++i) frame(spacing);
-        EXPECT_TRUE(record_.cleared.has_value()) << "not cleared after " << steps() << " steps";
-    }
-
-    RunRecord record_;
-    ui::Instant frame_{};
 };
 
 TEST_F(Studying, PausingSteppingAndSpeedsGoStepForStepAsAnUninterruptedRun) {
@@ -91,10 +42,7 @@ TEST_F(Studying, PausingSteppingAndSpeedsGoStepForStepAsAnUninterruptedRun) {
 
     // 16x in frames 1/16 of a step apart (rounded up): one step per frame.
     const nanoseconds sixteenth{(k_step_interval.count() + 15) / 16};
-    const struct {
-        const char* name;
-        std::function<void(Studying&)> play;
-    } cases[] = {
+    const testing::Play<Studying> cases[] = {
         {"paused, stepped, resumed",
          [](Studying& t) {
              for (int i = 0; i < 100; ++i) t.frame();
@@ -106,8 +54,7 @@ TEST_F(Studying, PausingSteppingAndSpeedsGoStepForStepAsAnUninterruptedRun) {
              EXPECT_EQ(t.game().character, stood);
              EXPECT_FALSE(subscription(t.game()).frames) << "frames while paused";
              for (std::uint32_t i = 1; i <= 50; ++i) {
-                 t.send(message::StepOnce{});
-                 t.record();
+                 t.step_once();
                  EXPECT_EQ(t.steps(), paused_at + i) << "Step is one step";
              }
              t.send(message::Resume{});
@@ -115,17 +62,10 @@ TEST_F(Studying, PausingSteppingAndSpeedsGoStepForStepAsAnUninterruptedRun) {
          }},
         {"16x, one step per frame",
          [sixteenth](Studying& t) {
-             t.send(message::SetSpeed{16});
-             t.run();
-             t.frames_until_cleared(sixteenth);
+             t.run_until_cleared_at(16, sixteenth);
              EXPECT_EQ(t.record_.after_steps.size(), 726U) << "every step seen once";
          }},
-        {"16x, sixteen steps per frame",
-         [](Studying& t) {
-             t.send(message::SetSpeed{16});
-             t.run();
-             t.frames_until_cleared();
-         }},
+        {"16x, sixteen steps per frame", [](Studying& t) { t.run_until_cleared_at(16); }},
         {"1x, then 16x, then 4x, paused on the way",
          [](Studying& t) {
              for (int i = 0; i < 50; ++i) t.frame();
@@ -133,8 +73,7 @@ TEST_F(Studying, PausingSteppingAndSpeedsGoStepForStepAsAnUninterruptedRun) {
              for (int i = 0; i < 10; ++i) t.frame();
              t.send(message::Pause{});
              t.send(message::SetSpeed{4});
-             t.send(message::StepOnce{});
-             t.record();
+             t.step_once();
              t.send(message::Resume{});
              t.frames_until_cleared();
          }},
@@ -144,12 +83,7 @@ TEST_F(Studying, PausingSteppingAndSpeedsGoStepForStepAsAnUninterruptedRun) {
         send(message::SetSpeed{1});
         ASSERT_NO_FATAL_FAILURE(run());
         c.play(*this);
-        for (const auto& [count, character] : record_.after_steps) {
-            const auto expected = reference.after_steps.find(count);
-            ASSERT_NE(expected, reference.after_steps.end()) << count << " steps";
-            EXPECT_EQ(character, expected->second) << "after " << count << " steps";
-        }
-        EXPECT_EQ(record_.cleared, reference.cleared) << "the cleared time counts steps";
+        ASSERT_NO_FATAL_FAILURE(expect_step_for_step(reference));
         send(message::Stop{});
     }
 }
@@ -187,24 +121,15 @@ TEST_F(Studying, TheInspectorReadsWhatTheAutomatonRead) {
         type_text(c.text);
         ASSERT_TRUE(stopped()) << game().compile_error;
         ASSERT_NO_FATAL_FAILURE(run());
-        for (int i = 0; i < 40; ++i) frame();
-        send(message::Pause{});
-        const Character before = game().character;
-        send(message::StepOnce{});
+        const Character before = step_after_pausing(40);
         ASSERT_TRUE(game().sample_preview.pixels.has_value());
-        const automaton::SampleImage read = *game().sample_preview.pixels;
-        for (std::uint32_t row = 0; row < 3; ++row) {
-            for (std::uint32_t column = 0; column < 3; ++column) {
-                const level::PixelPosition pixel{before.x + column - 1, before.y + 1 - row};
-                send(message::Inspect{pixel});
-                ASSERT_TRUE(game().inspection.has_value());
-                EXPECT_EQ(game().inspection->pixel, pixel);
-                const std::size_t at = (row * 3 + column) * 4;
-                const automaton::Rgba expected{read[at], read[at + 1], read[at + 2], read[at + 3]};
-                EXPECT_EQ(game().inspection->rgba, expected)
-                    << "pixel " << pixel.x << ", " << pixel.y;
-                EXPECT_EQ(game().inspection->solid, automaton::is_solid(expected));
-            }
+        for (const auto& [pixel, rgba] :
+             testing::read_around(before, *game().sample_preview.pixels)) {
+            send(message::Inspect{pixel});
+            ASSERT_TRUE(game().inspection.has_value());
+            EXPECT_EQ(game().inspection->pixel, pixel);
+            EXPECT_EQ(game().inspection->rgba, rgba) << "pixel " << pixel.x << ", " << pixel.y;
+            EXPECT_EQ(game().inspection->solid, automaton::is_solid(rgba));
         }
         send(message::Inspect{});
         EXPECT_FALSE(game().inspection.has_value());

@@ -4,6 +4,7 @@
 // of the shader gate, and the player's work kept in a real data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -306,12 +307,14 @@ class LateVerdicts : public Update {
         std::mutex mutex;
         std::condition_variable opened;
         bool open = true;
+        std::vector<std::string> judged;  // every text the judge was asked about
     };
 
     void SetUp() override {
         GameSetup setup;
         setup.judge = [latch = latch_](std::string_view body) {
             std::unique_lock lock(latch->mutex);
+            latch->judged.emplace_back(body);
             latch->opened.wait(lock, [&] { return latch->open; });
             if (body.find("broken") != std::string_view::npos) {
                 return shader_gate::Verdict{shader_gate::Verdict::Kind::CompileError, "broken on purpose", 1};
@@ -437,6 +440,30 @@ TEST_F(LateVerdicts, ARunAskedForBeforeTheVerdictStartsOnTheNewText) {
     dispatch(message::Stop{});
     release();
     EXPECT_TRUE(stopped()) << "Stop takes back a Run that waited";
+}
+
+// Every editor action compiles, so the actions after an edit ask again for
+// the text already on its way to the gate: it is judged once, and a verdict
+// that still comes for a text an earlier verdict put in force stops no run
+// started since.
+TEST_F(LateVerdicts, ATextOnItsWayIsJudgedOnceAndALateVerdictOnItStopsNoRun) {
+    hold();
+    dispatch_text(k_all_air);
+    for (int i = 0; i < 3; ++i) {
+        dispatch(message::CodeEditorAction{ui::MoveCursor{ui::Motion::Down, false}});
+    }
+    release();
+    EXPECT_TRUE(stopped()) << game().compile_error;
+    {
+        const std::lock_guard lock(latch_->mutex);
+        EXPECT_EQ(std::count(latch_->judged.begin(), latch_->judged.end(), k_all_air), 1);
+    }
+    send(message::Run{});
+    run_steps(2);
+    send(message::Compile{JudgedText{k_all_air, {shader_gate::Verdict::Kind::Accepted, {}, {}}}});
+    EXPECT_TRUE(running()) << "the late verdict changed nothing";
+    run_steps(2);
+    EXPECT_EQ(std::get<automaton::Running>(game().run_state).steps, 4U);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // game as it was started, so shaders are still judged in a helper and a slow
 // one is still refused while the window answers: no text runs unchecked in
 // the game's process. The helpers that draw for the window run below the
-// game. A shader that turns slow during a run, whose cost
-// grows with the time, stops the run with a message naming the simulated
-// time, and the window goes on answering: Stop, the editor, closing.
+// game. A shader that turns slow during a run, whose cost grows with the
+// time, stops the run with a message naming the simulated time, and the
+// window goes on answering: Stop, the editor, closing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,14 +87,10 @@ class Helpers : public GameWindow {};
 TEST_F(Helpers, ThoseThatDrawForTheWindowRunBelowTheGame) {
     const auto game = niceness(game_pid());
     ASSERT_TRUE(game);
-    const std::size_t typed = mark();
-    ASSERT_NO_FATAL_FAILURE(type_code(
+    // Judged once, so that the gate's helper runs too.
+    ASSERT_NO_FATAL_FAILURE(type_accepted_code(
         "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { return "
         "vec4<f32>(in.xy.x, 0.5, 1.0, 1.0); }"));
-    ASSERT_TRUE(poll_until(
-        [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
-        k_timeout))
-        << log().substr(typed);
     const int below = std::min(*game + shader_gate::k_below_game_niceness, 19);
     std::string seen;
     const bool found = poll_until(
@@ -116,12 +112,6 @@ TEST_F(Helpers, ThoseThatDrawForTheWindowRunBelowTheGame) {
     EXPECT_TRUE(close_window());
 }
 
-// Free at time 0, so the gate accepts it; every step of a run costs more.
-constexpr const char* k_slowing =
-    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; let n = "
-    "u32(uniforms.time * 2000000.0); for (var i = 0u; i < n; i++) { s += sin(f32(i) * "
-    "in.xy.x); } return vec4<f32>(fract(s), 0.5, 1.0, 1.0); }";
-
 // The run's message, in a surface-coloured box along the level's top edge.
 bool shows_run_notice(const Screenshot& shot) {
     return count(shot, Rect{layout::k_level.x, 2, layout::k_level.width, 8}, k_surface) >
@@ -131,14 +121,7 @@ bool shows_run_notice(const Screenshot& shot) {
 class SlowingShader : public GameWindow {};
 
 TEST_F(SlowingShader, StopsTheRunWithAMessageWhileTheWindowAnswers) {
-    const std::size_t typed = mark();
-    ASSERT_NO_FATAL_FAILURE(type_code(k_slowing));
-    ASSERT_TRUE(poll_until(
-        [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
-        k_timeout))
-        << log().substr(typed);
-    ASSERT_TRUE(wait_for_state("Stopped", typed));
-    ASSERT_TRUE(wait_for_input_handled());
+    ASSERT_NO_FATAL_FAILURE(type_accepted_code(k_slowing));
 
     // Stop, pressed while the run moves, stops it.
     const std::size_t first = mark();

@@ -56,6 +56,27 @@ class Recording : public GameWindow {
     bool notice_shows(const Screenshot& shot) const {
         return count(shot, k_notice, k_warning, 8) > 40;
     }
+
+    static bool says_recording(const Screenshot& shot) {
+        return near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30);
+    }
+
+    // Waits until the button says it records; whether it did.
+    bool wait_until_recording() const {
+        bool held = false;
+        wait_for_screen(says_recording, held);
+        return held;
+    }
+
+    // Waits until the button says "Record" again and the notice shows;
+    // whether they did.
+    bool wait_until_recorded_with_notice() const {
+        bool held = false;
+        wait_for_screen(
+            [&](const Screenshot& shot) { return !says_recording(shot) && notice_shows(shot); },
+            held);
+        return held;
+    }
 };
 
 TEST_F(Recording, RecordsTheRunOffTheGuiThreadAndSaysWhereTheFileWent) {
@@ -65,13 +86,7 @@ TEST_F(Recording, RecordsTheRunOffTheGuiThreadAndSaysWhereTheFileWent) {
     ASSERT_TRUE(move_mouse(400, 600)) << "off the button, whose hover shade is lighter";
 
     // While it records the button says so, and the window keeps drawing.
-    bool held = false;
-    wait_for_screen(
-        [](const Screenshot& shot) {
-            return near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30);
-        },
-        held);
-    EXPECT_TRUE(held) << "the button never said it was recording";
+    EXPECT_TRUE(wait_until_recording()) << "the button never said it was recording";
 
     std::optional<std::string> finished;
     ASSERT_TRUE(
@@ -84,13 +99,8 @@ TEST_F(Recording, RecordsTheRunOffTheGuiThreadAndSaysWhereTheFileWent) {
         << path;
 
     // Back to "Record", with the notice.
-    wait_for_screen(
-        [&](const Screenshot& shot) {
-            return !near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30) &&
-                   notice_shows(shot);
-        },
-        held);
-    EXPECT_TRUE(held) << "no notice, or the button still says it records";
+    EXPECT_TRUE(wait_until_recorded_with_notice())
+        << "no notice, or the button still says it records";
 
     // The whole run of Ramp's solution: 726 steps, a frame every sixth.
     const test_support::DecodedGif gif = test_support::read_gif(path);
@@ -127,37 +137,13 @@ TEST_F(RecordingNowhere, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a folder");
 }
 
-// Free at time 0, so the gate accepts it; from the recording's second frame
-// on, a whole level takes minutes to draw.
-constexpr const char* k_slowing =
-    "@fragment fn fs_main(in: VertexOutput) -> @location(0) vec4<f32> { var s = 0.0; let n = "
-    "u32(uniforms.time * 2000000.0); for (var i = 0u; i < n; i++) { s += sin(f32(i) * "
-    "in.xy.x); } return vec4<f32>(fract(s), 0.5, 1.0, 1.0); }";
-
 class RecordingSlowly : public Recording {
   protected:
-    void type_slowing_shader() {
-        const std::size_t typed = mark();
-        ASSERT_NO_FATAL_FAILURE(type_code(k_slowing));
-        ASSERT_TRUE(poll_until(
-            [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
-            k_timeout))
-            << log().substr(typed);
-        ASSERT_TRUE(wait_for_state("Stopped", typed));
-        ASSERT_TRUE(wait_for_input_handled());
-    }
-
     // Clicks "Record" and waits until the button says it records.
     void start_recording() {
         ASSERT_TRUE(click(k_record_x, k_record_y));
         ASSERT_TRUE(move_mouse(400, 600));
-        bool held = false;
-        wait_for_screen(
-            [](const Screenshot& shot) {
-                return near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30);
-            },
-            held);
-        ASSERT_TRUE(held) << "the button never said it was recording";
+        ASSERT_TRUE(wait_until_recording()) << "the button never said it was recording";
     }
 
     std::vector<std::filesystem::path> recordings() const {
@@ -174,7 +160,7 @@ class RecordingSlowly : public Recording {
 // The recording's own deadlines are far longer than these waits: what ends
 // it is the button pressed again, then the window closing.
 TEST_F(RecordingSlowly, ThePressedButtonStopsARecordingAndSoDoesClosingTheWindow) {
-    ASSERT_NO_FATAL_FAILURE(type_slowing_shader());
+    ASSERT_NO_FATAL_FAILURE(type_accepted_code(k_slowing));
     std::size_t start = mark();
     ASSERT_NO_FATAL_FAILURE(start_recording());
     ASSERT_TRUE(click(k_record_x, k_record_y)) << "\"Recording...\" pressed";
@@ -184,14 +170,8 @@ TEST_F(RecordingSlowly, ThePressedButtonStopsARecordingAndSoDoesClosingTheWindow
         << "the recording never finished";
     EXPECT_TRUE(finished->starts_with("recording ")) << *finished;
     EXPECT_TRUE(finished->ends_with(" failed: the recording was stopped")) << *finished;
-    bool held = false;
-    wait_for_screen(
-        [&](const Screenshot& shot) {
-            return !near(shot.at(k_recording_only_x, k_button_top_y), k_primary, 30) &&
-                   notice_shows(shot);
-        },
-        held);
-    EXPECT_TRUE(held) << "no notice, or the button still says it records";
+    EXPECT_TRUE(wait_until_recorded_with_notice())
+        << "no notice, or the button still says it records";
     EXPECT_TRUE(recordings().empty()) << "nothing written, nothing left behind";
 
     start = mark();

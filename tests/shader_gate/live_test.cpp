@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,54 @@ TEST(LiveHelper, RefusesAShaderThatDoesNotCompileAndKeepsNoneInUse) {
     auto gradient = helper.sample(k_gradient, at_time(0.0F, 0.25F, 0.75F));
     ASSERT_TRUE(gradient) << gradient.error().text;
     EXPECT_NEAR(gradient.value()[(1 * 3 + 1) * 4], 0.25F * 255.0F, 1.5F);
+}
+
+// The helper keeps the shader it had when it refuses another, and so does
+// this side: that shader is still in use, with nothing given again.
+TEST(LiveHelper, ARefusedShaderLeavesTheOneInUseBefore) {
+    auto helper = make_helper();
+    const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");
+    ASSERT_TRUE(helper.use_shader(green));
+    auto refused = helper.use_shader(test_shaders::solid("colour"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Kind::Refused);
+    EXPECT_TRUE(helper.ready_for(green));
+    auto sample = helper.sample_in_use(green, at_time(0.0F));
+    ASSERT_TRUE(sample) << sample.error().text;
+    EXPECT_EQ(sample.value()[(1 * 3 + 1) * 4 + 1], 255) << "green";
+    EXPECT_EQ(helper.stats().helpers_started, 1u);
+}
+
+// A shader given up on while the helper draws it ends that request at once,
+// long before its deadline, and the next request brings a fresh helper.
+TEST(LiveHelper, GivesUpOnAShaderAtOnceWhenAbandoned) {
+    LiveHelper helper(spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
+                      LiveLimits{.start_budget = 20s,
+                                 .shader_budget = 120s,
+                                 .level_budget = 120s,
+                                 .sample_budget = 10s});
+    const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");
+    ASSERT_TRUE(helper.use_shader(green));
+    const std::string slow(test_shaders::k_billion_loop);
+    auto drawn = std::async(std::launch::async,
+                            [&] { return helper.draw_level(slow, at_time(0.0F)); });
+    // Until the request has started, an abandonment made before it is not
+    // its own: it is given up on again until it ends.
+    while (drawn.wait_for(20ms) != std::future_status::ready) helper.abandon(slow, true);
+    auto level = drawn.get();
+    ASSERT_FALSE(level);
+    EXPECT_EQ(level.error().kind, Kind::Unavailable) << level.error().text;
+    // Killed by this side, or never asked: not given up by the helper itself,
+    // whose device stops answering after a while.
+    const std::string& why = level.error().text;
+    EXPECT_TRUE(why.find("signal 9") != std::string::npos ||
+                why.find("gave up") != std::string::npos)
+        << why;
+
+    auto again = helper.draw_level(green, at_time(0.0F));
+    ASSERT_TRUE(again) << again.error().text;
+    EXPECT_EQ(pixel(again.value(), 500, 500), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(helper.stats().helpers_started, 2u);
 }
 
 // A run's steps as the game's automaton takes them from samples asked one
