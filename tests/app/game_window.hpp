@@ -336,6 +336,14 @@ class GameWindow : public ::testing::Test {
         return states;
     }
 
+    // The run state now: the last one the log reports, or Stopped, the state
+    // at start, when it reports none. A change is logged; a compile that
+    // leaves the state as it was logs nothing.
+    std::string run_state_now() const {
+        const std::vector<std::string> states = run_states_since(0);
+        return states.empty() ? std::string("Stopped") : states.back();
+    }
+
     // Waits until the log reports run state `state` after `from`.
     bool wait_for_state(std::string_view state, std::size_t from,
                         std::chrono::milliseconds timeout = k_timeout) const {
@@ -459,7 +467,11 @@ class GameWindow : public ::testing::Test {
             [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
             k_timeout))
             << log().substr(typed);
-        ASSERT_TRUE(wait_for_state("Stopped", typed));
+        // Every text typed on the way may have been superseded before its
+        // verdict, so that the state never left Stopped and no change was
+        // logged: what counts is the state now.
+        ASSERT_TRUE(poll_until([&] { return run_state_now() == "Stopped"; }, k_timeout))
+            << "run state " << run_state_now() << "\n" << log().substr(typed);
         ASSERT_TRUE(wait_for_input_handled());
     }
 
