@@ -209,6 +209,40 @@ double elapsed_us(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::micro>(to - from).count();
 }
 
+// Times `sample` against the bare floor, interleaved (the floor's time not
+// counted), for a character walking along y = 500 at time 0.5; reports both
+// medians, `counter` for the one measured, and their ratio. `sample` returns
+// false, having said why, to end the benchmark.
+template <typename Sample>
+void against_floor(benchmark::State& state, BareRoundTrip& floor, const char* counter,
+                   Sample sample) {
+    std::vector<double> times;
+    std::vector<double> floor_times;
+    std::array<std::uint8_t, 36> floor_bytes{};
+    std::uint32_t x = 0;
+    for (auto _ : state) {
+        automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
+        const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.5F, character);
+
+        state.PauseTiming();
+        const auto floor_start = Clock::now();
+        floor.run(uniforms, floor_bytes);
+        floor_times.push_back(elapsed_us(floor_start, Clock::now()));
+        benchmark::DoNotOptimize(floor_bytes);
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        const bool sampled = sample(uniforms);
+        times.push_back(elapsed_us(start, Clock::now()));
+        if (!sampled) return;
+    }
+    const double median = median_us(times);
+    const double floor_median = median_us(floor_times);
+    state.counters[counter] = median;
+    state.counters["floor_median_us"] = floor_median;
+    state.counters["ratio_to_floor"] = floor_median > 0.0 ? median / floor_median : 0.0;
+}
+
 // The character walks right along row 500 of the Ramp solution; each
 // iteration times one sampler round trip (the benchmark's own time) and,
 // paused, one bare round trip right before it.
@@ -227,32 +261,12 @@ void BM_SampleRoundTrip(benchmark::State& state) {
         return;
     }
 
-    std::vector<double> sampler_times;
-    std::vector<double> floor_times;
-    std::array<std::uint8_t, 36> floor_bytes{};
-    std::uint32_t x = 0;
-    for (auto _ : state) {
-        automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
-        const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.5F, character);
-
-        state.PauseTiming();
-        const auto floor_start = Clock::now();
-        floor.run(uniforms, floor_bytes);
-        floor_times.push_back(elapsed_us(floor_start, Clock::now()));
-        benchmark::DoNotOptimize(floor_bytes);
-        state.ResumeTiming();
-
-        const auto start = Clock::now();
+    against_floor(state, floor, "sampler_median_us", [&](const quadpipeline::Uniforms& uniforms) {
         sampler.update_uniforms(uniforms);
         auto outcome = sampler.sample();
-        sampler_times.push_back(elapsed_us(start, Clock::now()));
         benchmark::DoNotOptimize(outcome);
-    }
-    const double sampler_median = median_us(sampler_times);
-    const double floor_median = median_us(floor_times);
-    state.counters["sampler_median_us"] = sampler_median;
-    state.counters["floor_median_us"] = floor_median;
-    state.counters["ratio_to_floor"] = floor_median > 0.0 ? sampler_median / floor_median : 0.0;
+        return true;
+    });
 }
 BENCHMARK(BM_SampleRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -272,35 +286,15 @@ void BM_HelperSampleRoundTrip(benchmark::State& state) {
         state.SkipWithError(used.error().text.c_str());
         return;
     }
-    std::vector<double> helper_times;
-    std::vector<double> floor_times;
-    std::array<std::uint8_t, 36> floor_bytes{};
-    std::uint32_t x = 0;
-    for (auto _ : state) {
-        automaton::Character character{x++ % 1024, 500, 0.1F, automaton::AnimationState::Walking};
-        const quadpipeline::Uniforms uniforms = sampler::uniforms_for(0.5F, character);
-
-        state.PauseTiming();
-        const auto floor_start = Clock::now();
-        floor.run(uniforms, floor_bytes);
-        floor_times.push_back(elapsed_us(floor_start, Clock::now()));
-        benchmark::DoNotOptimize(floor_bytes);
-        state.ResumeTiming();
-
-        const auto start = Clock::now();
+    against_floor(state, floor, "helper_median_us", [&](const quadpipeline::Uniforms& uniforms) {
         auto pixels = helper.sample_in_use(body, shader_gate::uniform_bytes(uniforms));
-        helper_times.push_back(elapsed_us(start, Clock::now()));
         if (!pixels) {
             state.SkipWithError(pixels.error().text.c_str());
-            return;
+            return false;
         }
         benchmark::DoNotOptimize(pixels);
-    }
-    const double helper_median = median_us(helper_times);
-    const double floor_median = median_us(floor_times);
-    state.counters["helper_median_us"] = helper_median;
-    state.counters["floor_median_us"] = floor_median;
-    state.counters["ratio_to_floor"] = floor_median > 0.0 ? helper_median / floor_median : 0.0;
+        return true;
+    });
 }
 BENCHMARK(BM_HelperSampleRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
