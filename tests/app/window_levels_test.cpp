@@ -198,7 +198,15 @@ TEST_F(OwnLevelWindow, MadeSavedClearedCopiedAndPastedIntoAFreshDataFolder) {
     EXPECT_EQ(made->goals, (std::vector<level::Goal>{{600, 540, 44.0F, false}}));
     EXPECT_FALSE(made->solution);
 
+    const std::size_t typed = mark();
     ASSERT_NO_FATAL_FAILURE(type_code(k_floor_shader));
+    // Run is pressed once the typed text is in force: pressed before, it
+    // would run a text typed on the way, which the verdict then stops.
+    ASSERT_TRUE(poll_until(
+        [&] { return log().find("shader verdict: Accepted\n", typed) != std::string::npos; },
+        k_timeout))
+        << log().substr(typed);
+    ASSERT_TRUE(poll_until([&] { return run_state_now() == "Stopped"; }, k_timeout));
     from = mark();
     ASSERT_TRUE(wait_for_hover(layout::k_run_x, layout::k_run_y, k_success));
     ASSERT_TRUE(click(layout::k_run_x, layout::k_run_y));
