@@ -56,9 +56,7 @@ inline app::GameSetup game_setup(const std::shared_ptr<shader_gate::Gate>& gate)
     app::GameSetup setup;
     setup.judge = [gate](std::string_view body) { return gate->check(body); };
     if (!in_process()) {
-        setup.live = app::LiveHelpers{
-            std::make_shared<shader_gate::LiveHelper>(gate_launcher(live_priority())),
-            std::make_shared<shader_gate::LiveHelper>(gate_launcher(live_priority()))};
+        setup.live = app::LiveHelpers::make(gate_launcher(live_priority()));
     }
     return setup;
 }

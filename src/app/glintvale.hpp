@@ -58,6 +58,10 @@ struct LiveHelpers {
     std::shared_ptr<shader_gate::LiveHelper> drawer;
     std::shared_ptr<shader_gate::LiveHelper> sampler;
     explicit operator bool() const { return drawer && sampler; }
+
+    // The two, each started by `launch` when first asked.
+    static LiveHelpers make(const shader_gate::Launcher& launch,
+                            const shader_gate::LiveLimits& limits = {});
 };
 
 // Level pictures asked of the drawer: at most one on its way; the uniforms

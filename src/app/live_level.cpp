@@ -56,13 +56,12 @@ struct Taking {
 
 Taking start_taking(const LiveHelpers& live, const std::string& text,
                     const quadpipeline::Uniforms& uniforms) {
-    return Taking{
-        std::async(std::launch::async,
-                   [sampler = live.sampler, text] { return sampler->use_shader(text); }),
-        std::async(std::launch::async, [drawer = live.drawer, text,
-                                        bytes = shader_gate::uniform_bytes(uniforms)] {
-            return drawer->draw_level(text, bytes);
-        })};
+    return Taking{std::async(std::launch::async,
+                             [sampler = live.sampler, text] { return sampler->use_shader(text); }),
+                  std::async(std::launch::async, [drawer = live.drawer, text,
+                                                  bytes = shader_gate::uniform_bytes(uniforms)] {
+                      return drawer->draw_level(text, bytes);
+                  })};
 }
 
 // What the helpers made of an accepted text: its picture, or the refusal
@@ -106,6 +105,14 @@ bool accepted(const JudgedText& judged) {
 }
 
 }  // namespace
+
+LiveHelpers LiveHelpers::make(const shader_gate::Launcher& launch,
+                              const shader_gate::LiveLimits& limits) {
+    using shader_gate::LiveRole;
+    return LiveHelpers{
+        std::make_shared<shader_gate::LiveHelper>(launch, limits, LiveRole::Draws),
+        std::make_shared<shader_gate::LiveHelper>(launch, limits, LiveRole::Samples)};
+}
 
 JudgedText judge_text(const ShaderJudge& judge, const LiveHelpers& live, std::string text,
                       const quadpipeline::Uniforms& uniforms, const std::string& in_force,
@@ -236,12 +243,13 @@ void level_drawn(Glintvale& state, message::LevelDrawn drawn) {
 
 Task restart_sampler(Glintvale& state) {
     if (!state.setup.live || !std::exchange(state.sampler_restart_due, false)) return {};
-    return Task::perform([sampler = state.setup.live.sampler, text = state.compiled_text]() -> Message {
-        if (auto used = sampler->use_shader(text); !used) {
-            spdlog::warn("The sampling helper did not start again: {}", used.error().text);
-        }
-        return message::SamplerRestarted{};
-    });
+    return Task::perform(
+        [sampler = state.setup.live.sampler, text = state.compiled_text]() -> Message {
+            if (auto used = sampler->use_shader(text); !used) {
+                spdlog::warn("The sampling helper did not start again: {}", used.error().text);
+            }
+            return message::SamplerRestarted{};
+        });
 }
 
 void stop_turned_slow(Glintvale& state, std::string_view what,

@@ -109,8 +109,7 @@ int play(const WindowOptions& options, const std::shared_ptr<shader_gate::Gate>&
     // shader, drawn here: a picture from a helper could still be on its way.
     // They run below the game, so that no shader can starve the window.
     if (!options.run.screenshot) {
-        setup.live = app::LiveHelpers{std::make_shared<shader_gate::LiveHelper>(below_game),
-                                      std::make_shared<shader_gate::LiveHelper>(below_game)};
+        setup.live = app::LiveHelpers::make(below_game);
     }
     // So are the recordings, each in a helper of its own.
     setup.recordings.launch = launcher;

@@ -201,7 +201,11 @@ std::string encode_request(const AnyRequest& request) {
                 out.append(judge.body);
                 return out;
             },
-            [](const UseShader& use) { return std::string(1, k_use_shader) + use.body; },
+            [](const UseShader& use) {
+                std::string out(1, k_use_shader);
+                out.push_back(use.steps_runs ? '\1' : '\0');
+                return out + use.body;
+            },
             [](const MapImage& map) { return std::string(1, k_map_image) + map.name; },
             [](const DrawLevel& draw) { return std::string(1, k_draw_level) + draw.uniforms; },
             [](const SampleAt& sample) { return std::string(1, k_sample_at) + sample.uniforms; },
@@ -228,8 +232,12 @@ Result<AnyRequest> decode_any_request(std::string_view payload) {
             if (rest.size() < 4) return Error{"A request shorter than its draw budget"};
             return AnyRequest(
                 Request{std::chrono::microseconds(get_u32(rest)), std::string(rest.substr(4))});
-        case k_use_shader:
-            return AnyRequest(UseShader{std::string(rest)});
+        case k_use_shader: {
+            if (rest.empty()) return Error{"A shader request without its steps flag"};
+            const auto steps_runs = flag(rest.front());
+            if (!steps_runs) return Error{"A shader request with a flag neither 0 nor 1"};
+            return AnyRequest(UseShader{std::string(rest.substr(1)), *steps_runs});
+        }
         case k_map_image:
             return AnyRequest(MapImage{std::string(rest)});
         case k_draw_level:
@@ -241,10 +249,10 @@ Result<AnyRequest> decode_any_request(std::string_view payload) {
         case k_record_run:
             return decode_record_run(rest);
         default:
-            return Error{"A request the helper does not know (tag " +
-                         std::to_string(static_cast<unsigned>(
-                             static_cast<std::uint8_t>(payload.front()))) +
-                         ")"};
+            return Error{
+                "A request the helper does not know (tag " +
+                std::to_string(static_cast<unsigned>(static_cast<std::uint8_t>(payload.front()))) +
+                ")"};
     }
 }
 

@@ -5,7 +5,8 @@
 //
 //   'J' | draw budget in microseconds (u32 LE) | shader body
 //                                judge the body (Request)
-//   'S' | shader body            draw with the body from now on (UseShader)
+//   'S' | steps runs u8 | shader body
+//                                draw with the body from now on (UseShader)
 //   'M' | name                   map the shared level image of that name (MapImage)
 //   'L' | uniforms               draw the whole level into the image (DrawLevel)
 //   'P' | uniforms               draw the 3 x 3 sample and send it (SampleAt)
@@ -96,6 +97,10 @@ struct Request {
 
 struct UseShader {
     std::string body;
+    // The helper takes runs' steps: a static text's level is then read back
+    // whole as the text comes into use, for the steps to read. A helper that
+    // only draws levels never pays for that read.
+    bool steps_runs = true;
     bool operator==(const UseShader&) const = default;
 };
 struct MapImage {

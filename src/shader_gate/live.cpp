@@ -32,8 +32,8 @@ std::string image_name() {
 
 }  // namespace
 
-LiveHelper::LiveHelper(Launcher launch, LiveLimits limits)
-    : limits_(limits), helper_(std::move(launch)) {}
+LiveHelper::LiveHelper(Launcher launch, LiveLimits limits, LiveRole role)
+    : limits_(limits), role_(role), helper_(std::move(launch)) {}
 
 LiveHelper::~LiveHelper() {
     if (helper_.running()) (void)helper_.end(false);
@@ -139,8 +139,8 @@ Result<std::vector<std::uint8_t>, LiveFailure> LiveHelper::sample(std::string_vi
 }
 
 bool LiveHelper::holds(std::string_view body) const {
-    return !stopped_ && helper_.running() && shader_sent_ && image_.address != nullptr &&
-           shader_ && *shader_ == body;
+    return !stopped_ && helper_.running() && shader_sent_ && image_.address != nullptr && shader_ &&
+           *shader_ == body;
 }
 
 bool LiveHelper::ready_for(std::string_view body) {
@@ -244,7 +244,9 @@ Status<LiveFailure> LiveHelper::ready() {
         if (!shared) return shared.error();
     }
     if (!shader_sent_) {
-        if (auto used = expect_done(UseShader{*shader_}, limits_.shader_budget); !used) {
+        if (auto used =
+                expect_done(UseShader{*shader_, role_ == LiveRole::Samples}, limits_.shader_budget);
+            !used) {
             // The helper keeps the body it held, and so does this side.
             if (used.error().kind == LiveFailure::Kind::Refused && held_ && helper_.running()) {
                 shader_ = held_;
@@ -263,10 +265,10 @@ Result<HelperMessage, LiveFailure> LiveHelper::ask(const AnyRequest& request,
     const auto deadline = Clock::now() + budget;
     const auto missed = [&] {
         (void)helper_.end(true);
-        return LiveFailure{LiveFailure::Kind::TooSlow,
-                           "The level helper missed its deadline of " +
-                               std::to_string(budget.count()) + " ms",
-                           budget};
+        return LiveFailure{
+            LiveFailure::Kind::TooSlow,
+            "The level helper missed its deadline of " + std::to_string(budget.count()) + " ms",
+            budget};
     };
     const auto broke = [&](const std::string& why) {
         const std::string ending = helper_.end(false);

@@ -72,9 +72,15 @@ struct LiveStats {
     std::uint64_t steps = 0;  // steps of runs taken
 };
 
+// What a helper is for. One that samples also takes the runs' steps, and
+// reads a static text's whole level back as the text comes into use, for
+// its steps to read; one that draws the window's levels skips that read,
+// which would only lengthen the wait for a new text's first picture.
+enum class LiveRole { Draws, Samples };
+
 class LiveHelper {
   public:
-    explicit LiveHelper(Launcher launch, LiveLimits limits = {});
+    explicit LiveHelper(Launcher launch, LiveLimits limits = {}, LiveRole role = LiveRole::Samples);
     ~LiveHelper();
     LiveHelper(const LiveHelper&) = delete;
     LiveHelper& operator=(const LiveHelper&) = delete;
@@ -167,6 +173,7 @@ class LiveHelper {
     std::vector<Abandoned> abandoned_;
 
     const LiveLimits limits_;
+    const LiveRole role_;
     std::mutex mutex_;  // one request at a time
     HelperProcess helper_;
     std::optional<std::string> shader_;  // the body in use, once one is

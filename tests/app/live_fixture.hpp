@@ -42,7 +42,8 @@ class Live : public Update {
         gate_limits.draw_budget = gate_draw_budget;
         gate_ = std::make_shared<shader_gate::Gate>(GLINTVALE_SHADER_GATE_HELPER,
                                                     std::vector<std::string>{}, gate_limits);
-        live_ = LiveHelpers{make_helper(limits), make_helper(limits)};
+        live_ = LiveHelpers::make(shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
+                                  limits);
         setup.judge = [gate = gate_](std::string_view body) { return gate->check(body); };
         setup.live = live_;
         auto [state, startup] = new_game(std::move(setup));
@@ -59,11 +60,6 @@ class Live : public Update {
             live_.drawer->stop();
             live_.sampler->stop();
         }
-    }
-
-    static std::shared_ptr<shader_gate::LiveHelper> make_helper(shader_gate::LiveLimits limits) {
-        return std::make_shared<shader_gate::LiveHelper>(
-            shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}), limits);
     }
 
     [[nodiscard]] bool running() const {

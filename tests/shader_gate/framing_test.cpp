@@ -114,8 +114,8 @@ TEST(Requests, EveryKindRoundTrips) {
     const std::string odd("uni\0\xff\xfe", 6);
     const std::vector<AnyRequest> requests = {
         Request{1us, odd},
-        UseShader{odd},
-        UseShader{""},
+        UseShader{odd, true},
+        UseShader{"", false},
         MapImage{"/glintvale-level-1"},
         DrawLevel{odd},
         SampleAt{odd},
@@ -142,6 +142,8 @@ TEST(Requests, AreRefusedShortUnknownOrOfAnotherKind) {
     EXPECT_FALSE(decode_any_request(std::string("\x01\x02\x03\x04\x05", 5))) << "no such tag";
     EXPECT_FALSE(decode_any_request("")) << "empty";
     EXPECT_FALSE(decode_request(encode_request(UseShader{"body"}))) << "not a judge request";
+    EXPECT_FALSE(decode_any_request("S")) << "a shader request without its flag";
+    EXPECT_FALSE(decode_any_request("S\x02body")) << "a shader request's flag not 0 or 1";
     const std::string steps = encode_request(StepRun{});
     EXPECT_FALSE(decode_any_request(steps.substr(0, steps.size() - 1))) << "a short step request";
     EXPECT_FALSE(decode_any_request(steps + "x")) << "a long step request";

@@ -31,12 +31,14 @@ using Kind = LiveFailure::Kind;
 
 constexpr std::uint32_t k_side = 1024;
 
-LiveHelper make_helper(std::chrono::milliseconds level_budget = 10s) {
+LiveHelper make_helper(std::chrono::milliseconds level_budget = 10s,
+                       LiveRole role = LiveRole::Samples) {
     return LiveHelper(spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
                       LiveLimits{.start_budget = 20s,
                                  .shader_budget = 20s,
                                  .level_budget = level_budget,
-                                 .sample_budget = 10s});
+                                 .sample_budget = 10s},
+                      role);
 }
 
 std::string at_time(float time, float x = 0.5F, float y = 0.5F) {
@@ -155,8 +157,8 @@ TEST(LiveHelper, GivesUpOnAShaderAtOnceWhenAbandoned) {
     const std::string green = test_shaders::solid("0.0, 1.0, 0.0, 1.0");
     ASSERT_TRUE(helper.use_shader(green));
     const std::string slow(test_shaders::k_billion_loop);
-    auto drawn = std::async(std::launch::async,
-                            [&] { return helper.draw_level(slow, at_time(0.0F)); });
+    auto drawn =
+        std::async(std::launch::async, [&] { return helper.draw_level(slow, at_time(0.0F)); });
     // Until the request has started, an abandonment made before it is not
     // its own: it is given up on again until it ends.
     while (drawn.wait_for(20ms) != std::future_status::ready) helper.abandon(slow, true);
@@ -227,28 +229,36 @@ const std::string k_derivative_floor =
 
 // However the helper takes them (sampled, computed ahead, read from the
 // level read whole), a run's steps are those of samples asked one at a time.
+// Only a helper that samples reads a static text's level whole: the one that
+// draws the window's levels has no runs to read it for.
 TEST(LiveHelper, TakesARunsStepsAsSamplesOneAtATimeWouldGo) {
     const struct {
         const char* name;
         std::string body;
         level::LevelName level;
         bool ahead;
+        LiveRole role;
         bool from_level;
         bool computed_ahead;
         bool refused_ahead;
     } cases[] = {
         {"Tower's solution, sampled", level::get(level::LevelName::Tower).solution,
-         level::LevelName::Tower, false, false, false, false},
+         level::LevelName::Tower, false, LiveRole::Samples, false, false, false},
         {"Tower's solution, ahead", level::get(level::LevelName::Tower).solution,
-         level::LevelName::Tower, true, false, true, false},
+         level::LevelName::Tower, true, LiveRole::Samples, false, true, false},
         {"Ramp's solution, static", level::get(level::LevelName::Ramp).solution,
-         level::LevelName::Ramp, true, true, false, false},
-        {"a derivative, asked ahead", k_derivative_floor, level::LevelName::Tower, true, false,
-         false, true},
+         level::LevelName::Ramp, true, LiveRole::Samples, true, false, false},
+        {"Ramp's solution, static, on the drawing helper",
+         level::get(level::LevelName::Ramp).solution, level::LevelName::Ramp, false,
+         LiveRole::Draws, false, false, false},
+        {"a derivative, asked ahead", k_derivative_floor, level::LevelName::Tower, true,
+         LiveRole::Samples, false, false, true},
     };
-    auto helper = make_helper();
+    auto sampler = make_helper();
+    auto drawer = make_helper(10s, LiveRole::Draws);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        LiveHelper& helper = c.role == LiveRole::Samples ? sampler : drawer;
         ASSERT_TRUE(helper.use_shader(c.body));
         const StepRun run = from_start(c.level, 400, c.ahead);
         auto taken = helper.step_run(c.body, run);
@@ -264,7 +274,8 @@ TEST(LiveHelper, TakesARunsStepsAsSamplesOneAtATimeWouldGo) {
             << taken.value().computed_ahead;
         EXPECT_EQ(!taken.value().not_ahead.empty(), c.refused_ahead) << taken.value().not_ahead;
     }
-    EXPECT_EQ(helper.stats().helpers_started, 1u);
+    EXPECT_EQ(sampler.stats().helpers_started, 1u);
+    EXPECT_EQ(drawer.stats().helpers_started, 1u);
 }
 
 // A batch ends once its steps took the work budget; the next one goes on
@@ -301,11 +312,10 @@ TEST(LiveHelper, EndsABatchOnceItsStepsTookTheWorkBudget) {
 // A step slower than a sample's deadline: the helper is killed, the failure
 // names the sample's budget, and the next batch has a fresh helper.
 TEST(LiveHelper, AStepSlowerThanASampleMissesTheDeadline) {
-    auto helper = LiveHelper(spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
-                             LiveLimits{.start_budget = 20s,
-                                        .shader_budget = 20s,
-                                        .level_budget = 10s,
-                                        .sample_budget = 2s});
+    auto helper = LiveHelper(
+        spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
+        LiveLimits{
+            .start_budget = 20s, .shader_budget = 20s, .level_budget = 10s, .sample_budget = 2s});
     ASSERT_TRUE(helper.use_shader(k_slower_with_time));
     // Step 144 is at 1 s: a billion iterations a pixel.
     const StepRun slow{500, 500, false, 0.03F, 144, 10, false, std::chrono::microseconds{1000}};

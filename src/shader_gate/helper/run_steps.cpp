@@ -65,9 +65,10 @@ class RecordingSource final : public automaton::SampleSource {
 
 }  // namespace
 
-bool RunSteps::use_shader(sampler::Sampler& sampler, std::uint32_t version, std::string body) {
+bool RunSteps::use_shader(sampler::Sampler& sampler, std::uint32_t version, std::string body,
+                          bool read_static_level) {
     level_.reset();
-    if (shader::is_static(body)) {
+    if (read_static_level && shader::is_static(body)) {
         auto image = sampler::read_level_image(sampler);
         if (!image) return false;
         level_ = std::move(image).value();

@@ -25,9 +25,11 @@ namespace glintvale::shader_gate {
 class RunSteps {
   public:
     // The body (without the header) that `sampler` now draws as `version`;
-    // a static text's level is read back whole at once. False when the
-    // device failed to read it.
-    bool use_shader(sampler::Sampler& sampler, std::uint32_t version, std::string body);
+    // with `read_static_level`, a static text's level is read back whole at
+    // once (without it, its steps sample). False when the device failed to
+    // read it.
+    bool use_shader(sampler::Sampler& sampler, std::uint32_t version, std::string body,
+                    bool read_static_level);
 
     // The steps `request` asks for, on `sampler`; nothing when the device
     // failed to read one.

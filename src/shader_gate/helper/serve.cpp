@@ -26,15 +26,15 @@
 #include "gpu/handle.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
-#include "shader_gate/budgets.hpp"
-#include "shader_gate/framing.hpp"
-#include "shader_gate/helper/run_steps.hpp"
-#include "rules/level/level.hpp"
 #include "quadpipeline/level_check.hpp"
 #include "quadpipeline/quad_pipeline.hpp"
 #include "quadpipeline/uniforms.hpp"
+#include "rules/level/level.hpp"
 #include "sampler/sampler.hpp"
 #include "shader/shader.hpp"
+#include "shader_gate/budgets.hpp"
+#include "shader_gate/framing.hpp"
+#include "shader_gate/helper/run_steps.hpp"
 
 namespace glintvale::shader_gate {
 
@@ -208,7 +208,9 @@ class LiveDevice {
         // The driver compiles the pipeline at its first draw: here, within
         // this request's budget, rather than in the first sample of a run.
         if (!sampler_->sample()) return std::nullopt;
-        if (!run_steps_.use_shader(*sampler_, version_, use.body)) return std::nullopt;
+        if (!run_steps_.use_shader(*sampler_, version_, use.body, use.steps_runs)) {
+            return std::nullopt;
+        }
         return Done{};
     }
 
@@ -329,29 +331,30 @@ int serve(int in, int out, const RunRecording& record) {
         if (!request) return k_broken_stream;
         if (!request.value()) return k_served;
         bool written = true;
-        std::optional<HelperMessage> answer = std::visit(
-            Overloaded{
-                [&](const Request& judged) -> std::optional<HelperMessage> {
-                    auto verdict = device.value().judge(
-                        judged, [&] { written = send(out, Compiled{}); });
-                    if (!verdict) return std::nullopt;
-                    return HelperMessage(std::move(*verdict));
-                },
-                [&](const UseShader& use) { return live.use_shader(use); },
-                [&](const MapImage& map) -> std::optional<HelperMessage> {
-                    return live.map_image(map);
-                },
-                [&](const DrawLevel& draw) { return live.draw_level(draw); },
-                [&](const SampleAt& sample) { return live.sample_at(sample); },
-                [&](const StepRun& run) { return live.step_run(run); },
-                [&](const RecordRun& run) -> std::optional<HelperMessage> {
-                    if (!record) return HelperMessage(device_gone("This helper records no runs"));
-                    return record(run, [&](const RecordProgress& taken) {
-                        if (written) written = send(out, taken);
-                    });
-                },
-            },
-            *request.value());
+        std::optional<HelperMessage> answer =
+            std::visit(Overloaded{
+                           [&](const Request& judged) -> std::optional<HelperMessage> {
+                               auto verdict = device.value().judge(
+                                   judged, [&] { written = send(out, Compiled{}); });
+                               if (!verdict) return std::nullopt;
+                               return HelperMessage(std::move(*verdict));
+                           },
+                           [&](const UseShader& use) { return live.use_shader(use); },
+                           [&](const MapImage& map) -> std::optional<HelperMessage> {
+                               return live.map_image(map);
+                           },
+                           [&](const DrawLevel& draw) { return live.draw_level(draw); },
+                           [&](const SampleAt& sample) { return live.sample_at(sample); },
+                           [&](const StepRun& run) { return live.step_run(run); },
+                           [&](const RecordRun& run) -> std::optional<HelperMessage> {
+                               if (!record)
+                                   return HelperMessage(device_gone("This helper records no runs"));
+                               return record(run, [&](const RecordProgress& taken) {
+                                   if (written) written = send(out, taken);
+                               });
+                           },
+                       },
+                       *request.value());
         if (!written) return k_broken_stream;
         if (!answer) {
             (void)send(out, device_gone("The shader checker's drawing device stopped answering"));
