@@ -269,7 +269,11 @@ std::string encode_message(const HelperMessage& message) {
             [](const Ready&) { return std::string(1, k_ready); },
             [](const Refused& refused) { return std::string(1, k_refused) + refused.reason; },
             [](const Compiled&) { return std::string(1, k_compiled); },
-            [](const Done&) { return std::string(1, k_done); },
+            [](const Done& done) {
+                std::string out(1, k_done);
+                out.push_back(done.reading_level ? '\1' : '\0');
+                return out;
+            },
             [](const Pixels& pixels) { return std::string(1, k_pixels) + pixels.bytes; },
             [](const Steps& steps) { return encode_steps(steps); },
             [](const RecordProgress& progress) {
@@ -307,9 +311,12 @@ Result<HelperMessage> decode_message(std::string_view payload) {
         case k_compiled:
             if (!rest.empty()) break;
             return HelperMessage(Compiled{});
-        case k_done:
-            if (!rest.empty()) break;
-            return HelperMessage(Done{});
+        case k_done: {
+            if (rest.size() != 1) break;
+            const auto reading_level = flag(rest.front());
+            if (!reading_level) break;
+            return HelperMessage(Done{*reading_level});
+        }
         case k_pixels:
             return HelperMessage(Pixels{std::string(rest)});
         case k_steps:

@@ -28,7 +28,10 @@
 //   'V' | kind | line u32 LE | text
 //                                the verdict; kind is Verdict::Kind's value, line 0
 //                                stands for none
-//   'D'                          done: the shader is in use, the image mapped or drawn
+//   'D' | reading level u8       done: the shader is in use, the image mapped or drawn;
+//                                for a shader put in use, the flag says the helper now
+//                                reads its level back whole before it serves the next
+//                                request
 //   'B' | bytes                  the sample's pixels, rows top first
 //   'K' | from level u8 | computed ahead u32 | count u32 | count records | text
 //                                the steps taken (Steps); each record is x u32, y u32
@@ -161,6 +164,10 @@ struct Compiled {
     bool operator==(const Compiled&) const = default;
 };
 struct Done {
+    // A shader was put in use and the helper reads its whole level back
+    // before it serves the next request: that one may take a level's
+    // read longer.
+    bool reading_level = false;
     bool operator==(const Done&) const = default;
 };
 struct Pixels {

@@ -213,6 +213,7 @@ Status<LiveFailure> LiveHelper::ready() {
     if (!helper_.running()) {
         shader_sent_ = false;
         held_.reset();
+        owed_ = std::chrono::milliseconds{0};
         unmap();
         {
             std::lock_guard count(stats_mutex_);
@@ -262,6 +263,8 @@ Status<LiveFailure> LiveHelper::ready() {
 
 Result<HelperMessage, LiveFailure> LiveHelper::ask(const AnyRequest& request,
                                                    std::chrono::milliseconds budget) {
+    // The helper reads a level it owes before it takes this request.
+    budget += std::exchange(owed_, std::chrono::milliseconds{0});
     const auto deadline = Clock::now() + budget;
     const auto missed = [&] {
         (void)helper_.end(true);
@@ -291,7 +294,10 @@ Status<LiveFailure> LiveHelper::expect_done(const AnyRequest& request,
                                             std::chrono::milliseconds budget) {
     auto answer = ask(request, budget);
     if (!answer) return answer.error();
-    if (std::holds_alternative<Done>(answer.value())) return Ok{};
+    if (const auto* done = std::get_if<Done>(&answer.value())) {
+        if (done->reading_level) owed_ = limits_.level_budget;
+        return Ok{};
+    }
     if (auto* verdict = std::get_if<Verdict>(&answer.value())) {
         if (verdict->kind == Verdict::Kind::CompileError) {
             return LiveFailure{LiveFailure::Kind::Refused, verdict->text, {}};

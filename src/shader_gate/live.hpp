@@ -179,6 +179,9 @@ class LiveHelper {
     std::optional<std::string> shader_;  // the body in use, once one is
     bool shader_sent_ = false;           // the running helper has it
     std::optional<std::string> held_;    // the body the running helper accepted last
+    // What the running helper still does after its last answer (it reads a
+    // static text's level), added to the next request's deadline.
+    std::chrono::milliseconds owed_{0};
     Image image_;
     std::atomic<bool> stopped_{false};
     mutable std::mutex stats_mutex_;

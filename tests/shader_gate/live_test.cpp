@@ -332,6 +332,29 @@ TEST(LiveHelper, AStepSlowerThanASampleMissesTheDeadline) {
     EXPECT_EQ(helper.stats().helpers_started, 2u);
 }
 
+// A static text's level is read back whole after the helper said it took
+// the text; the request after that one waits for the read within a level's
+// budget, not a sample's, and its steps come from that level.
+TEST(LiveHelper, TheRequestAfterAStaticTextWaitsForItsLevelWithinALevelsBudget) {
+    // The same level whatever the time: a whole level read takes far longer
+    // than the 3 x 3 the helper samples as it takes the text.
+    const std::string slow_static =
+        "@fragment\nfn fs_main(in: VertexOutput) -> @location(0) vec4<f32> {\n"
+        "    var s = 0.0;\n"
+        "    for (var i = 0u; i < 3000u; i++) { s += sin(f32(i) * in.xy.x); }\n"
+        "    return vec4<f32>(fract(s), 0.0, step(0.1, in.xy.y), 1.0);\n}\n";
+    auto helper = LiveHelper(
+        spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
+        LiveLimits{
+            .start_budget = 20s, .shader_budget = 20s, .level_budget = 60s, .sample_budget = 50ms});
+    ASSERT_TRUE(helper.use_shader(slow_static));
+    auto taken = helper.step_run(slow_static, from_start(level::LevelName::Ramp, 20, false));
+    ASSERT_TRUE(taken) << taken.error().text;
+    EXPECT_TRUE(taken.value().from_level);
+    EXPECT_EQ(taken.value().records.size(), 20u);
+    EXPECT_EQ(helper.stats().helpers_started, 1u);
+}
+
 // Requests made for the text in force refuse another text rather than put
 // it in use; a helper without a text yet takes theirs.
 TEST(LiveHelper, RequestsForTheTextInForceRefuseAnotherText) {

@@ -65,19 +65,23 @@ class RecordingSource final : public automaton::SampleSource {
 
 }  // namespace
 
-bool RunSteps::use_shader(sampler::Sampler& sampler, std::uint32_t version, std::string body,
-                          bool read_static_level) {
+bool RunSteps::use_shader(std::uint32_t version, std::string body, bool read_static_level) {
     level_.reset();
-    if (read_static_level && shader::is_static(body)) {
-        auto image = sampler::read_level_image(sampler);
-        if (!image) return false;
-        level_ = std::move(image).value();
-    }
+    level_owed_ = read_static_level && shader::is_static(body);
     ahead_.use_shader(version, std::move(body));
+    return level_owed_;
+}
+
+bool RunSteps::read_owed_level(sampler::Sampler& sampler) {
+    if (!std::exchange(level_owed_, false)) return true;
+    auto image = sampler::read_level_image(sampler);
+    if (!image) return false;
+    level_ = std::move(image).value();
     return true;
 }
 
 std::optional<Steps> RunSteps::take(sampler::Sampler& sampler, const StepRun& request) {
+    if (!read_owed_level(sampler)) return std::nullopt;
     // A batch of the kernel takes at most the time the request may.
     ahead_.set_batch_time(request.work_budget);
 

@@ -25,19 +25,23 @@ namespace glintvale::shader_gate {
 class RunSteps {
   public:
     // The body (without the header) that `sampler` now draws as `version`;
-    // with `read_static_level`, a static text's level is read back whole at
-    // once (without it, its steps sample). False when the device failed to
-    // read it.
-    bool use_shader(sampler::Sampler& sampler, std::uint32_t version, std::string body,
-                    bool read_static_level);
+    // with `read_static_level`, a static text's level is owed: read back
+    // whole by read_owed_level (without it, its steps sample). Whether a
+    // read is owed.
+    bool use_shader(std::uint32_t version, std::string body, bool read_static_level);
+
+    // Reads the level owed, if one is, from `sampler`; false when the device
+    // failed to read it.
+    bool read_owed_level(sampler::Sampler& sampler);
 
     // The steps `request` asks for, on `sampler`; nothing when the device
     // failed to read one.
     std::optional<Steps> take(sampler::Sampler& sampler, const StepRun& request);
 
   private:
-    // A static text's level.
+    // A static text's level, once read, and whether it still is to be.
     std::optional<automaton::LevelImage> level_;
+    bool level_owed_ = false;
     sampler::StepsAhead ahead_;
 };
 

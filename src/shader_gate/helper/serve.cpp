@@ -26,15 +26,15 @@
 #include "gpu/handle.hpp"
 #include "gpu/pipeline.hpp"
 #include "gpu/strings.hpp"
-#include "quadpipeline/level_check.hpp"
-#include "quadpipeline/quad_pipeline.hpp"
-#include "quadpipeline/uniforms.hpp"
-#include "rules/level/level.hpp"
-#include "sampler/sampler.hpp"
-#include "shader/shader.hpp"
 #include "shader_gate/budgets.hpp"
 #include "shader_gate/framing.hpp"
 #include "shader_gate/helper/run_steps.hpp"
+#include "rules/level/level.hpp"
+#include "quadpipeline/level_check.hpp"
+#include "quadpipeline/quad_pipeline.hpp"
+#include "quadpipeline/uniforms.hpp"
+#include "sampler/sampler.hpp"
+#include "shader/shader.hpp"
 
 namespace glintvale::shader_gate {
 
@@ -208,11 +208,14 @@ class LiveDevice {
         // The driver compiles the pipeline at its first draw: here, within
         // this request's budget, rather than in the first sample of a run.
         if (!sampler_->sample()) return std::nullopt;
-        if (!run_steps_.use_shader(*sampler_, version_, use.body, use.steps_runs)) {
-            return std::nullopt;
-        }
-        return Done{};
+        // A static text's level is read after the answer, so that the
+        // text's first picture does not wait for it.
+        return Done{run_steps_.use_shader(version_, use.body, use.steps_runs)};
     }
+
+    // The work owed after an answer: a static text's level read back whole.
+    // False when the device stopped answering.
+    bool finish_owed() { return !sampler_ || run_steps_.read_owed_level(*sampler_); }
 
     HelperMessage map_image(const MapImage& map) {
         if (image_ != nullptr) {
@@ -331,36 +334,37 @@ int serve(int in, int out, const RunRecording& record) {
         if (!request) return k_broken_stream;
         if (!request.value()) return k_served;
         bool written = true;
-        std::optional<HelperMessage> answer =
-            std::visit(Overloaded{
-                           [&](const Request& judged) -> std::optional<HelperMessage> {
-                               auto verdict = device.value().judge(
-                                   judged, [&] { written = send(out, Compiled{}); });
-                               if (!verdict) return std::nullopt;
-                               return HelperMessage(std::move(*verdict));
-                           },
-                           [&](const UseShader& use) { return live.use_shader(use); },
-                           [&](const MapImage& map) -> std::optional<HelperMessage> {
-                               return live.map_image(map);
-                           },
-                           [&](const DrawLevel& draw) { return live.draw_level(draw); },
-                           [&](const SampleAt& sample) { return live.sample_at(sample); },
-                           [&](const StepRun& run) { return live.step_run(run); },
-                           [&](const RecordRun& run) -> std::optional<HelperMessage> {
-                               if (!record)
-                                   return HelperMessage(device_gone("This helper records no runs"));
-                               return record(run, [&](const RecordProgress& taken) {
-                                   if (written) written = send(out, taken);
-                               });
-                           },
-                       },
-                       *request.value());
+        std::optional<HelperMessage> answer = std::visit(
+            Overloaded{
+                [&](const Request& judged) -> std::optional<HelperMessage> {
+                    auto verdict = device.value().judge(
+                        judged, [&] { written = send(out, Compiled{}); });
+                    if (!verdict) return std::nullopt;
+                    return HelperMessage(std::move(*verdict));
+                },
+                [&](const UseShader& use) { return live.use_shader(use); },
+                [&](const MapImage& map) -> std::optional<HelperMessage> {
+                    return live.map_image(map);
+                },
+                [&](const DrawLevel& draw) { return live.draw_level(draw); },
+                [&](const SampleAt& sample) { return live.sample_at(sample); },
+                [&](const StepRun& run) { return live.step_run(run); },
+                [&](const RecordRun& run) -> std::optional<HelperMessage> {
+                    if (!record) return HelperMessage(device_gone("This helper records no runs"));
+                    return record(run, [&](const RecordProgress& taken) {
+                        if (written) written = send(out, taken);
+                    });
+                },
+            },
+            *request.value());
         if (!written) return k_broken_stream;
-        if (!answer) {
+        const auto lost = [&] {
             (void)send(out, device_gone("The shader checker's drawing device stopped answering"));
             return k_device_lost;
-        }
+        };
+        if (!answer) return lost();
         if (!send(out, *answer)) return k_broken_stream;
+        if (!live.finish_owed()) return lost();
     }
 }
 
