@@ -166,20 +166,27 @@ SampleOutcome Sampler::sample(std::chrono::nanoseconds timeout) {
 
 SampleOutcome Sampler::sample_level(std::chrono::nanoseconds timeout) {
     if (!pipeline_) return SamplerError{MissingPipelineError{}};
-    // The window of `sample` grown to the level, with the character where
-    // column i shows level pixel i and row j level pixel 1023 - j.
-    const Window level =
+    // The window of `sample` grown to the level, placed as if the character
+    // stood at its middle, so that column i shows level pixel i and row j
+    // level pixel 1023 - j. The shader sees the uniforms in force, the
+    // character where it stands: the vertex shader puts the character's
+    // point at the viewport's centre, and the viewport moves by as many
+    // pixels as the character stands from the middle. For a character on a
+    // level pixel that is a whole number of pixels, and every pixel is
+    // shaded at the very point a sample shades it at.
+    Window level =
         make_window(level_resolution_, {"Sampler level texture", "Sampler level buffer",
                                         "Sampler level command encoder", "Sampler level pass"});
     const float resolution = static_cast<float>(level_resolution_);
     const std::uint32_t half = level_resolution_ / 2;
-    quadpipeline::Uniforms centred = uniforms_;
-    centred.normalised_position_x = static_cast<float>(half) / resolution;
-    centred.normalised_position_y = static_cast<float>(level_resolution_ - 1 - half) / resolution;
-    pipeline_->update_uniforms(context_.queue.get(), centred);
-    SampleOutcome outcome = render_and_read(level, centred, timeout);
-    pipeline_->update_uniforms(context_.queue.get(), uniforms_);
-    return outcome;
+    quadpipeline::Uniforms middle = uniforms_;
+    middle.normalised_position_x = static_cast<float>(half) / resolution;
+    middle.normalised_position_y = static_cast<float>(level_resolution_ - 1 - half) / resolution;
+    level.viewport.x +=
+        (uniforms_.normalised_position_x - middle.normalised_position_x) * resolution;
+    level.viewport.y -=
+        (uniforms_.normalised_position_y - middle.normalised_position_y) * resolution;
+    return render_and_read(level, middle, timeout);
 }
 
 SampleOutcome Sampler::render_and_read(const Window& window, const quadpipeline::Uniforms& uniforms,

@@ -68,13 +68,14 @@ class Sampler {
     // failure the next sample starts afresh.
     SampleOutcome sample(std::chrono::nanoseconds timeout = gpu::k_request_timeout);
 
-    // The whole level, level resolution pixels on a side, rows top first:
-    // the window of `sample` grown to the level, drawn in one pass by the same
-    // pipeline with the same scale and viewport size, so every pixel is
-    // shaded with the very xy that a sample shows it with. Equal to the
-    // samples only for a shader that reads neither the uniforms nor the
-    // position in the target (shader::is_static). The uniforms pushed last
-    // stay in force. Blocks and fails like `sample`.
+    // The whole level, level resolution pixels on a side, rows top first,
+    // drawn with the uniforms pushed last: the window of `sample` grown to
+    // the level, drawn in one pass by the same pipeline with the same scale
+    // and viewport size, so every pixel is shaded with the very xy that a
+    // sample shows it with. The window around the character is the sample
+    // there; the rest equals the samples only for a shader that reads
+    // neither the uniforms nor the position in the target
+    // (shader::is_static). Blocks and fails like `sample`.
     SampleOutcome sample_level(std::chrono::nanoseconds timeout = gpu::k_request_timeout);
 
     [[nodiscard]] std::uint32_t side() const { return window_.side; }

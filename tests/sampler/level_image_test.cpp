@@ -5,6 +5,8 @@
 // solutions are static, and that the image follows the sampler's shader.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -162,6 +164,47 @@ TEST_F(LevelImageTest, ASampleAfterTheLevelIsReadShowsTheCharactersWindow) {
     const automaton::SampleImage want = level->window(40, 900);
     EXPECT_TRUE(
         std::equal(want.begin(), want.end(), sampled.value().begin(), sampled.value().end()));
+}
+
+// The level drawn with the character away from the middle is the shader
+// with the character where it stands: every pixel is the formula of its
+// point and of the character's, to the last bit, and the window around the
+// character is the sample there.
+TEST_F(LevelImageTest, IsDrawnWithTheCharacterWhereItStands) {
+    const std::string body = returning(
+        "unpack4x8unorm(bitcast<u32>(x) ^ (bitcast<u32>(y) * 2654435761u) ^ "
+        "(bitcast<u32>(uniforms.character_position.x) * 40503u) ^ "
+        "(bitcast<u32>(uniforms.character_position.y) * 2246822519u))");
+    ASSERT_FALSE(shader::is_static(body));
+    ASSERT_TRUE(use(body));
+    const auto expected = [](std::int64_t x, std::int64_t y, std::uint32_t cx, std::uint32_t cy) {
+        const auto bits = [](std::int64_t v) {
+            return std::bit_cast<std::uint32_t>(static_cast<float>(v) / 1024.0F);
+        };
+        const std::uint32_t word =
+            bits(x) ^ (bits(y) * 2654435761U) ^ (bits(cx) * 40503U) ^ (bits(cy) * 2246822519U);
+        return std::array<std::uint8_t, 4>{
+            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+    };
+    for (const auto& [cx, cy] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+             {40, 900}, {1023, 0}, {0, 1023}, {512, 511}}) {
+        SCOPED_TRACE("the character at (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+        sampler->update_uniforms(at_pixel(cx, cy));
+        auto level = image();
+        ASSERT_TRUE(level);
+        std::size_t differing = 0;
+        std::ostringstream first;
+        for (std::int64_t y = 0; y < k_level; ++y) {
+            for (std::int64_t x = 0; x < k_level; ++x) {
+                if (level->pixel(x, y) != expected(x, y, cx, cy) && ++differing <= 5) {
+                    first << " (" << x << ", " << y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "pixels differ from the formula, first at" << first.str();
+        expect_windows_match(*level, {{cx, cy}});
+    }
 }
 
 TEST_F(LevelImageTest, WithoutAPipelineThereIsNoLevel) {
