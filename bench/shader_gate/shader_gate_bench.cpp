@@ -1,6 +1,7 @@
 // Cost of the shader gate's verdict on a welcome-size text it has not seen:
-// the request to the running helper, the compile, the driver's compile at
-// the first draw of the whole level and the timed second draw, end to end.
+// the request to the running helper, the compile, and the first draw of the
+// whole level with the driver's compile in it, which within the budget
+// decides at once, end to end.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

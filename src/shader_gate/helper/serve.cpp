@@ -86,16 +86,20 @@ class HelperDevice {
             return Verdict{Verdict::Kind::CompileError, used.error(), std::nullopt};
         }
         pipeline_->update_uniforms(context_.queue.get(), k_uniforms);
-        // The first draw includes the driver's compile of the pipeline; the
-        // ones after are the cost of every frame, the fastest of them when
-        // the first timed one may have waited on a busy machine.
-        if (!draw()) return std::nullopt;
+        // The first draw includes the driver's compile of the pipeline, which
+        // only adds to its time: within the budget, it proves the text fast
+        // enough at once. Otherwise the draws after it are the cost of every
+        // frame, the fastest of them when the first timed one may have
+        // waited on a busy machine.
         auto cost = draw();
-        for (int timed = 1; cost && budget::time_draw_again(*cost, request.draw_budget, timed);
-             ++timed) {
-            const auto again = draw();
-            if (!again) return std::nullopt;
-            cost = std::min(*cost, *again);
+        if (cost && *cost > request.draw_budget) {
+            cost = draw();
+            for (int timed = 1; cost && budget::time_draw_again(*cost, request.draw_budget, timed);
+                 ++timed) {
+                const auto again = draw();
+                if (!again) return std::nullopt;
+                cost = std::min(*cost, *again);
+            }
         }
         if (!cost) return std::nullopt;
         if (*cost > request.draw_budget) {
