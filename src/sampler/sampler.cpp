@@ -174,9 +174,13 @@ SampleOutcome Sampler::sample_level(std::chrono::nanoseconds timeout) {
     // pixels as the character stands from the middle. For a character on a
     // level pixel that is a whole number of pixels, and every pixel is
     // shaded at the very point a sample shades it at.
-    Window level =
-        make_window(level_resolution_, {"Sampler level texture", "Sampler level buffer",
-                                        "Sampler level command encoder", "Sampler level pass"});
+    if (!level_window_) {
+        level_window_ = make_window(level_resolution_,
+                                    {"Sampler level texture", "Sampler level buffer",
+                                     "Sampler level command encoder", "Sampler level pass"});
+    }
+    Window& level = *level_window_;
+    level.viewport = viewport_for(level_resolution_, level_resolution_);
     const float resolution = static_cast<float>(level_resolution_);
     const std::uint32_t half = level_resolution_ / 2;
     quadpipeline::Uniforms middle = uniforms_;

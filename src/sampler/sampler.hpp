@@ -129,6 +129,10 @@ class Sampler {
     std::uint32_t level_resolution_;
     float scale_;
     Window window_;
+    // The whole level's, made at its first draw and kept for the next: a
+    // fresh 4 MB target and buffer for every picture cost more than the draw
+    // of a simple level.
+    std::optional<Window> level_window_;
     std::optional<quadpipeline::QuadPipeline> pipeline_;
     quadpipeline::Uniforms uniforms_;  // the last pushed, while there is a pipeline
 };
