@@ -71,13 +71,15 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 // window shows it when helper processes draw the player's shader: the
 // picture is uploaded once, and each frame shows it texel for texel, drawn
 // by a textured quad (0) or copied into a BGRA target that takes copies, as
-// a window's (1).
+// a window's (1); or a new picture every frame, uploaded and copied (2), as
+// a frame after the drawing helper handed one over.
 void BM_ScenePictureFrame(benchmark::State& state) {
     std::string error;
-    const bool copies = state.range(0) == 1;
+    const bool copies = state.range(0) >= 1;
+    const bool new_pictures = state.range(0) == 2;
     auto target = scene::testing::Offscreen::create(
-        k_side, k_side, error,
-        copies ? WGPUTextureFormat_BGRA8Unorm : scene::testing::k_format, copies);
+        k_side, k_side, error, copies ? WGPUTextureFormat_BGRA8Unorm : scene::testing::k_format,
+        copies);
     auto created =
         scene::Scene::create(k_uniforms, assets::welcome_wgsl, scene::goal_instances(k_goals));
     if (!target || !created) {
@@ -88,8 +90,9 @@ void BM_ScenePictureFrame(benchmark::State& state) {
     level.draw_level_from_pictures();
     std::vector<std::uint8_t> pixels(std::size_t{k_side} * k_side * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
-    level.set_level_picture(scene::LevelPicture{
-        std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels)), 1});
+    const auto picture = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+    std::uint64_t picture_id = 1;
+    level.set_level_picture(scene::LevelPicture{picture, picture_id});
     gpu::RendererStorage pipelines;
     (void)target->frame(level.primitive(), pipelines);
     target->wait_idle();
@@ -100,6 +103,7 @@ void BM_ScenePictureFrame(benchmark::State& state) {
         quadpipeline::Uniforms uniforms = k_uniforms;
         uniforms.time = (time += 1.0F / 144.0F);
         level.update_uniforms(uniforms, scene::goal_instances(k_goals));
+        if (new_pictures) level.set_level_picture(scene::LevelPicture{picture, ++picture_id});
         const auto start = Clock::now();
         (void)target->frame(level.primitive(), pipelines);
         target->wait_idle();
@@ -107,7 +111,7 @@ void BM_ScenePictureFrame(benchmark::State& state) {
     }
     state.counters["median_us"] = median(samples);
 }
-BENCHMARK(BM_ScenePictureFrame)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_ScenePictureFrame)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_SceneCreate(benchmark::State& state) {
     const auto rings = scene::goal_instances(k_goals);
