@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -99,6 +100,23 @@ class LevelImageTest : public ::testing::Test {
                                  << first.str();
     }
 
+    // Counts the pixels of `image` that differ from `formula` of their
+    // place; the first few go to the failure message.
+    static void expect_every_pixel(
+        const automaton::LevelImage& image,
+        const std::function<std::array<std::uint8_t, 4>(std::int64_t, std::int64_t)>& formula) {
+        std::size_t differing = 0;
+        std::ostringstream first;
+        for (std::int64_t y = 0; y < k_level; ++y) {
+            for (std::int64_t x = 0; x < k_level; ++x) {
+                if (image.pixel(x, y) != formula(x, y) && ++differing <= 5) {
+                    first << " (" << x << ", " << y << ")";
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "pixels differ from the formula, first at" << first.str();
+    }
+
     std::optional<Sampler> sampler;
     std::uint32_t version = 0;
 };
@@ -139,16 +157,7 @@ TEST_F(LevelImageTest, EveryPixelIsTheShaderAtItsLevelPointToTheLastBit) {
     ASSERT_TRUE(use(k_xy_bits_shader));
     auto level = image();
     ASSERT_TRUE(level);
-    std::size_t differing = 0;
-    std::ostringstream first;
-    for (std::int64_t y = 0; y < k_level; ++y) {
-        for (std::int64_t x = 0; x < k_level; ++x) {
-            if (level->pixel(x, y) != xy_bits_at(x, y) && ++differing <= 5) {
-                first << " (" << x << ", " << y << ")";
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0u) << "pixels differ from the formula, first at" << first.str();
+    expect_every_pixel(*level, xy_bits_at);
     expect_windows_match(*level, whole_level());
 }
 
@@ -193,16 +202,8 @@ TEST_F(LevelImageTest, IsDrawnWithTheCharacterWhereItStands) {
         sampler->update_uniforms(at_pixel(cx, cy));
         auto level = image();
         ASSERT_TRUE(level);
-        std::size_t differing = 0;
-        std::ostringstream first;
-        for (std::int64_t y = 0; y < k_level; ++y) {
-            for (std::int64_t x = 0; x < k_level; ++x) {
-                if (level->pixel(x, y) != expected(x, y, cx, cy) && ++differing <= 5) {
-                    first << " (" << x << ", " << y << ")";
-                }
-            }
-        }
-        EXPECT_EQ(differing, 0u) << "pixels differ from the formula, first at" << first.str();
+        expect_every_pixel(*level,
+                           [&](std::int64_t x, std::int64_t y) { return expected(x, y, cx, cy); });
         expect_windows_match(*level, {{cx, cy}});
     }
 }
