@@ -303,7 +303,8 @@ BENCHMARK(BM_HelperSampleRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0)
 void BM_HelperLevelPicture(benchmark::State& state) {
     const level::Level ramp = level::get(level::LevelName::Ramp);
     const std::string body(ramp.solution);
-    shader_gate::LiveHelper helper(shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}));
+    shader_gate::LiveHelper helper(shader_gate::spawn_launcher(GLINTVALE_SHADER_GATE_HELPER, {}),
+                                   {}, shader_gate::LiveRole::Draws);
     if (auto used = helper.use_shader(body); !used) {
         state.SkipWithError(used.error().text.c_str());
         return;
