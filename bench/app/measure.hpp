@@ -22,13 +22,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shader_gate/helper/serve.hpp"
 #include "shader_gate/launch.hpp"
+#include "support/proc.hpp"
 
 extern char** environ;
 
@@ -104,21 +104,7 @@ inline void report(benchmark::State& state, const std::string& name,
 
 // --- /proc -------------------------------------------------------------------
 
-// Numeric field `number` (1-based, as proc(5) counts them; 3 or later) of
-// /proc/<pid>/stat.
-inline std::optional<double> stat_field(pid_t pid, int number) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), {});
-    // The name (field 2) may hold spaces; the fields after it do not.
-    const auto after_name = text.rfind(')');
-    if (after_name == std::string::npos) return std::nullopt;
-    std::istringstream fields(text.substr(after_name + 2));
-    std::string field;
-    for (int i = 3; i < number; ++i) fields >> field;
-    double value = 0.0;
-    if (!(fields >> value)) return std::nullopt;
-    return value;
-}
+using test_support::stat_field;
 
 // User plus system CPU time of `pid`, in milliseconds: utime (14) and stime (15).
 inline std::optional<double> cpu_milliseconds(pid_t pid) {
@@ -138,15 +124,7 @@ inline std::optional<double> status_kilobytes(pid_t pid, const std::string& key)
     return std::nullopt;
 }
 
-// The direct children of `pid` (the shader gate's helper, for the game).
-inline std::vector<pid_t> children_of(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                       "/children");
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (file >> child) children.push_back(child);
-    return children;
-}
+using test_support::children_of;
 
 // --- Child processes --------------------------------------------------------
 

@@ -11,15 +11,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/game_window.hpp"
 #include "shader_gate/launch.hpp"
+#include "support/proc.hpp"
 
 namespace glintvale::app::testing {
 namespace {
@@ -57,26 +55,12 @@ TEST_F(ProgramRemoved, ShadersAreStillJudgedByTheGate) {
 
 // The niceness of process `pid` (field 19 of /proc/<pid>/stat), if it runs.
 std::optional<int> niceness(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), {});
-    const auto after_name = text.rfind(')');
-    if (after_name == std::string::npos) return std::nullopt;
-    std::istringstream fields(text.substr(after_name + 2));
-    std::string field;
-    for (int i = 3; i < 19; ++i) fields >> field;
-    int value = 0;
-    if (!(fields >> value)) return std::nullopt;
-    return value;
+    const auto value = test_support::stat_field(pid, 19);
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
-std::vector<pid_t> children_of(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                       "/children");
-    std::vector<pid_t> children;
-    pid_t child = 0;
-    while (file >> child) children.push_back(child);
-    return children;
-}
+using test_support::children_of;
 
 class Helpers : public GameWindow {};
 
