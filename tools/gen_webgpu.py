@@ -73,6 +73,7 @@ FUNCTIONS = [
     ("render pipeline", "get bind group layout"),
     ("command encoder", "begin compute pass"),
     ("command encoder", "begin render pass"),
+    ("command encoder", "copy buffer to texture"),
     ("command encoder", "copy texture to buffer"),
     ("command encoder", "copy texture to texture"),
     ("command encoder", "copy buffer to buffer"),

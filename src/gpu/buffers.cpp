@@ -16,6 +16,16 @@ Buffer create_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage 
     return Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
 }
 
+Buffer create_mapped_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
+                            std::uint64_t size) {
+    WGPUBufferDescriptor descriptor{};
+    descriptor.label = view(label);
+    descriptor.usage = usage;
+    descriptor.size = size;
+    descriptor.mappedAtCreation = 1;
+    return Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+}
+
 Buffer create_buffer_with_data(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
                                std::span<const std::byte> data) {
     WGPUBufferDescriptor descriptor{};

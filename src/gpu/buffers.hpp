@@ -17,6 +17,11 @@ namespace glintvale::gpu {
 Buffer create_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
                      std::uint64_t size);
 
+// A buffer of `size` bytes (a multiple of 4) that is mapped from the start
+// and left mapped, for the caller to write and unmap.
+Buffer create_mapped_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
+                            std::uint64_t size);
+
 // A buffer holding `data` from the start, written while mapped at creation so
 // that it needs no copy-destination usage. Mapping requires a multiple of 4
 // bytes: the size is rounded up and the bytes past `data` are zero.

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "base/fatal.hpp"
+#include "gpu/buffers.hpp"
+#include "gpu/context.hpp"
 #include "gpu/pipeline.hpp"
+#include "gpu/strings.hpp"
 #include "gpu/widget.hpp"
 #include "rules/level/level.hpp"
 
@@ -95,6 +99,8 @@ void create_missing(gpu::RendererStorage& storage, const quadpipeline::GpuDevice
     storage.store(Kept{create_or_die(gpu, settings(), failure)});
 }
 
+constexpr std::size_t k_picture_bytes = std::size_t{level::k_side} * level::k_side * 4;
+
 bool whole(float value) {
     return std::floor(value) == value;
 }
@@ -111,6 +117,10 @@ LevelCopy& level_copy(const quadpipeline::GpuDevice& gpu, WGPUTextureFormat form
     made.texture = gpu::create_texture(gpu.device, std::string(k_level_copy_label) + "texture",
                                        {level::k_side, level::k_side, 1}, format,
                                        WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst);
+    made.upload = gpu::create_mapped_buffer(
+        gpu.device, std::string(k_level_copy_label) + "upload buffer",
+        WGPUBufferUsage_MapWrite | WGPUBufferUsage_CopySrc, k_picture_bytes);
+    made.upload_mapped = made.upload.get() != nullptr;
     return storage.store(std::move(made));
 }
 
@@ -123,37 +133,100 @@ constexpr std::uint32_t swap_red_and_blue(std::uint32_t word) {
     }
 }
 
+// Writes an RGBA picture's bytes to `to` in the byte order of `format`.
+void write_in_order(const std::vector<std::uint8_t>& pixels, WGPUTextureFormat format,
+                    std::uint8_t* to) {
+    if (format != WGPUTextureFormat_BGRA8Unorm) {
+        std::memcpy(to, pixels.data(), pixels.size());
+        return;
+    }
+    // Red and blue trade places in each pixel, a word at a time so that the
+    // loop goes many pixels to an instruction (1.7 ms less a new picture
+    // than byte by byte).
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, &pixels[i], sizeof word);
+        word = swap_red_and_blue(word);
+        std::memcpy(&to[i], &word, sizeof word);
+    }
+}
+
+void map_upload(LevelCopy& copy) {
+    WGPUBufferMapCallbackInfo callback{};
+    callback.mode = WGPUCallbackMode_WaitAnyOnly;
+    callback.callback = [](WGPUMapAsyncStatus, WGPUStringView, void*, void*) {};
+    copy.upload_mapping =
+        wgpuBufferMapAsync(copy.upload.get(), WGPUMapMode_Write, 0, k_picture_bytes, callback);
+}
+
+// Whether the upload buffer's mapping is done, looking without waiting.
+bool upload_ready(const quadpipeline::GpuDevice& gpu, LevelCopy& copy) {
+    if (!copy.upload_mapped && copy.upload_mapping &&
+        gpu::wait(gpu.instance, *copy.upload_mapping, std::chrono::nanoseconds{0}) ==
+            WGPUWaitStatus_Success) {
+        copy.upload_mapping.reset();
+        copy.upload_mapped = true;
+    }
+    return copy.upload_mapped;
+}
+
+const WGPUTexelCopyBufferLayout k_picture_layout{0, 4 * level::k_side, level::k_side};
+
+// The picture through the mapped upload buffer: written, unmapped, copied
+// into the texture, and the buffer mapped again for the next one. False when
+// the buffer would not give its memory.
+bool upload_picture(const quadpipeline::GpuDevice& gpu, LevelCopy& copy,
+                    const std::vector<std::uint8_t>& pixels) {
+    WGPUBuffer upload = copy.upload.get();
+    copy.upload_mapped = false;
+    auto* mapped = static_cast<std::uint8_t*>(wgpuBufferGetMappedRange(upload, 0, pixels.size()));
+    if (mapped == nullptr) {
+        // The mapping failed: it is asked for again.
+        map_upload(copy);
+        return false;
+    }
+    write_in_order(pixels, copy.format, mapped);
+    wgpuBufferUnmap(upload);
+
+    WGPUCommandEncoderDescriptor descriptor{};
+    descriptor.label = gpu::view(std::string(k_level_copy_label) + "upload encoder");
+    auto encoder =
+        gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(gpu.device, &descriptor));
+    WGPUTexelCopyBufferInfo source{};
+    source.buffer = upload;
+    source.layout = k_picture_layout;
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = copy.texture.get();
+    destination.aspect = WGPUTextureAspect_All;
+    const WGPUExtent3D extent{level::k_side, level::k_side, 1};
+    wgpuCommandEncoderCopyBufferToTexture(encoder.get(), &source, &destination, &extent);
+    auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
+    WGPUCommandBuffer submitted[] = {commands.get()};
+    wgpuQueueSubmit(gpu.queue, 1, submitted);
+    map_upload(copy);
+    return true;
+}
+
 // Writes a new picture into the copied texture, in the texture's byte order.
 Status<> put_in_copy(const quadpipeline::GpuDevice& gpu, LevelCopy& copy,
                      const std::optional<LevelPicture>& picture) {
     if (!picture || !picture->pixels || copy.shown == picture->id) return Ok{};
-    const std::uint32_t side = level::k_side;
     const std::vector<std::uint8_t>& pixels = *picture->pixels;
-    if (pixels.size() != std::size_t{side} * side * 4) {
-        return Error{"A level picture of the wrong size"};
-    }
-    const std::uint8_t* bytes = pixels.data();
-    if (copy.format == WGPUTextureFormat_BGRA8Unorm) {
-        // Red and blue trade places in each pixel, a word at a time so that
-        // the loop goes many pixels to an instruction (1.7 ms less a new
-        // picture than byte by byte).
-        copy.reordered.resize(pixels.size());
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, &pixels[i], sizeof word);
-            word = swap_red_and_blue(word);
-            std::memcpy(&copy.reordered[i], &word, sizeof word);
+    if (pixels.size() != k_picture_bytes) return Error{"A level picture of the wrong size"};
+    if (!upload_ready(gpu, copy) || !upload_picture(gpu, copy, pixels)) {
+        const std::uint8_t* bytes = pixels.data();
+        if (copy.format == WGPUTextureFormat_BGRA8Unorm) {
+            copy.reordered.resize(pixels.size());
+            write_in_order(pixels, copy.format, copy.reordered.data());
+            bytes = copy.reordered.data();
         }
-        bytes = copy.reordered.data();
+        WGPUTexelCopyTextureInfo destination{};
+        destination.texture = copy.texture.get();
+        destination.aspect = WGPUTextureAspect_All;
+        const WGPUExtent3D extent{level::k_side, level::k_side, 1};
+        wgpuQueueWriteTexture(gpu.queue, &destination, bytes, pixels.size(), &k_picture_layout,
+                              &extent);
     }
-    WGPUTexelCopyTextureInfo destination{};
-    destination.texture = copy.texture.get();
-    destination.aspect = WGPUTextureAspect_All;
-    WGPUTexelCopyBufferLayout layout{};
-    layout.bytesPerRow = 4 * side;
-    layout.rowsPerImage = side;
-    const WGPUExtent3D extent{side, side, 1};
-    wgpuQueueWriteTexture(gpu.queue, &destination, bytes, pixels.size(), &layout, &extent);
     copy.shown = picture->id;
     return Ok{};
 }

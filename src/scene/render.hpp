@@ -52,10 +52,17 @@ struct LevelImagePipeline {
 // texel for texel, where that can be done (can_copy_level): the software
 // driver reads a texture in a fragment shader at several times the cost of
 // a copy. The picture is kept in the target's own format and byte order.
+// A new picture goes through an upload buffer kept for the purpose, written
+// while mapped, when the buffer is mapped again since the last picture; that
+// spares the driver a fresh 4 MB staging allocation per picture. Otherwise
+// (two pictures closer than the copy takes) it is written through the queue.
 struct LevelCopy {
     gpu::Texture texture;
     WGPUTextureFormat format = WGPUTextureFormat_Undefined;
     std::optional<std::uint64_t> shown;
+    gpu::Buffer upload;
+    bool upload_mapped = false;
+    std::optional<WGPUFuture> upload_mapping;  // asked for, not yet seen done
     std::vector<std::uint8_t> reordered;  // a BGRA picture's bytes, reused
 };
 // Which of the two draws the level this frame, and for pictures whether

@@ -460,6 +460,36 @@ TEST_F(SceneRender, ALevelPictureShowsTexelForTexelCopiedOrDrawn) {
     }
 }
 
+// Pictures one frame after another, faster than the last upload comes back:
+// each frame shows its own picture, however it went up.
+TEST_F(SceneRender, PicturesInFramesBackToBackShowEachInTurn) {
+    const gpu::WidgetBounds whole{{0.0F, 0.0F, 1024.0F, 1024.0F}, {0, 0, 1024, 1024}};
+    ASSERT_NO_FATAL_FAILURE(use_target(1024, 1024, WGPUTextureFormat_BGRA8Unorm, true));
+    Scene scene = make_scene("vec4<f32>(1.0)");
+    scene.draw_level_from_pictures();
+    const auto first = level_picture(false);
+    const auto second = level_picture(true);
+    for (std::uint64_t id = 1; id <= 6; ++id) {
+        const auto& picture = id % 2 == 1 ? first : second;
+        scene.set_level_picture(LevelPicture{picture, id});
+        EXPECT_TRUE(target->frame(scene.primitive(), pipelines, whole));
+        // Every third frame is waited for; the others follow at once.
+        if (id % 3 != 0) continue;
+        const auto shown = target->read();
+        ASSERT_EQ(shown.size(), std::size_t{1024} * 1024);
+        int wrong = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto* bytes = &(*picture)[i * 4];
+            const Rgba expected{bytes[2], bytes[1], bytes[0], bytes[3]};
+            if (shown[i] != expected && ++wrong <= 3) {
+                ADD_FAILURE() << "picture " << id << ", pixel " << i << ": "
+                              << describe(shown[i]) << " not " << describe(expected);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "picture " << id;
+    }
+}
+
 // Rendering before prepare has created the pipelines is a broken invariant.
 TEST(SceneRenderDeathTest, RenderWithoutPipelinesStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
