@@ -709,6 +709,8 @@ ui::Subscriptions<Message> subscription(const Glintvale& state) {
         };
     }
     subscriptions.keys = on_key_press;
+    // A new text's verdict and a new picture of the level are worth the wait.
+    subscriptions.awaiting = state.awaited_verdict.has_value() || state.level_drawing.in_flight;
     return subscriptions;
 }
 

@@ -98,6 +98,12 @@ struct Subscriptions {
     // Key presses (not the system's repeats of a held key); nothing for keys
     // that send no message.
     std::function<std::optional<Message>(KeyPress)> keys;
+    // A result the window will show is on its way (a task is working on it).
+    // Until it comes, frames that would only let ImGui's feedback settle are
+    // not drawn, for a short while after the last input: on a machine with
+    // few cores they would take the time the task needs, and the result
+    // would wait for the frame in progress. Input is drawn as ever.
+    bool awaiting = false;
 };
 
 // What the toolkit must do besides handling messages; filled by `Runtime`

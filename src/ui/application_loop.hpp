@@ -6,9 +6,12 @@
 // handled and `view` builds the frame again from the changed state before
 // it is drawn. With no frame clock subscribed, nothing
 // waiting and no recent input, the loop sleeps until input or a finished task
-// wakes it, instead of drawing identical frames. Depends on the frame loop.
+// wakes it, instead of drawing identical frames; while the state awaits a
+// result, the frames that only settle wait for it a short while. Depends on
+// the frame loop.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -52,6 +55,9 @@ namespace detail {
 // ImGui's hover and press feedback settles.
 inline constexpr std::chrono::milliseconds k_settle{500};
 inline constexpr std::chrono::milliseconds k_idle_wait{500};
+// How long after input or a handled message settling frames wait for a
+// result the state awaits; a slower one lets them come again.
+inline constexpr std::chrono::milliseconds k_hold{100};
 
 }  // namespace detail
 
@@ -71,6 +77,8 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
     // The messages of registered fonts, queued once their atlas is in.
     std::vector<Message> font_messages;
     auto last_activity = std::chrono::steady_clock::now();
+    // When the frame being drawn, or the last one, took its input.
+    auto input_taken = std::chrono::steady_clock::time_point{};
     bool draw_next = true;
     // Whether start-up was over when the frame being drawn began.
     bool settled = false;
@@ -89,6 +97,7 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
     // for; those of the second view wait for the next frame.
     const auto frame_callback = [&](Frame& frame) {
         if (frame.pass == 0) {
+            input_taken = std::chrono::steady_clock::now();
             const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
             for (const KeyEvent& event : frame.key_events) {
                 if (!subscriptions.keys) break;
@@ -131,13 +140,20 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
             draw_next = true;
         }
         const auto now = std::chrono::steady_clock::now();
-        const bool settling =
-            now - ui.last_input() < detail::k_settle || now - last_activity < detail::k_settle;
+        const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
+        const auto last = std::max(ui.last_input(), last_activity);
+        // Settling waits for an awaited result once every input so far was
+        // in a drawn frame.
+        const bool holding =
+            subscriptions.awaiting && ui.last_input() < input_taken && now - last < detail::k_hold;
+        const bool settling = !holding && now - last < detail::k_settle;
         const bool idle = !options.max_frames && !draw_next && !settling && !fonts.building() &&
-                          !application.subscription(runtime.state()).frames &&
-                          runtime.process_pending() == 0;
+                          !subscriptions.frames && runtime.process_pending() == 0;
         if (idle) {
-            ui.wait_for_input(detail::k_idle_wait);
+            const auto hold_ends = std::chrono::ceil<std::chrono::milliseconds>(
+                last + detail::k_hold - now);
+            ui.wait_for_input(holding ? std::min(hold_ends, detail::k_idle_wait)
+                                      : detail::k_idle_wait);
             // Only input, a task's message or a font wakes the loop early;
             // the next turn decides whether that needs a frame.
             if (runtime.process_pending() > 0) draw_next = true;

@@ -67,7 +67,13 @@ TEST_F(Live, ALevelThatNeverChangesIsDrawnOnceAndAMovingOneAsTheRunMoves) {
             EXPECT_EQ(levels_drawn(), before_run) << c.what;
             EXPECT_EQ(picture_id(), shown) << c.what;
         }
-        send(message::Stop{});
+        // Stop puts the character back: a picture of the start is on its
+        // way for a text that reads the time, and the window awaits it.
+        runtime_->dispatch(message::Stop{});
+        runtime_->process_pending();
+        EXPECT_EQ(subscription(game()).awaiting, c.drawn_at_every_step) << c.what;
+        settle();
+        EXPECT_FALSE(subscription(game()).awaiting) << c.what;
     }
 }
 

@@ -442,6 +442,17 @@ TEST_F(LateVerdicts, ARunAskedForBeforeTheVerdictStartsOnTheNewText) {
     EXPECT_TRUE(stopped()) << "Stop takes back a Run that waited";
 }
 
+// The window waits a little for a verdict on its way before it draws frames
+// that only settle.
+TEST_F(LateVerdicts, AVerdictOnItsWayIsAwaited) {
+    EXPECT_FALSE(subscription(game()).awaiting);
+    hold();
+    dispatch_text(k_all_air);
+    EXPECT_TRUE(subscription(game()).awaiting);
+    release();
+    EXPECT_FALSE(subscription(game()).awaiting);
+}
+
 // Every editor action compiles, so the actions after an edit ask again for
 // the text already on its way to the gate: it is judged once, and a verdict
 // that still comes for a text an earlier verdict put in force stops no run

@@ -4,7 +4,10 @@
 // messages is built again from the changed state before it is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "ui/application_loop.hpp"
@@ -91,6 +94,116 @@ TEST(ApplicationLoop, AMessageAViewReportsShowsInTheSameFrame) {
     ASSERT_TRUE(ran) << ran.error();
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1})) << "built again only after a message";
     EXPECT_EQ(presented, (std::vector<int>{1, 1})) << "the first frame shows the message's effect";
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The state of a window that asks a task for a result once it has been
+// quiet for longer than its frames settle, and closes once the result is in.
+struct Asking {
+    bool awaits = false;  // whether the subscription says the result is awaited
+    std::chrono::milliseconds work{0};
+    bool asked = false;
+    bool awaiting = false;
+    bool answered = false;
+    Clock::time_point asked_at;
+    Clock::time_point answered_at;
+};
+enum class Step { Tick, Ask, Answer };
+
+// Asks once; the answer comes from a task that works for `work`.
+Task<Step> asking_update(Asking& state, Step step) {
+    if (step == Step::Answer) {
+        state.awaiting = false;
+        state.answered = true;
+        state.answered_at = Clock::now();
+    }
+    if (step != Step::Ask) return {};
+    state.asked = true;
+    state.awaiting = true;
+    state.asked_at = Clock::now();
+    const std::chrono::milliseconds work = state.work;
+    return Task<Step>::perform([work] {
+        std::this_thread::sleep_for(work);
+        return Step::Answer;
+    });
+}
+
+struct AskingCase {
+    const char* name;
+    bool awaits;
+    std::chrono::milliseconds work;
+};
+
+// Frames that only settle wait a short while for a result the state awaits:
+// none begins while a quick one is worked on, and once the wait is over they
+// come again while a slow one still is. A result not awaited leaves them
+// coming all along.
+TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
+    const std::vector<AskingCase> cases{
+        {"not awaited", false, std::chrono::milliseconds(200)},
+        {"awaited, quicker than the wait", true, std::chrono::milliseconds(60)},
+        {"awaited, slower than the wait", true, std::chrono::milliseconds(400)},
+    };
+    for (const AskingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Clock::time_point> began;
+        std::vector<Clock::time_point> presented;
+        Asking initial;
+        initial.awaits = c.awaits;
+        initial.work = c.work;
+        Runtime<Asking, Step> runtime(std::move(initial), {}, &asking_update,
+                                      Host::Window);
+        const auto opened = Clock::now();
+        const Application<Asking, Step> application{
+            [&](const Asking& state, ViewContext<Step>& view) {
+                if (state.answered) view.frame().close = true;
+                // Start-up's window events are long drawn by then.
+                if (!state.asked && Clock::now() - opened > std::chrono::seconds(1)) {
+                    view.emit(Step::Ask);
+                }
+            },
+            [](const Asking& state) {
+                Subscriptions<Step> subscriptions;
+                // The clock only until the result is asked for.
+                if (!state.asked) subscriptions.frames = [](Instant) { return Step::Tick; };
+                subscriptions.awaiting = state.awaits && state.awaiting;
+                return subscriptions;
+            }};
+        RunOptions options;
+        options.on_present = [&](const PresentedFrame& frame) {
+            began.push_back(frame.began);
+            presented.push_back(frame.presented);
+        };
+        const auto ran = run_application({.title = "Glintvale test",
+                                          .width = 640,
+                                          .height = 480,
+                                          .min_width = 640,
+                                          .min_height = 480,
+                                          .resizable = true},
+                                         runtime, application, options);
+        ASSERT_TRUE(ran) << ran.error();
+        const Asking& state = runtime.state();
+        ASSERT_TRUE(state.answered);
+        // The wait counts from just before the result was asked for.
+        const auto hold_ends = state.asked_at + detail::k_hold;
+        const auto surely_held = hold_ends - std::chrono::milliseconds(10);
+        const auto count = [&](Clock::time_point from, Clock::time_point to) {
+            return std::count_if(began.begin(), began.end(),
+                                 [&](Clock::time_point at) { return from <= at && at < to; });
+        };
+        const auto waiting = count(state.asked_at, state.answered_at);
+        if (!c.awaits) {
+            EXPECT_GT(waiting, 3) << "settling frames come while the result is worked on";
+        } else if (c.work < detail::k_hold) {
+            EXPECT_EQ(waiting, 0) << "no frame began before the result came";
+        } else {
+            EXPECT_EQ(count(state.asked_at, surely_held), 0) << "no frame began within the wait";
+            EXPECT_GT(count(hold_ends, state.answered_at), 3) << "frames came again after it";
+        }
+        EXPECT_TRUE(!presented.empty() && presented.back() > state.answered_at)
+            << "the result is drawn";
+    }
 }
 
 }  // namespace
