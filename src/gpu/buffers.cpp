@@ -7,36 +7,37 @@
 
 namespace glintvale::gpu {
 
-Buffer create_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
-                     std::uint64_t size) {
+namespace {
+
+Buffer create(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
+              std::uint64_t size, bool mapped) {
     WGPUBufferDescriptor descriptor{};
     descriptor.label = view(label);
     descriptor.usage = usage;
     descriptor.size = size;
+    descriptor.mappedAtCreation = mapped ? 1 : 0;
     return Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+}
+
+}  // namespace
+
+Buffer create_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
+                     std::uint64_t size) {
+    return create(device, label, usage, size, false);
 }
 
 Buffer create_mapped_buffer(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
                             std::uint64_t size) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = view(label);
-    descriptor.usage = usage;
-    descriptor.size = size;
-    descriptor.mappedAtCreation = 1;
-    return Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
+    return create(device, label, usage, size, true);
 }
 
 Buffer create_buffer_with_data(WGPUDevice device, std::string_view label, WGPUBufferUsage usage,
                                std::span<const std::byte> data) {
-    WGPUBufferDescriptor descriptor{};
-    descriptor.label = view(label);
-    descriptor.usage = usage;
-    descriptor.size = (std::uint64_t{data.size()} + 3) & ~std::uint64_t{3};
-    descriptor.mappedAtCreation = 1;
-    auto buffer = Buffer::adopt(wgpuDeviceCreateBuffer(device, &descriptor));
-    if (descriptor.size > 0) {
-        if (void* mapped = wgpuBufferGetMappedRange(buffer.get(), 0, descriptor.size)) {
-            std::memset(mapped, 0, descriptor.size);
+    const std::uint64_t size = (std::uint64_t{data.size()} + 3) & ~std::uint64_t{3};
+    auto buffer = create(device, label, usage, size, true);
+    if (size > 0) {
+        if (void* mapped = wgpuBufferGetMappedRange(buffer.get(), 0, size)) {
+            std::memset(mapped, 0, size);
             if (!data.empty()) std::memcpy(mapped, data.data(), data.size());
         }
     }
