@@ -142,10 +142,11 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
         const auto now = std::chrono::steady_clock::now();
         const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
         const auto last = std::max(ui.last_input(), last_activity);
-        // Settling waits for an awaited result once every input so far was
-        // in a drawn frame.
-        const bool holding =
-            subscriptions.awaiting && ui.last_input() < input_taken && now - last < detail::k_hold;
+        // Settling waits for an awaited result once every input so far that
+        // a frame shows was in a drawn frame (a key let go during the wait
+        // is handed over with the result).
+        const bool holding = subscriptions.awaiting && ui.last_input_shown() < input_taken &&
+                             now - last < detail::k_hold;
         const bool settling = !holding && now - last < detail::k_settle;
         const bool idle = !options.max_frames && !draw_next && !settling && !fonts.building() &&
                           !subscriptions.frames && runtime.process_pending() == 0;

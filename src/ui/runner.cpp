@@ -98,8 +98,11 @@ Ui::~Ui() {
 void Ui::on_key(GLFWwindow* window, int key, int, int action, int mods) {
     auto* ui = static_cast<Ui*>(glfwGetWindowUserPointer(window));
     if (ui == nullptr) return;
-    ui->last_input_ = std::chrono::steady_clock::now();
-    if (action == GLFW_RELEASE) return;
+    if (action == GLFW_RELEASE) {
+        ui->last_input_ = std::chrono::steady_clock::now();
+        return;
+    }
+    ui->note_input();
     ui->key_events_.emplace_back(KeyPress{key, mods, action == GLFW_REPEAT});
 }
 

@@ -133,6 +133,11 @@ class Ui {
     // When the player last moved, clicked, scrolled, typed, or the window
     // changed (resized, exposed, focused).
     [[nodiscard]] std::chrono::steady_clock::time_point last_input() const { return last_input_; }
+    // The same but for key releases: no widget acts on one, so a release
+    // alone changes nothing a frame would show.
+    [[nodiscard]] std::chrono::steady_clock::time_point last_input_shown() const {
+        return last_input_shown_;
+    }
 
     // Sleeps until an input event arrives, `wake` is called from another
     // thread, or `timeout` has passed; handles the events that came.
@@ -142,7 +147,10 @@ class Ui {
     static void wake();
 
     // Records input now (the input callbacks call it).
-    void note_input() { last_input_ = std::chrono::steady_clock::now(); }
+    void note_input() {
+        last_input_ = std::chrono::steady_clock::now();
+        last_input_shown_ = last_input_;
+    }
     // Queues a typed character for the next frame.
     void note_character(char32_t code) {
         note_input();
@@ -170,6 +178,7 @@ class Ui {
     std::array<GLFWcursor*, 4> cursors_{};
     std::optional<Cursor> cursor_;
     std::chrono::steady_clock::time_point last_input_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_input_shown_ = last_input_;
 };
 
 // One presented frame, as `RunOptions::on_present` reports it.

@@ -5,15 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include "ui/application_loop.hpp"
 
 namespace glintvale::ui {
 namespace {
+
+const WindowSettings k_window{.title = "Glintvale test",
+                              .width = 640,
+                              .height = 480,
+                              .min_width = 640,
+                              .min_height = 480,
+                              .resizable = true};
 
 // The one message: a frame was built.
 struct Built {};
@@ -42,13 +55,7 @@ TEST(ApplicationLoop, ReportsEachPresentedFrameAfterItsView) {
         views_before.push_back(views);
         state_before.push_back(runtime.state());
     };
-    const auto ran = run_application({.title = "Glintvale test",
-                                      .width = 640,
-                                      .height = 480,
-                                      .min_width = 640,
-                                      .min_height = 480,
-                                      .resizable = true},
-                                     runtime, application, options);
+    const auto ran = run_application(k_window, runtime, application, options);
     ASSERT_TRUE(ran) << ran.error();
     EXPECT_EQ(ran.value(), 4U);
     ASSERT_EQ(frames.size(), 4U);
@@ -84,13 +91,7 @@ TEST(ApplicationLoop, AMessageAViewReportsShowsInTheSameFrame) {
     RunOptions options;
     options.max_frames = 2;
     options.on_present = [&](const PresentedFrame&) { presented.push_back(seen.back()); };
-    const auto ran = run_application({.title = "Glintvale test",
-                                      .width = 640,
-                                      .height = 480,
-                                      .min_width = 640,
-                                      .min_height = 480,
-                                      .resizable = true},
-                                     runtime, application, options);
+    const auto ran = run_application(k_window, runtime, application, options);
     ASSERT_TRUE(ran) << ran.error();
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 1})) << "built again only after a message";
     EXPECT_EQ(presented, (std::vector<int>{1, 1})) << "the first frame shows the message's effect";
@@ -103,6 +104,10 @@ using Clock = std::chrono::steady_clock;
 struct Asking {
     bool awaits = false;  // whether the subscription says the result is awaited
     std::chrono::milliseconds work{0};
+    // Whether a key held down is let go while the result is worked on, and
+    // how xdotool's press and release went (0 when they went through).
+    bool let_go = false;
+    std::shared_ptr<std::atomic<int>> key_status = std::make_shared<std::atomic<int>>(0);
     bool asked = false;
     bool awaiting = false;
     bool answered = false;
@@ -122,10 +127,22 @@ Task<Step> asking_update(Asking& state, Step step) {
     state.asked = true;
     state.awaiting = true;
     state.asked_at = Clock::now();
-    const std::chrono::milliseconds work = state.work;
-    return Task<Step>::perform([work] {
-        std::this_thread::sleep_for(work);
+    return Task<Step>::perform([work = state.work, let_go = state.let_go,
+                                status = state.key_status] {
+        const auto until = Clock::now() + work;
+        if (let_go) {
+            std::this_thread::sleep_for(work / 4);
+            if (std::system("xdotool keyup x") != 0) *status = 1;
+        }
+        std::this_thread::sleep_until(until);
         return Step::Answer;
+    });
+}
+
+bool pressed_x(const Frame& frame) {
+    return std::any_of(frame.key_events.begin(), frame.key_events.end(), [](const KeyEvent& event) {
+        const auto* press = std::get_if<KeyPress>(&event);
+        return press != nullptr && press->key == GLFW_KEY_X;
     });
 }
 
@@ -133,17 +150,20 @@ struct AskingCase {
     const char* name;
     bool awaits;
     std::chrono::milliseconds work;
+    bool let_go;  // the result is asked for on a key press, and the key let go meanwhile
 };
 
 // Frames that only settle wait a short while for a result the state awaits:
-// none begins while a quick one is worked on, and once the wait is over they
-// come again while a slow one still is. A result not awaited leaves them
-// coming all along.
+// none begins while a quick one is worked on, not even for a key let go
+// meanwhile, and once the wait is over they come again while a slow one
+// still is. A result not awaited leaves them coming all along.
 TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
+    using std::chrono::milliseconds;
     const std::vector<AskingCase> cases{
-        {"not awaited", false, std::chrono::milliseconds(200)},
-        {"awaited, quicker than the wait", true, std::chrono::milliseconds(60)},
-        {"awaited, slower than the wait", true, std::chrono::milliseconds(400)},
+        {"not awaited", false, milliseconds(200), false},
+        {"awaited, quicker than the wait", true, milliseconds(60), false},
+        {"awaited, a key let go meanwhile", true, milliseconds(80), true},
+        {"awaited, slower than the wait", true, milliseconds(400), false},
     };
     for (const AskingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,15 +172,22 @@ TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
         Asking initial;
         initial.awaits = c.awaits;
         initial.work = c.work;
+        initial.let_go = c.let_go;
         Runtime<Asking, Step> runtime(std::move(initial), {}, &asking_update,
                                       Host::Window);
         const auto opened = Clock::now();
+        bool key_down = false;
         const Application<Asking, Step> application{
             [&](const Asking& state, ViewContext<Step>& view) {
                 if (state.answered) view.frame().close = true;
                 // Start-up's window events are long drawn by then.
-                if (!state.asked && Clock::now() - opened > std::chrono::seconds(1)) {
+                if (state.asked || Clock::now() - opened < std::chrono::seconds(1)) return;
+                if (!state.let_go || pressed_x(view.frame())) {
                     view.emit(Step::Ask);
+                } else if (!key_down && std::system("xdotool keydown x") != 0) {
+                    *state.key_status = 1;
+                } else {
+                    key_down = true;
                 }
             },
             [](const Asking& state) {
@@ -175,30 +202,27 @@ TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
             began.push_back(frame.began);
             presented.push_back(frame.presented);
         };
-        const auto ran = run_application({.title = "Glintvale test",
-                                          .width = 640,
-                                          .height = 480,
-                                          .min_width = 640,
-                                          .min_height = 480,
-                                          .resizable = true},
-                                         runtime, application, options);
+        const auto ran = run_application(k_window, runtime, application, options);
         ASSERT_TRUE(ran) << ran.error();
         const Asking& state = runtime.state();
         ASSERT_TRUE(state.answered);
-        // The wait counts from just before the result was asked for.
+        ASSERT_EQ(*state.key_status, 0) << "xdotool did not press or let go of the key";
+        // The wait counts from just before the result was asked for; a
+        // result late on a busy machine may see frames after it.
         const auto hold_ends = state.asked_at + detail::k_hold;
-        const auto surely_held = hold_ends - std::chrono::milliseconds(10);
+        const auto surely_held =
+            std::min(state.answered_at, hold_ends - std::chrono::milliseconds(10));
         const auto count = [&](Clock::time_point from, Clock::time_point to) {
             return std::count_if(began.begin(), began.end(),
                                  [&](Clock::time_point at) { return from <= at && at < to; });
         };
-        const auto waiting = count(state.asked_at, state.answered_at);
         if (!c.awaits) {
-            EXPECT_GT(waiting, 3) << "settling frames come while the result is worked on";
-        } else if (c.work < detail::k_hold) {
-            EXPECT_EQ(waiting, 0) << "no frame began before the result came";
+            EXPECT_GT(count(state.asked_at, state.answered_at), 3)
+                << "settling frames come while the result is worked on";
         } else {
             EXPECT_EQ(count(state.asked_at, surely_held), 0) << "no frame began within the wait";
+        }
+        if (c.awaits && c.work > detail::k_hold) {
             EXPECT_GT(count(hold_ends, state.answered_at), 3) << "frames came again after it";
         }
         EXPECT_TRUE(!presented.empty() && presented.back() > state.answered_at)
