@@ -176,6 +176,15 @@ class Runtime {
         return true;
     }
 
+    // The same, waiting at most `timeout`; false when nothing came by then.
+    bool wait_and_process(std::chrono::steady_clock::duration timeout) {
+        start();
+        auto messages = queue_.wait_and_take_all(timeout);
+        if (messages.empty()) return false;
+        for (auto& message : messages) dispatch(std::move(message));
+        return true;
+    }
+
     // Background tasks still running.
     [[nodiscard]] std::size_t running() const { return queue_.running(); }
 

@@ -7,8 +7,9 @@
 // it is drawn. With no frame clock subscribed, nothing
 // waiting and no recent input, the loop sleeps until input or a finished task
 // wakes it, instead of drawing identical frames; while the state awaits a
-// result, the frames that only settle wait for it a short while. Depends on
-// the frame loop.
+// result, the frames that only settle wait for it a short while, and the
+// frame whose view asked for it waits for it a shorter while before it is
+// built again. Depends on the frame loop.
 #pragma once
 
 #include <algorithm>
@@ -58,6 +59,9 @@ inline constexpr std::chrono::milliseconds k_idle_wait{500};
 // How long after input or a handled message settling frames wait for a
 // result the state awaits; a slower one lets them come again.
 inline constexpr std::chrono::milliseconds k_hold{100};
+// How long a frame whose input asked for an awaited result waits for it
+// before it is drawn, so that one frame shows the input and its result.
+inline constexpr std::chrono::milliseconds k_in_frame_wait{25};
 
 }  // namespace detail
 
@@ -77,8 +81,10 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
     // The messages of registered fonts, queued once their atlas is in.
     std::vector<Message> font_messages;
     auto last_activity = std::chrono::steady_clock::now();
-    // When the frame being drawn, or the last one, took its input.
+    // When the frame being drawn, or the last one, took its input, and
+    // whether a result was awaited then.
     auto input_taken = std::chrono::steady_clock::time_point{};
+    bool awaited_before = false;
     bool draw_next = true;
     // Whether start-up was over when the frame being drawn began.
     bool settled = false;
@@ -99,6 +105,7 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
         if (frame.pass == 0) {
             input_taken = std::chrono::steady_clock::now();
             const Subscriptions<Message> subscriptions = application.subscription(runtime.state());
+            awaited_before = subscriptions.awaiting;
             for (const KeyEvent& event : frame.key_events) {
                 if (!subscriptions.keys) break;
                 const auto* press = std::get_if<KeyPress>(&event);
@@ -120,6 +127,13 @@ Result<std::uint64_t> run_application(const WindowSettings& settings,
         }
         for (auto& message : emitted) runtime.dispatch(std::move(message));
         runtime.process_pending();
+        // The view asked for a result it awaits: the frame is built again
+        // once that has come, or after a short wait without it.
+        if (frame.pass == 0 && frame.build_again && !awaited_before &&
+            application.subscription(runtime.state()).awaiting) {
+            runtime.wait_and_process(detail::k_in_frame_wait);
+            runtime.process_pending();
+        }
         take_requests();
     };
 

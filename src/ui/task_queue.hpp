@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -99,6 +100,16 @@ class TaskQueue {
         {
             std::unique_lock lock(mutex_);
             arrived_.wait(lock, [this] { return !messages_.empty() || running_ == 0; });
+        }
+        return take_all();
+    }
+
+    // The same, waiting at most `timeout`: none when nothing came by then.
+    std::vector<Message> wait_and_take_all(std::chrono::steady_clock::duration timeout) {
+        {
+            std::unique_lock lock(mutex_);
+            arrived_.wait_for(lock, timeout,
+                              [this] { return !messages_.empty() || running_ == 0; });
         }
         return take_all();
     }

@@ -156,11 +156,14 @@ struct AskingCase {
 // Frames that only settle wait a short while for a result the state awaits:
 // none begins while a quick one is worked on, not even for a key let go
 // meanwhile, and once the wait is over they come again while a slow one
-// still is. A result not awaited leaves them coming all along.
+// still is. The frame that asked for it waits a shorter while, and shows a
+// result that came by then. A result not awaited leaves frames coming all
+// along.
 TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
     using std::chrono::milliseconds;
     const std::vector<AskingCase> cases{
         {"not awaited", false, milliseconds(200), false},
+        {"awaited, quicker than the frame that asked waits", true, milliseconds(0), false},
         {"awaited, quicker than the wait", true, milliseconds(60), false},
         {"awaited, a key let go meanwhile", true, milliseconds(80), true},
         {"awaited, slower than the wait", true, milliseconds(400), false},
@@ -177,8 +180,11 @@ TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
                                       Host::Window);
         const auto opened = Clock::now();
         bool key_down = false;
+        bool view_saw_answer = false;  // by the last view built
+        std::vector<bool> shows_answer;  // by each frame presented
         const Application<Asking, Step> application{
             [&](const Asking& state, ViewContext<Step>& view) {
+                view_saw_answer = state.answered;
                 if (state.answered) view.frame().close = true;
                 // Start-up's window events are long drawn by then.
                 if (state.asked || Clock::now() - opened < std::chrono::seconds(1)) return;
@@ -201,6 +207,7 @@ TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
         options.on_present = [&](const PresentedFrame& frame) {
             began.push_back(frame.began);
             presented.push_back(frame.presented);
+            shows_answer.push_back(view_saw_answer);
         };
         const auto ran = run_application(k_window, runtime, application, options);
         ASSERT_TRUE(ran) << ran.error();
@@ -224,6 +231,18 @@ TEST(ApplicationLoop, FramesThatOnlySettleWaitAShortWhileForAnAwaitedResult) {
         }
         if (c.awaits && c.work > detail::k_hold) {
             EXPECT_GT(count(hold_ends, state.answered_at), 3) << "frames came again after it";
+        }
+        // The frame that asked: the one drawn as the result was asked for.
+        std::size_t asking = 0;
+        while (asking < began.size() && presented[asking] < state.asked_at) ++asking;
+        ASSERT_LT(asking, began.size());
+        ASSERT_LT(began[asking], state.asked_at);
+        if (c.awaits && state.answered_at < state.asked_at + detail::k_in_frame_wait -
+                                                 std::chrono::milliseconds(5)) {
+            EXPECT_TRUE(shows_answer[asking]) << "the frame that asked shows it";
+        }
+        if (c.work > detail::k_hold) {
+            EXPECT_FALSE(shows_answer[asking]) << "it waits a short while only";
         }
         EXPECT_TRUE(!presented.empty() && presented.back() > state.answered_at)
             << "the result is drawn";
