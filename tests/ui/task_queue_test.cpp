@@ -49,6 +49,24 @@ TEST(TaskQueueTest, ATaskResultArrivesOnlyWhenTheTaskHasFinished) {
     EXPECT_EQ(queue.wait_and_take_all(), Messages{});
 }
 
+TEST(TaskQueueTest, AWaitWithATimeoutEndsWithWhatCameOrWithNothing) {
+    using namespace std::chrono_literals;
+    TaskQueue<std::string> queue;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    queue.spawn([released] {
+        released.wait();
+        return std::string("LevelDrawn");
+    });
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(queue.wait_and_take_all(30ms), Messages{}) << "nothing came in time";
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 30ms);
+    release.set_value();
+    EXPECT_EQ(queue.wait_and_take_all(std::chrono::seconds(30)), Messages{"LevelDrawn"});
+    // Nothing is left to come: it returns at once.
+    EXPECT_EQ(queue.wait_and_take_all(std::chrono::seconds(30)), Messages{});
+}
+
 TEST(TaskQueueTest, FinishedTaskThreadsAreJoinedWhenTheirMessagesAreTaken) {
     TaskQueue<std::string> queue;
     constexpr std::size_t k_tasks = 20;
