@@ -188,8 +188,9 @@ bool upload_picture(const quadpipeline::GpuDevice& gpu, LevelCopy& copy,
     write_in_order(pixels, copy.format, mapped);
     wgpuBufferUnmap(upload);
 
+    const std::string label = std::string(k_level_copy_label) + "upload encoder";
     WGPUCommandEncoderDescriptor descriptor{};
-    descriptor.label = gpu::view(std::string(k_level_copy_label) + "upload encoder");
+    descriptor.label = gpu::view(label);
     auto encoder =
         gpu::CommandEncoder::adopt(wgpuDeviceCreateCommandEncoder(gpu.device, &descriptor));
     WGPUTexelCopyBufferInfo source{};
