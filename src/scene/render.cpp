@@ -171,6 +171,15 @@ bool upload_ready(const quadpipeline::GpuDevice& gpu, LevelCopy& copy) {
 }
 
 const WGPUTexelCopyBufferLayout k_picture_layout{0, 4 * level::k_side, level::k_side};
+constexpr WGPUExtent3D k_picture_extent{level::k_side, level::k_side, 1};
+
+// The whole level texture as a copy's destination.
+WGPUTexelCopyTextureInfo into_texture(const LevelCopy& copy) {
+    WGPUTexelCopyTextureInfo destination{};
+    destination.texture = copy.texture.get();
+    destination.aspect = WGPUTextureAspect_All;
+    return destination;
+}
 
 // The picture through the mapped upload buffer: written, unmapped, copied
 // into the texture, and the buffer mapped again for the next one. False when
@@ -196,11 +205,9 @@ bool upload_picture(const quadpipeline::GpuDevice& gpu, LevelCopy& copy,
     WGPUTexelCopyBufferInfo source{};
     source.buffer = upload;
     source.layout = k_picture_layout;
-    WGPUTexelCopyTextureInfo destination{};
-    destination.texture = copy.texture.get();
-    destination.aspect = WGPUTextureAspect_All;
-    const WGPUExtent3D extent{level::k_side, level::k_side, 1};
-    wgpuCommandEncoderCopyBufferToTexture(encoder.get(), &source, &destination, &extent);
+    const WGPUTexelCopyTextureInfo destination = into_texture(copy);
+    wgpuCommandEncoderCopyBufferToTexture(encoder.get(), &source, &destination,
+                                          &k_picture_extent);
     auto commands = gpu::CommandBuffer::adopt(wgpuCommandEncoderFinish(encoder.get(), nullptr));
     WGPUCommandBuffer submitted[] = {commands.get()};
     wgpuQueueSubmit(gpu.queue, 1, submitted);
@@ -221,12 +228,9 @@ Status<> put_in_copy(const quadpipeline::GpuDevice& gpu, LevelCopy& copy,
             write_in_order(pixels, copy.format, copy.reordered.data());
             bytes = copy.reordered.data();
         }
-        WGPUTexelCopyTextureInfo destination{};
-        destination.texture = copy.texture.get();
-        destination.aspect = WGPUTextureAspect_All;
-        const WGPUExtent3D extent{level::k_side, level::k_side, 1};
+        const WGPUTexelCopyTextureInfo destination = into_texture(copy);
         wgpuQueueWriteTexture(gpu.queue, &destination, bytes, pixels.size(), &k_picture_layout,
-                              &extent);
+                              &k_picture_extent);
     }
     copy.shown = picture->id;
     return Ok{};

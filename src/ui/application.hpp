@@ -170,19 +170,13 @@ class Runtime {
     // what waits; false when nothing was left to come.
     bool wait_and_process() {
         start();
-        auto messages = queue_.wait_and_take_all();
-        if (messages.empty()) return false;
-        for (auto& message : messages) dispatch(std::move(message));
-        return true;
+        return dispatch_all(queue_.wait_and_take_all());
     }
 
     // The same, waiting at most `timeout`; false when nothing came by then.
     bool wait_and_process(std::chrono::steady_clock::duration timeout) {
         start();
-        auto messages = queue_.wait_and_take_all(timeout);
-        if (messages.empty()) return false;
-        for (auto& message : messages) dispatch(std::move(message));
-        return true;
+        return dispatch_all(queue_.wait_and_take_all(timeout));
     }
 
     // Background tasks still running.
@@ -199,6 +193,13 @@ class Runtime {
     void font_registered(Message finished) { queue_.post(std::move(finished)); }
 
   private:
+    // Handles `messages`; false when there were none.
+    bool dispatch_all(std::vector<Message> messages) {
+        if (messages.empty()) return false;
+        for (auto& message : messages) dispatch(std::move(message));
+        return true;
+    }
+
     void run(Task<Message> task) {
         std::visit([this](auto& kind) { begin(kind); }, task.kind());
     }

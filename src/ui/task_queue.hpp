@@ -99,7 +99,7 @@ class TaskQueue {
     std::vector<Message> wait_and_take_all() {
         {
             std::unique_lock lock(mutex_);
-            arrived_.wait(lock, [this] { return !messages_.empty() || running_ == 0; });
+            arrived_.wait(lock, [this] { return nothing_to_wait_for(); });
         }
         return take_all();
     }
@@ -108,8 +108,7 @@ class TaskQueue {
     std::vector<Message> wait_and_take_all(std::chrono::steady_clock::duration timeout) {
         {
             std::unique_lock lock(mutex_);
-            arrived_.wait_for(lock, timeout,
-                              [this] { return !messages_.empty() || running_ == 0; });
+            arrived_.wait_for(lock, timeout, [this] { return nothing_to_wait_for(); });
         }
         return take_all();
     }
@@ -124,6 +123,9 @@ class TaskQueue {
     std::size_t threads() const { return workers_.size(); }
 
   private:
+    // A message waits, or none is left to come; with the mutex held.
+    bool nothing_to_wait_for() const { return !messages_.empty() || running_ == 0; }
+
     // The waker's loop: one wake-up for every batch of messages posted while
     // the last one was being made, none once the queue is going.
     void make_wakes() {
